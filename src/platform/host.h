@@ -1,0 +1,44 @@
+// Where keys and time come from, and where the screen is shown: the real
+// keyboard, clock and window for the program; a virtual clock and queued keys
+// for tests and headless sessions.
+#pragma once
+
+#include <string>
+
+namespace talven::platform {
+
+class Screen;
+
+// One reading of the local clock, as the program sees it.
+struct ClockReading {
+  std::string date;  // "MM-DD-YYYY"
+  std::string time;  // "HH:MM:SS"
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // The next waiting key without waiting: "" when none waits, one character
+  // for an ordinary key, two characters for an extended key.
+  virtual std::string PollKey() = 0;
+
+  // The local date and time from one reading of the clock.
+  virtual ClockReading ReadClock() = 0;
+
+  // Called when a pass of the program found nothing to do (no key, no new
+  // second): a window shows the screen and sleeps until the next key or the
+  // next clock second; a scripted session runs its next commands.
+  virtual void Idle(const Screen& screen) = 0;
+
+  // True once the session must end (window closed, signal, script finished).
+  // Every loop that waits for a key gives up when it turns true.
+  virtual bool StopRequested() const = 0;
+};
+
+// Primitives over a host, as the program names them.
+inline std::string PollKey(Host& host) { return host.PollKey(); }
+inline std::string SystemDate(Host& host) { return host.ReadClock().date; }
+inline std::string SystemTime(Host& host) { return host.ReadClock().time; }
+
+}  // namespace talven::platform

@@ -1,0 +1,65 @@
+// The one 640 x 480 picture of colour indices that everything is drawn into,
+// and the drawing primitives that work on it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace talven::platform {
+
+inline constexpr int kSurfaceWidth = 640;
+inline constexpr int kSurfaceHeight = 480;
+
+// Red, green, blue of one palette entry.
+struct Rgb {
+  std::uint8_t r, g, b;
+};
+
+// The usual 16-colour palette; the program uses 0 black, 1 blue, 7 light grey,
+// 8 dark grey and 15 white.
+extern const std::array<Rgb, 16> kPalette;
+
+class Surface {
+ public:
+  Surface();
+
+  std::uint8_t At(int x, int y) const { return pixels_[y * kSurfaceWidth + x]; }
+  // Sets one pixel; does nothing outside the surface.
+  void Set(int x, int y, int colour);
+  void Fill(int colour);
+
+  const std::uint8_t* Data() const { return pixels_.data(); }
+  // Grows on every change, so that a backend can tell whether to show it again.
+  std::uint64_t Generation() const { return generation_; }
+  void Touch() { ++generation_; }
+
+ private:
+  std::array<std::uint8_t, kSurfaceWidth * kSurfaceHeight> pixels_{};
+  std::uint64_t generation_ = 0;
+};
+
+// Coordinates and radii are single-precision and often fractional; they are
+// rounded to whole pixels, halves to the even neighbour, before drawing.
+// Everything is clipped to the surface: values far off screen, huge radii,
+// NaN and infinities draw at most what is visible and never fail.
+
+// Optional start and end angles (radians, counter-clockwise from +x as seen
+// on the screen) and aspect (vertical semi-axis / horizontal semi-axis).
+struct EllipseShape {
+  std::optional<float> startAngle;
+  std::optional<float> endAngle;
+  std::optional<float> aspect;
+};
+
+void DrawEllipse(Surface& surface, float cx, float cy, float radius, float colour,
+                 const EllipseShape& shape = {});
+void DrawLine(Surface& surface, float x1, float y1, float x2, float y2, float colour);
+void DrawBox(Surface& surface, float x1, float y1, float x2, float y2, float colour);
+void FloodFill(Surface& surface, float x, float y, float paintColour, float borderColour);
+
+// Halves-to-even rounding of a coordinate; nullopt for NaN or values so far
+// off that no pixel could be meant (the caller clips before drawing).
+std::optional<long long> RoundCoordinate(double value);
+
+}  // namespace talven::platform

@@ -1,0 +1,23 @@
+// The commands of the talven executable. Each takes the arguments after its
+// name, writes its results to out and its one-line complaints to err, and
+// returns the process's exit code (0 done, 1 a file could not be used,
+// 2 bad arguments).
+#pragma once
+
+#include <iosfwd>
+#include <span>
+#include <string>
+
+namespace talven {
+
+using Arguments = std::span<const std::string>;
+
+int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err);
+int RunSnapshotCommand(Arguments args, std::ostream& out, std::ostream& err);
+int RunTableCommand(Arguments args, std::ostream& out, std::ostream& err);
+int RunHeadlessCommand(Arguments args, std::ostream& out, std::ostream& err);
+
+// The text of `talven --help`.
+std::string UsageText();
+
+}  // namespace talven

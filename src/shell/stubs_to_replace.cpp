@@ -1,0 +1,28 @@
+// TODO: placeholders so that the tree builds while the commands are written.
+#include <ostream>
+
+#include "shell/commands.h"
+
+namespace talven {
+
+namespace {
+int NotBuilt(const char* name, std::ostream& err) {
+  err << "talven: " << name << " is not built yet\n";
+  return 1;
+}
+}  // namespace
+
+int RunEphemerisCommand(Arguments, std::ostream&, std::ostream& err) { return NotBuilt("ephemeris", err); }
+int RunSnapshotCommand(Arguments, std::ostream&, std::ostream& err) { return NotBuilt("snapshot", err); }
+int RunTableCommand(Arguments, std::ostream&, std::ostream& err) { return NotBuilt("table", err); }
+int RunHeadlessCommand(Arguments, std::ostream&, std::ostream& err) { return NotBuilt("--headless", err); }
+
+}  // namespace talven
+
+#include "shell/program.h"
+
+namespace talven {
+int RunProgram(platform::Screen&, platform::Host&, std::ostream&, std::ostream& err) {
+  return NotBuilt("the program", err);
+}
+}  // namespace talven
