@@ -26,3 +26,12 @@ int RunProgram(platform::Screen&, platform::Host&, std::ostream&, std::ostream& 
   return NotBuilt("the program", err);
 }
 }  // namespace talven
+
+#include "shell/moment.h"
+
+namespace talven {
+std::optional<UniversalMoment> ParseUniversalMoment(std::string_view) { return std::nullopt; }
+void SetUniversalMoment(ObservationClock&, const UniversalMoment&) {}
+std::optional<float> ParseHours(std::string_view) { return std::nullopt; }
+float ResolveHoursToUniversal(std::optional<float>, const std::filesystem::path&) { return 0; }
+}  // namespace talven
