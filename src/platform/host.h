@@ -36,6 +36,9 @@ class Host {
   virtual bool StopRequested() const = 0;
 };
 
+// The computer's local date and time, from one reading of its clock.
+ClockReading ReadLocalClock();
+
 // Primitives over a host, as the program names them.
 inline std::string PollKey(Host& host) { return host.PollKey(); }
 inline std::string SystemDate(Host& host) { return host.ReadClock().date; }

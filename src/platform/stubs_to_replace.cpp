@@ -46,3 +46,7 @@ std::string KeyQueue::Pop() { return {}; }
 void VirtualHost::Idle(const Screen&) { stopped_ = true; }
 
 }  // namespace talven::platform
+
+namespace talven::platform {
+ClockReading ReadLocalClock() { return {"01-01-2000", "00:00:00"}; }
+}  // namespace talven::platform

@@ -1,0 +1,37 @@
+// The configuration file: a label line kept as it is, and the hours to add
+// to local time to get Universal Time.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace talven {
+
+struct ConfigFile {
+  std::string label;             // line 1, kept byte for byte
+  float hoursToUniversal = 0;    // line 2
+};
+
+// programName + ".CFG", opened by that bare name in the working directory.
+std::string ConfigFileName();
+
+// Line 1, then the decimal number on line 2; lines may end with CR LF or LF.
+// nullopt with a message naming the fault when the text ends before both
+// fields or line 2 is not a number.
+std::optional<ConfigFile> ParseConfigText(std::string_view text, std::string& error);
+
+// Reads and parses the file; the message names the file and the fault.
+std::optional<ConfigFile> ReadConfigFile(const std::filesystem::path& path, std::string& error);
+
+// A minus sign or one blank, the value's digits (no point for a whole
+// number), one blank: " 5 ", "-7 ", " 0 ", " 5.5 ".
+std::string FormatNumericText(float value);
+
+// Writes both lines ending CR LF into a temporary file beside the target,
+// flushes it and renames it over the target, so that the old file stays
+// whole when anything fails. false with a message naming the fault.
+bool WriteConfigFile(const std::filesystem::path& path, const ConfigFile& config, std::string& error);
+
+}  // namespace talven
