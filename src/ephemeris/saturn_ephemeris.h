@@ -46,4 +46,8 @@ void ComputeEphemeris(ProgramState& state);
 // Sun-Saturn-Earth angle of the same call.
 void ComputeSatelliteLongitudes(ProgramState& state);
 
+// Saturn's angular diameter in arcsec at the distance, as the data page
+// shows it (165.6 at 1 AU).
+float SaturnAngularSizeArcsec(float earthSaturnDistanceAU);
+
 }  // namespace talven

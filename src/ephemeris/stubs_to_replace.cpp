@@ -9,5 +9,6 @@ void ReadSystemClock(ObservationClock&, const platform::ClockReading&) {}
 void NormaliseCalendar(ObservationClock&) {}
 void ComputeEphemeris(ProgramState&) {}
 void ComputeSatelliteLongitudes(ProgramState&) {}
+float SaturnAngularSizeArcsec(float) { return 0; }
 
 }  // namespace talven
