@@ -17,6 +17,11 @@ struct ConfigFile {
 // programName + ".CFG", opened by that bare name in the working directory.
 std::string ConfigFileName();
 
+// The hours as typed at the prompt or kept on line 2: optional blanks, an
+// optional sign, digits, an optional point and fraction, optional blanks.
+// nullopt for any other text and for values beyond the single-precision range.
+std::optional<float> ParseOffsetText(std::string_view text);
+
 // Line 1, then the decimal number on line 2; lines may end with CR LF or LF.
 // nullopt with a message naming the fault when the text ends before both
 // fields or line 2 is not a number.

@@ -35,13 +35,3 @@ void SetUniversalMoment(ObservationClock&, const UniversalMoment&) {}
 std::optional<float> ParseHours(std::string_view) { return std::nullopt; }
 float ResolveHoursToUniversal(std::optional<float>, const std::filesystem::path&) { return 0; }
 }  // namespace talven
-
-#include "shell/config_file.h"
-
-namespace talven {
-std::string ConfigFileName() { return "TALVEN1.CFG"; }
-std::optional<ConfigFile> ParseConfigText(std::string_view, std::string& error) { error = "not built"; return std::nullopt; }
-std::optional<ConfigFile> ReadConfigFile(const std::filesystem::path&, std::string& error) { error = "not built"; return std::nullopt; }
-std::string FormatNumericText(float) { return {}; }
-bool WriteConfigFile(const std::filesystem::path&, const ConfigFile&, std::string& error) { error = "not built"; return false; }
-}  // namespace talven

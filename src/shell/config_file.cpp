@@ -1,0 +1,165 @@
+#include "shell/config_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <system_error>
+
+#include "shell/program_state.h"
+
+namespace talven {
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t";
+
+// One line without its end (LF or CR LF); advances pos past the end. False
+// when no text is left at all.
+bool TakeLine(std::string_view text, std::size_t& pos, std::string_view& line) {
+  if (pos >= text.size()) return false;
+  const std::size_t lf = text.find('\n', pos);
+  const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
+  line = text.substr(pos, end - pos);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  pos = lf == std::string_view::npos ? text.size() : lf + 1;
+  return true;
+}
+
+std::string SystemError(int code) { return std::generic_category().message(code); }
+
+}  // namespace
+
+std::string ConfigFileName() { return std::string(programName) + ".CFG"; }
+
+std::optional<float> ParseOffsetText(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+
+  // Sign, digits, an optional point and fraction; at least one digit, no
+  // exponent, nothing after.
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0 || i != text.size()) return std::nullopt;
+
+  // from_chars takes no leading "+"; the sign is applied afterwards.
+  std::string_view body = text;
+  bool negative = false;
+  if (body.front() == '+' || body.front() == '-') {
+    negative = body.front() == '-';
+    body.remove_prefix(1);
+  }
+  double value = 0;
+  const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value,
+                                         std::chars_format::fixed);
+  if (ec != std::errc{} || end != body.data() + body.size()) return std::nullopt;
+  if (negative) value = -value;
+  // A value beyond the single-precision range is no number of hours.
+  if (!(std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+    return std::nullopt;
+  }
+  const float hours = static_cast<float>(value);
+  if (!std::isfinite(hours)) return std::nullopt;
+  return hours == 0.0f ? 0.0f : hours;  // no "-0"
+}
+
+std::optional<ConfigFile> ParseConfigText(std::string_view text, std::string& error) {
+  std::size_t pos = 0;
+  std::string_view label;
+  std::string_view line2;
+  if (!TakeLine(text, pos, label)) {
+    error = "input past the end of the file: it is empty, and line 1 (a label) and line 2 "
+            "(the hours to add to local time to get Universal Time) are missing";
+    return std::nullopt;
+  }
+  if (!TakeLine(text, pos, line2)) {
+    error = "input past the end of the file: line 2 (the hours to add to local time to get "
+            "Universal Time) is missing";
+    return std::nullopt;
+  }
+  const std::optional<float> hours = ParseOffsetText(line2);
+  if (!hours) {
+    error = "line 2 is \"" + std::string(line2) +
+            "\", not a number of hours to add to local time to get Universal Time";
+    return std::nullopt;
+  }
+  return ConfigFile{std::string(label), *hours};
+}
+
+std::optional<ConfigFile> ReadConfigFile(const std::filesystem::path& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    const int code = errno;
+    error = path.string() + ": " +
+            (code == ENOENT ? std::string("file not found") : "cannot be opened: " + SystemError(code));
+    return std::nullopt;
+  }
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  if (in.bad()) {
+    error = path.string() + ": cannot be read";
+    return std::nullopt;
+  }
+  std::string fault;
+  std::optional<ConfigFile> config = ParseConfigText(contents.str(), fault);
+  if (!config) error = path.string() + ": " + fault;
+  return config;
+}
+
+std::string FormatNumericText(float value) {
+  if (value == 0.0f || std::isnan(value)) value = 0.0f;
+  char digits[64];
+  // The shortest fixed-point text that reads back to the same float: whole
+  // numbers without a point, fractions with only the digits they need.
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, std::fabs(value),
+                                       std::chars_format::fixed);
+  const std::string body = ec == std::errc{} ? std::string(digits, end) : std::string("0");
+  return (value < 0 ? "-" : " ") + body + " ";
+}
+
+bool WriteConfigFile(const std::filesystem::path& path, const ConfigFile& config, std::string& error) {
+  const std::string contents = config.label + "\r\n" + FormatNumericText(config.hoursToUniversal) + "\r\n";
+  std::filesystem::path temp = path;
+  temp += ".new-" + std::to_string(::getpid());
+
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = path.string() + ": cannot be written (" + temp.string() + ": " + SystemError(errno) + ")";
+    return false;
+  }
+  std::size_t written = 0;
+  int fault = 0;
+  while (written < contents.size()) {
+    const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fault = errno;
+      break;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (fault == 0 && ::fsync(fd) != 0) fault = errno;
+  if (::close(fd) != 0 && fault == 0) fault = errno;
+  if (fault == 0 && ::rename(temp.c_str(), path.c_str()) != 0) fault = errno;
+  if (fault != 0) {
+    ::unlink(temp.c_str());
+    error = path.string() + ": cannot be written: " + SystemError(fault) + "; the old file is unchanged";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace talven

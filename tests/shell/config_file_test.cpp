@@ -1,0 +1,123 @@
+#include "shell/config_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "shell_test_support.h"
+
+namespace talven {
+namespace {
+
+TEST(ConfigFile, ParsesLabelAndHours) {
+  struct Case {
+    std::string text;
+    std::string label;
+    float hours;
+  };
+  const Case cases[] = {
+      {"Observer notes for talven\r\n 0 \r\n", "Observer notes for talven", 0.0f},
+      {"label\r\n-7 \r\n", "label", -7.0f},
+      {"label\n 5.5 \n", "label", 5.5f},          // LF alone, a fraction
+      {"a, b ; c\r\n12", "a, b ; c", 12.0f},      // a comma stays in the label; no final line end
+      {"  blanks kept \r\n\t+3\t\r\n", "  blanks kept ", 3.0f},
+      {"\r\n-3.5 \r\n", "", -3.5f},               // an empty label is still a line
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const std::optional<ConfigFile> config = ParseConfigText(c.text, error);
+    ASSERT_TRUE(config) << c.text << ": " << error;
+    EXPECT_EQ(config->label, c.label);
+    EXPECT_EQ(config->hoursToUniversal, c.hours) << c.text;
+  }
+}
+
+TEST(ConfigFile, RefusesShortOrMalformedText) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "past the end"},
+      {"only a label\r\n", "past the end"},
+      {"only a label", "past the end"},
+      {"label\r\nfive\r\n", "not a number"},
+      {"label\r\n1e3\r\n", "not a number"},
+      {"label\r\n\r\n", "not a number"},
+      {"label\r\n" + std::string(60, '9') + "\r\n", "not a number"},  // beyond single precision
+  };
+  for (const auto& [text, fault] : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseConfigText(text, error)) << text;
+    EXPECT_NE(error.find(fault), std::string::npos) << text << " -> " << error;
+  }
+}
+
+TEST(ConfigFile, ParsesTypedOffsetsAsDecimalNumbers) {
+  // The digit-by-digit reading would make "1.5" 85 and "5-" 50.
+  const std::pair<std::string, std::optional<float>> cases[] = {
+      {"7", 7.0f},       {"12", 12.0f},         {"-5", -5.0f},         {"-10", -10.0f},
+      {"1.5", 1.5f},     {" 5.5 ", 5.5f},       {"+2", 2.0f},          {"-.5", -0.5f},
+      {"3.", 3.0f},      {"-0", 0.0f},          {"5-", std::nullopt},  {"--5", std::nullopt},
+      {"-", std::nullopt}, {".", std::nullopt}, {"1.2.3", std::nullopt}, {"abc", std::nullopt},
+      {"1e2", std::nullopt}, {"", std::nullopt}, {"   ", std::nullopt}, {"5 5", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(ParseOffsetText(text), expected) << '"' << text << '"';
+  }
+}
+
+TEST(ConfigFile, FormatsTheNumericTextForm) {
+  const std::pair<float, std::string> cases[] = {
+      {5.0f, " 5 "}, {-7.0f, "-7 "}, {0.0f, " 0 "}, {-0.0f, " 0 "},
+      {12.0f, " 12 "}, {5.5f, " 5.5 "}, {-3.5f, "-3.5 "}, {0.25f, " 0.25 "},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(FormatNumericText(value), text) << value;
+}
+
+TEST(ConfigFile, WritesCrLfAndReadsBackTheSameLabelAndValue) {
+  const std::filesystem::path dir = test::FreshDirectory("config_round_trip");
+  const std::filesystem::path file = dir / ConfigFileName();
+  std::string error;
+  ASSERT_TRUE(WriteConfigFile(file, ConfigFile{"My \xE9 label, kept", -3.5f}, error)) << error;
+  EXPECT_EQ(test::ReadFile(file), "My \xE9 label, kept\r\n-3.5 \r\n");
+
+  const std::optional<ConfigFile> back = ReadConfigFile(file, error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->label, "My \xE9 label, kept");
+  EXPECT_EQ(back->hoursToUniversal, -3.5f);
+  // Nothing but the file itself is left in the directory.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+TEST(ConfigFile, MissingFileIsNamedWithItsFault) {
+  const std::filesystem::path dir = test::FreshDirectory("config_missing");
+  std::string error;
+  EXPECT_FALSE(ReadConfigFile(dir / ConfigFileName(), error));
+  EXPECT_NE(error.find("TALVEN1.CFG"), std::string::npos) << error;
+  EXPECT_NE(error.find("not found"), std::string::npos) << error;
+}
+
+TEST(ConfigFile, FailedWriteLeavesTheOldFileWhole) {
+  const std::filesystem::path dir = test::FreshDirectory("config_write_fails");
+  const std::filesystem::path file = dir / ConfigFileName();
+  test::WriteFile(file, "old label\r\n 4 \r\n");
+  // A directory where the temporary file would go makes the write fail even
+  // for a user whom permissions do not stop.
+  std::filesystem::path blocker = file;
+  blocker += ".new-" + std::to_string(::getpid());
+  std::filesystem::create_directory(blocker);
+  std::string error;
+  EXPECT_FALSE(WriteConfigFile(file, ConfigFile{"old label", 9.0f}, error));
+  EXPECT_NE(error.find("TALVEN1.CFG"), std::string::npos) << error;
+  EXPECT_EQ(test::ReadFile(file), "old label\r\n 4 \r\n");
+}
+
+TEST(ConfigFile, WriteIntoMissingDirectoryFails) {
+  const std::filesystem::path dir = test::FreshDirectory("config_no_dir");
+  std::string error;
+  EXPECT_FALSE(WriteConfigFile(dir / "absent" / ConfigFileName(), ConfigFile{"x", 1.0f}, error));
+  EXPECT_NE(error.find("cannot be written"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace talven
