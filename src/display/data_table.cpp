@@ -1,0 +1,90 @@
+// The data page: the numbers behind the observation screen, for the moment
+// the screen shows. It reads the ephemeris as it stands and recomputes
+// nothing but unit conversions and the angular sizes.
+#include "display/data_table.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/cp437.h"
+
+namespace talven {
+
+namespace {
+
+// Hours of right ascension per degree.
+constexpr float kHoursPerDegree = static_cast<float>(24.0 / 360.0);
+// Million miles per astronomical unit.
+constexpr float kMillionMilesPerAU = 93.0f;
+// Light minutes per astronomical unit.
+constexpr float kLightMinutesPerAU = 8.28f;
+
+}  // namespace
+
+void DrawDataTable(ProgramState& state, platform::Screen& screen) {
+  using platform::LineEnd;
+  const ObservationClock& clock = state.clock;
+  SaturnEphemeris& ephemeris = state.ephemeris;
+  const std::string degree(1, platform::kDegreeSign);
+
+  screen.ClearScreen();
+  screen.PrintText("", LineEnd::End);
+  screen.PrintUsing("          Local Date: ##/##/####    Univ. Date: ##/##/####",
+                    {clock.localMonth, clock.localDay, clock.localYear, clock.utMonth, clock.utDay, clock.utYear},
+                    LineEnd::End);
+  screen.PrintUsing("          Local Time:  ##:##:##     Univ. Time:  ##:##:##",
+                    {clock.localHour, clock.minute, clock.second, clock.utHour, clock.minute, clock.second},
+                    LineEnd::End);
+  screen.PrintText("", LineEnd::End);
+  screen.PrintUsing("                           Julian Date : ########.###", {ephemeris.julianDate}, LineEnd::End);
+  screen.PrintUsing("             Right Ascension of Saturn : ###.## Hours",
+                    {static_cast<float>(static_cast<double>(ephemeris.rightAscensionDeg) * kHoursPerDegree)},
+                    LineEnd::End);
+  screen.PrintUsing("                 Declination of Saturn : ###.##!", {ephemeris.declinationDeg, degree},
+                    LineEnd::End);
+  screen.PrintUsing("   Ring Inclination as seen from Earth : ###.##!", {ephemeris.ringTiltEarthDeg, degree},
+                    LineEnd::End);
+  screen.PrintUsing("      Heliocentric Longitude of Saturn : ###.##!", {ephemeris.saturnHelioLongitudeDeg, degree},
+                    LineEnd::End);
+  screen.PrintUsing("       Heliocentric Longitude of Earth : ###.##!", {ephemeris.earthHelioLongitudeDeg, degree},
+                    LineEnd::End);
+  screen.PrintUsing("                Sun-Saturn-Earth Angle : ###.##!", {ephemeris.sunSaturnEarthAngleDeg, degree},
+                    LineEnd::End);
+  const double distanceAU = ephemeris.earthSaturnDistanceAU;
+  screen.PrintUsing("     Distance between Saturn and Earth : ###.## AU = #### million miles",
+                    {ephemeris.earthSaturnDistanceAU, static_cast<float>(distanceAU * kMillionMilesPerAU)},
+                    LineEnd::End);
+  screen.PrintUsing("       Light time from Saturn to Earth : ###.## minutes",
+                    {static_cast<float>(distanceAU * kLightMinutesPerAU)}, LineEnd::End);
+
+  ephemeris.saturnAngularSizeArcsec = SaturnAngularSizeArcsec(ephemeris.earthSaturnDistanceAU);
+  // The rings' outer diameter in arcsec, and the same foreshortened by the
+  // tilt; the minor size is never negative, whichever face is turned to us.
+  const double ringToGlobe = static_cast<double>(ringAOuterKm) * ephemeris.saturnAngularSizeArcsec / saturnRadiusKm;
+  const float majorRingSizeArcsec = static_cast<float>(ringToGlobe);
+  const float minorRingSizeArcsec = static_cast<float>(std::fabs(
+      ringToGlobe * std::sin(static_cast<double>(ephemeris.ringTiltEarthDeg) * degToRad)));
+
+  screen.PrintUsing("                Angular Size of Saturn : ###.## arcsec", {ephemeris.saturnAngularSizeArcsec},
+                    LineEnd::End);
+  screen.PrintUsing("  Major Angular Size of Saturn's Rings : ###.## arcsec", {majorRingSizeArcsec}, LineEnd::End);
+  screen.PrintUsing("  Minor Angular Size of Saturn's Rings : ###.## arcsec", {minorRingSizeArcsec}, LineEnd::End);
+  screen.PrintText("", LineEnd::End);
+  screen.PrintText("     SATELLITE    MAGNITUDE    ORBITAL RADIUS    ORBITAL PERIOD ", LineEnd::End);
+  for (int k = 1; k <= satelliteCount; ++k) {
+    const SatelliteRecord& moon = state.catalogue[k];
+    screen.PrintUsing("    \\          \\     ##.#        ####### km       ###.## days",
+                      {moon.name, moon.magnitude, moon.orbitRadiusKm, moon.periodDays}, LineEnd::End);
+  }
+  screen.PrintText("", LineEnd::End);
+  screen.PrintText("                              Press Enter.", LineEnd::End);
+}
+
+void ShowDataTable(ProgramState& state, platform::Screen& screen, platform::Host& host) {
+  DrawDataTable(state, screen);
+  // Any key closes the page, Enter or another; it is consumed here and never
+  // reaches the command keys.
+  platform::WaitForKey(screen, host);
+}
+
+}  // namespace talven
