@@ -64,6 +64,9 @@ class Screen {
   std::string TextAsUtf8() const;
 
  private:
+  void PutCell(std::uint8_t character);
+  void Scroll();
+
   Surface surface_;
   std::array<std::array<std::uint8_t, kTextColumns>, kGraphicsRows> cells_{};
   ScreenMode mode_ = ScreenMode::Graphics;

@@ -30,6 +30,15 @@ class Surface {
   void Fill(int colour);
 
   const std::uint8_t* Data() const { return pixels_.data(); }
+  // Direct access for the primitives that write many pixels at once; counts
+  // as a change.
+  std::uint8_t* MutableData() {
+    ++generation_;
+    return pixels_.data();
+  }
+  // Sets the pixels x0..x1 (inclusive, any order) of row y, clipped to the
+  // surface.
+  void SetSpan(long long x0, long long x1, long long y, int colour);
   // Grows on every change, so that a backend can tell whether to show it again.
   std::uint64_t Generation() const { return generation_; }
   void Touch() { ++generation_; }
@@ -61,5 +70,9 @@ void FloodFill(Surface& surface, float x, float y, float paintColour, float bord
 // Halves-to-even rounding of a coordinate; nullopt for NaN or values so far
 // off that no pixel could be meant (the caller clips before drawing).
 std::optional<long long> RoundCoordinate(double value);
+
+// A colour argument as a palette index: rounded halves to even, its low four
+// bits; nullopt for NaN and infinities (nothing is drawn).
+std::optional<int> ColourIndex(double value);
 
 }  // namespace talven::platform

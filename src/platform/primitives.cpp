@@ -1,0 +1,247 @@
+// Outline drawing and region filling on the surface. Every primitive rounds
+// its coordinates first and then works only over the part of the shape that
+// lies on the surface, so that a radius of 1e9 or an end point thousands of
+// pixels away costs no more than the pixels that can be seen.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "platform/surface.h"
+
+namespace talven::platform {
+
+namespace {
+
+// Products of two coordinates up to 2^41 apart need more than 64 bits.
+__extension__ using Wide = __int128;
+
+constexpr long long kLastX = kSurfaceWidth - 1;
+constexpr long long kLastY = kSurfaceHeight - 1;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+// The program passes its single-precision pi for the half arcs; this is far
+// wider than that rounding and far narrower than any other angle it could mean.
+constexpr double kAngleTolerance = 1e-3;
+
+void SetPixel(Surface& surface, long long x, long long y, int colour) {
+  if (x < 0 || x > kLastX || y < 0 || y > kLastY) return;
+  surface.Set(static_cast<int>(x), static_cast<int>(y), colour);
+}
+
+// floor(numerator / denominator) for a positive denominator.
+Wide FloorDiv(Wide numerator, Wide denominator) {
+  Wide q = numerator / denominator;
+  if ((numerator % denominator) != 0 && numerator < 0) --q;
+  return q;
+}
+
+double NormalisedAngle(double angle) {
+  double a = std::fmod(angle, kTwoPi);
+  if (a < 0) a += kTwoPi;
+  return a;
+}
+
+bool Near(double a, double b) { return std::fabs(a - b) < kAngleTolerance; }
+
+enum class Arc { Full, Upper, Lower, Other };
+
+}  // namespace
+
+void DrawEllipse(Surface& surface, float cx, float cy, float radius, float colour,
+                 const EllipseShape& shape) {
+  const auto ink = ColourIndex(static_cast<double>(colour));
+  const auto x0 = RoundCoordinate(static_cast<double>(cx));
+  const auto y0 = RoundCoordinate(static_cast<double>(cy));
+  const auto r = RoundCoordinate(static_cast<double>(radius));
+  if (!ink || !x0 || !y0 || !r) return;
+  double aspect = 1.0;
+  if (shape.aspect) {
+    if (std::isnan(*shape.aspect)) return;
+    aspect = std::fabs(static_cast<double>(*shape.aspect));
+  }
+  const double start = static_cast<double>(shape.startAngle.value_or(0.0F));
+  const double end = shape.endAngle ? static_cast<double>(*shape.endAngle) : kTwoPi;
+  if (!std::isfinite(start) || !std::isfinite(end)) return;
+
+  const long long a = *r < 0 ? -*r : *r;
+  if (a == 0) {
+    SetPixel(surface, *x0, *y0, *ink);
+    return;
+  }
+  const double b = static_cast<double>(a) * aspect;
+  const auto bRounded = RoundCoordinate(b);
+  if (!bRounded) return;
+  const long long lastDy = *bRounded;
+
+  Arc arc = Arc::Other;
+  const double s = NormalisedAngle(start);
+  const double e = NormalisedAngle(end);
+  if (!shape.startAngle && !shape.endAngle) {
+    arc = Arc::Full;
+  } else if ((Near(s, 0) || Near(s, kTwoPi)) && Near(e, std::numbers::pi)) {
+    arc = Arc::Upper;
+  } else if (Near(s, std::numbers::pi) && (Near(e, 0) || Near(e, kTwoPi))) {
+    arc = Arc::Lower;
+  } else if (s == e) {
+    arc = Arc::Full;
+  }
+
+  // Half-width of the outline on the row dy away from the centre.
+  const auto halfWidth = [&](long long dy) -> long long {
+    if (b == 0) return a;
+    const double t = static_cast<double>(dy) / b;
+    return static_cast<long long>(
+        std::nearbyint(static_cast<double>(a) * std::sqrt(std::max(0.0, 1.0 - t * t))));
+  };
+  const auto onArc = [&](long long x, long long y) {
+    const double theta = NormalisedAngle(
+        std::atan2(static_cast<double>(*y0 - y), static_cast<double>(x - *x0)));
+    return s <= e ? (theta >= s && theta <= e) : (theta >= s || theta <= e);
+  };
+  const auto span = [&](long long y, long long from, long long to) {
+    if (arc != Arc::Other) {
+      surface.SetSpan(from, to, y, *ink);
+      return;
+    }
+    for (long long x = std::max(from, 0LL); x <= std::min(to, kLastX); ++x) {
+      if (onArc(x, y)) SetPixel(surface, x, y, *ink);
+    }
+  };
+  // One row of the outline: the span from the next row's half-width (plus one,
+  // so that neighbouring rows touch at least diagonally) out to this row's.
+  const auto row = [&](long long dy, long long y) {
+    const long long w = halfWidth(dy);
+    if (dy == lastDy) {
+      span(y, *x0 - w, *x0 + w);
+      return;
+    }
+    const long long inner = std::min(halfWidth(dy + 1) + 1, w);
+    span(y, *x0 + inner, *x0 + w);
+    span(y, *x0 - w, *x0 - inner);
+  };
+
+  const bool upper = arc != Arc::Lower;
+  const bool lower = arc != Arc::Upper;
+  if (upper) {
+    // Rows y0 - dy, restricted to those on the surface.
+    const long long from = std::max(0LL, *y0 - kLastY);
+    const long long to = std::min(lastDy, *y0);
+    for (long long dy = from; dy <= to; ++dy) row(dy, *y0 - dy);
+  }
+  if (lower) {
+    const long long from = std::max(upper ? 1LL : 0LL, -*y0);
+    const long long to = std::min(lastDy, kLastY - *y0);
+    for (long long dy = from; dy <= to; ++dy) row(dy, *y0 + dy);
+  }
+}
+
+void DrawLine(Surface& surface, float x1f, float y1f, float x2f, float y2f, float colour) {
+  const auto ink = ColourIndex(static_cast<double>(colour));
+  auto x1 = RoundCoordinate(static_cast<double>(x1f));
+  auto y1 = RoundCoordinate(static_cast<double>(y1f));
+  auto x2 = RoundCoordinate(static_cast<double>(x2f));
+  auto y2 = RoundCoordinate(static_cast<double>(y2f));
+  if (!ink || !x1 || !y1 || !x2 || !y2) return;
+  long long ax = *x1, ay = *y1, bx = *x2, by = *y2;
+  const long long dx = bx - ax;
+  const long long dy = by - ay;
+  // The minor coordinate is the exact point of the line rounded halves up,
+  // so the same pixels result whichever end is given first, and only the
+  // visible stretch of the major axis is walked.
+  if (std::llabs(dx) >= std::llabs(dy)) {
+    if (ax > bx) {
+      std::swap(ax, bx);
+      std::swap(ay, by);
+    }
+    const Wide run = bx - ax;
+    const Wide rise = by - ay;
+    for (long long x = std::max(ax, 0LL); x <= std::min(bx, kLastX); ++x) {
+      const long long y =
+          run == 0 ? ay : ay + static_cast<long long>(FloorDiv(2 * (x - ax) * rise + run, 2 * run));
+      SetPixel(surface, x, y, *ink);
+    }
+  } else {
+    if (ay > by) {
+      std::swap(ax, bx);
+      std::swap(ay, by);
+    }
+    const Wide run = by - ay;
+    const Wide rise = bx - ax;
+    for (long long y = std::max(ay, 0LL); y <= std::min(by, kLastY); ++y) {
+      const long long x = ax + static_cast<long long>(FloorDiv(2 * (y - ay) * rise + run, 2 * run));
+      SetPixel(surface, x, y, *ink);
+    }
+  }
+}
+
+void DrawBox(Surface& surface, float x1f, float y1f, float x2f, float y2f, float colour) {
+  const auto ink = ColourIndex(static_cast<double>(colour));
+  const auto x1 = RoundCoordinate(static_cast<double>(x1f));
+  const auto y1 = RoundCoordinate(static_cast<double>(y1f));
+  const auto x2 = RoundCoordinate(static_cast<double>(x2f));
+  const auto y2 = RoundCoordinate(static_cast<double>(y2f));
+  if (!ink || !x1 || !y1 || !x2 || !y2) return;
+  const auto [left, right] = std::minmax(*x1, *x2);
+  const auto [top, bottom] = std::minmax(*y1, *y2);
+  surface.SetSpan(left, right, top, *ink);
+  surface.SetSpan(left, right, bottom, *ink);
+  for (long long y = std::max(top, 0LL); y <= std::min(bottom, kLastY); ++y) {
+    SetPixel(surface, left, y, *ink);
+    SetPixel(surface, right, y, *ink);
+  }
+}
+
+void FloodFill(Surface& surface, float xf, float yf, float paintColour, float borderColour) {
+  const auto paint = ColourIndex(static_cast<double>(paintColour));
+  const auto border = ColourIndex(static_cast<double>(borderColour));
+  const auto sx = RoundCoordinate(static_cast<double>(xf));
+  const auto sy = RoundCoordinate(static_cast<double>(yf));
+  if (!paint || !border || !sx || !sy) return;
+  if (*sx < 0 || *sx > kLastX || *sy < 0 || *sy > kLastY) return;
+  constexpr int w = kSurfaceWidth;
+  const auto seed = static_cast<int>(*sy) * w + static_cast<int>(*sx);
+  if (surface.Data()[seed] == *border) return;
+
+  // Scanline spans with an explicit stack. The visited mask lets the fill
+  // pass through pixels that already have the paint colour.
+  std::uint8_t* px = surface.MutableData();
+  const auto borderValue = static_cast<std::uint8_t>(*border);
+  const auto paintValue = static_cast<std::uint8_t>(*paint);
+  std::vector<std::uint8_t> visited(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight, 0);
+  const auto open = [&](int index) { return visited[static_cast<std::size_t>(index)] == 0 && px[index] != borderValue; };
+  std::vector<int> stack;
+  stack.reserve(1024);
+  stack.push_back(seed);
+  while (!stack.empty()) {
+    const int index = stack.back();
+    stack.pop_back();
+    if (!open(index)) continue;
+    const int y = index / w;
+    const int rowStart = y * w;
+    int left = index;
+    while (left > rowStart && open(left - 1)) --left;
+    int right = index;
+    while (right < rowStart + w - 1 && open(right + 1)) ++right;
+    for (int i = left; i <= right; ++i) {
+      visited[static_cast<std::size_t>(i)] = 1;
+      px[i] = paintValue;
+    }
+    for (const int neighbourRow : {y - 1, y + 1}) {
+      if (neighbourRow < 0 || neighbourRow >= kSurfaceHeight) continue;
+      const int shift = (neighbourRow - y) * w;
+      int i = left + shift;
+      const int last = right + shift;
+      while (i <= last) {
+        if (open(i)) {
+          stack.push_back(i);
+          while (i <= last && open(i)) ++i;
+        } else {
+          ++i;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace talven::platform

@@ -1,0 +1,131 @@
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/cp437.h"
+
+namespace talven::platform {
+
+namespace {
+
+constexpr std::uint8_t kBlank = 32;
+
+// A cursor position as a whole cell index: rounded halves to even, clamped to
+// the grid; nullopt when the value is NaN or infinite.
+std::optional<int> CellIndex(float value, int last) {
+  const auto rounded = RoundCoordinate(static_cast<double>(value));
+  if (!rounded) return std::nullopt;
+  return static_cast<int>(std::clamp(*rounded, 1LL, static_cast<long long>(last)));
+}
+
+}  // namespace
+
+Screen::Screen() {
+  for (auto& row : cells_) row.fill(kBlank);
+}
+
+void Screen::SetGraphicsMode() {
+  mode_ = ScreenMode::Graphics;
+  ClearScreen();
+  textColour_ = 15;
+}
+
+void Screen::SetTextMode() {
+  mode_ = ScreenMode::Text;
+  ClearScreen();
+  textColour_ = 15;
+}
+
+void Screen::ClearScreen() {
+  surface_.Fill(0);
+  for (auto& row : cells_) row.fill(kBlank);
+  cursorRow_ = 1;
+  cursorColumn_ = 1;
+}
+
+void Screen::MoveCursor(float row, float column) {
+  const auto r = CellIndex(row, Rows());
+  const auto c = CellIndex(column, kTextColumns);
+  if (!r || !c) return;
+  cursorRow_ = *r;
+  cursorColumn_ = *c;
+}
+
+void Screen::SetTextColour(float colour) {
+  if (const auto index = ColourIndex(static_cast<double>(colour))) textColour_ = *index;
+}
+
+// Moves the text and its pixels up one row and blanks the last row: only bad
+// input gets here, the program's own screens never reach the last row's end.
+void Screen::Scroll() {
+  const int rows = Rows();
+  for (int r = 0; r + 1 < rows; ++r) cells_[static_cast<std::size_t>(r)] = cells_[static_cast<std::size_t>(r) + 1];
+  cells_[static_cast<std::size_t>(rows) - 1].fill(kBlank);
+  std::uint8_t* pixels = surface_.MutableData();
+  const std::size_t rowBytes = static_cast<std::size_t>(kSurfaceWidth) * kCellHeight;
+  std::memmove(pixels, pixels + rowBytes, rowBytes * static_cast<std::size_t>(rows - 1));
+  std::memset(pixels + rowBytes * static_cast<std::size_t>(rows - 1), 0, rowBytes);
+}
+
+void Screen::EndLine() {
+  cursorColumn_ = 1;
+  if (cursorRow_ >= Rows()) {
+    Scroll();
+    cursorRow_ = Rows();
+  } else {
+    ++cursorRow_;
+  }
+}
+
+void Screen::PutCell(std::uint8_t character) {
+  if (cursorColumn_ > kTextColumns) EndLine();
+  cells_[static_cast<std::size_t>(cursorRow_) - 1][static_cast<std::size_t>(cursorColumn_) - 1] = character;
+  const auto& glyph = kCp437Glyphs[character];
+  std::uint8_t* pixels = surface_.MutableData();
+  const int x0 = (cursorColumn_ - 1) * kCellWidth;
+  const int y0 = (cursorRow_ - 1) * kCellHeight;
+  const auto ink = static_cast<std::uint8_t>(textColour_);
+  for (int dy = 0; dy < kCellHeight; ++dy) {
+    std::uint8_t* row = pixels + static_cast<std::size_t>(y0 + dy) * kSurfaceWidth + x0;
+    const std::uint8_t bits = glyph[static_cast<std::size_t>(dy)];
+    for (int dx = 0; dx < kCellWidth; ++dx) row[dx] = (bits & (0x80 >> dx)) != 0 ? ink : 0;
+  }
+  ++cursorColumn_;
+}
+
+void Screen::PrintText(std::string_view text, LineEnd end) {
+  for (char c : text) PutCell(static_cast<std::uint8_t>(c));
+  if (end == LineEnd::End) EndLine();
+}
+
+void Screen::TabTo(float column) {
+  const auto target = CellIndex(column, kTextColumns);
+  if (!target) return;
+  if (cursorColumn_ > *target) EndLine();
+  while (cursorColumn_ < *target) PutCell(kBlank);
+}
+
+void Screen::PrintUsing(std::string_view picture, std::initializer_list<PictureItem> items,
+                        LineEnd end) {
+  PrintText(FormatPicture(picture, std::span<const PictureItem>(items.begin(), items.size())), end);
+}
+
+std::uint8_t Screen::CharAt(int row, int column) const {
+  if (row < 1 || row > Rows() || column < 1 || column > kTextColumns) return kBlank;
+  return cells_[static_cast<std::size_t>(row) - 1][static_cast<std::size_t>(column) - 1];
+}
+
+std::string Screen::TextAsUtf8() const {
+  std::string out;
+  for (int r = 0; r < Rows(); ++r) {
+    const auto& row = cells_[static_cast<std::size_t>(r)];
+    std::size_t length = row.size();
+    while (length > 0 && row[length - 1] == kBlank) --length;
+    out += Cp437ToUtf8(std::string_view(reinterpret_cast<const char*>(row.data()), length));
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace talven::platform
