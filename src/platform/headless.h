@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/screen.h"
 
@@ -13,5 +14,10 @@ namespace talven::platform {
 // message names the file and the cause.
 bool WritePng(const Surface& surface, const std::string& path, std::string& error);
 bool WriteTextFile(const std::string& text, const std::string& path, std::string& error);
+
+// Any PNG decoded to 8-bit RGB, row by row from the top left; false with the
+// file and the cause in error when it cannot be read.
+bool ReadPngRgb(const std::string& path, std::vector<Rgb>& pixels, int& width, int& height,
+                std::string& error);
 
 }  // namespace talven::platform
