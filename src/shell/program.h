@@ -1,10 +1,16 @@
 // The live program: start-up, configuration, the main loop and its screens.
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
+#include <span>
+#include <string_view>
 
+#include "display/observation_screen.h"
 #include "platform/host.h"
 #include "platform/screen.h"
+#include "shell/config_file.h"
+#include "shell/program_state.h"
 
 namespace talven {
 
@@ -13,5 +19,68 @@ namespace talven {
 // to stop. Complaints go to err; the text screen left at the end goes to out.
 // Returns the process's exit code.
 int RunProgram(platform::Screen& screen, platform::Host& host, std::ostream& out, std::ostream& err);
+
+// How often the observation screen was drawn, by kind: what the main loop's
+// minute and key rules decide, and what a test of them counts.
+struct DrawCounts {
+  int cleared = 0;     // DrawViews with Clear::First
+  int overdrawn = 0;   // DrawViews with Clear::No
+};
+
+// One run of the program: its records, where it draws and reads keys and
+// time, where complaints go, and how it ended.
+struct Program {
+  Program(platform::Screen& screenIn, platform::Host& hostIn, std::ostream& outIn, std::ostream& errIn)
+      : screen(screenIn), host(hostIn), out(outIn), err(errIn) {}
+
+  ProgramState state;
+  platform::Screen& screen;
+  platform::Host& host;
+  std::ostream& out;
+  std::ostream& err;
+  // The configuration file, opened by its bare name in the working directory.
+  std::filesystem::path configPath = ConfigFileName();
+  bool ended = false;  // "x" was pressed, or start-up failed
+  int exitCode = 0;
+  DrawCounts draws;
+};
+
+// Program start steps 1 to 3: the records at their start values and the
+// graphics screen.
+void StartProgram(Program& program);
+
+// The configuration file, the title screen and the offset prompt. False when
+// the file cannot be read or written: the message is on err, exitCode is 1
+// and the program has ended.
+bool ConfigureTimeOffset(Program& program);
+
+// The main loop's step A: clock, ephemeris, drawing with clearing.
+void Restart(Program& program);
+
+// One pass of the main loop: the clock pass (B, with the blink C inside it)
+// or, in user-time mode, the blink alone; then the keys (D). True when the
+// pass did something (a new second, a blink or a key), false when it only
+// looked.
+bool RunPass(Program& program);
+
+// Restart, then passes until "x" or the host stops; the host idles between
+// passes that found nothing to do.
+void RunMainLoop(Program& program);
+
+// The observation screen drawn from the state, counted by kind.
+void Redraw(Program& program, Clear clearFirst);
+
+// The date and time dialog over the meridian and command block. False when
+// the host stopped before the fifth reply; the clock is then left as it was.
+bool EnterObservationTime(Program& program);
+
+// The two help pages, each waiting for any key.
+void ShowHelp(Program& program);
+
+// The 80 x 25 text screen with the four credit lines; the program has ended.
+void ShowExitScreen(Program& program);
+
+// The four credit lines, each centred on the 80 columns of the text screen.
+std::span<const std::string_view> CreditLines();
 
 }  // namespace talven

@@ -15,16 +15,7 @@ int NotBuilt(const char* name, std::ostream& err) {
 int RunEphemerisCommand(Arguments, std::ostream&, std::ostream& err) { return NotBuilt("ephemeris", err); }
 int RunSnapshotCommand(Arguments, std::ostream&, std::ostream& err) { return NotBuilt("snapshot", err); }
 int RunTableCommand(Arguments, std::ostream&, std::ostream& err) { return NotBuilt("table", err); }
-int RunHeadlessCommand(Arguments, std::ostream&, std::ostream& err) { return NotBuilt("--headless", err); }
 
-}  // namespace talven
-
-#include "shell/program.h"
-
-namespace talven {
-int RunProgram(platform::Screen&, platform::Host&, std::ostream&, std::ostream& err) {
-  return NotBuilt("the program", err);
-}
 }  // namespace talven
 
 #include "shell/moment.h"

@@ -1,0 +1,99 @@
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "shell/config_file.h"
+#include "shell/program.h"
+
+namespace talven {
+
+namespace {
+
+using platform::LineEnd;
+
+constexpr float kPromptRow = 17;
+constexpr float kRefusalRow = 18;
+constexpr float kPromptColumn = 17;
+// The reply and the refusal are blanked up to here before the prompt is
+// asked again; column 80 is never written, so nothing wraps.
+constexpr int kLastBlankColumn = 79;
+
+void Fail(Program& program, const std::string& message) {
+  program.err << "talven: " << message << '\n';
+  program.exitCode = 1;
+  program.ended = true;
+}
+
+// Writes the text at the cursor and blanks the rest of the row, so that a
+// longer text written there before leaves nothing behind.
+void PrintPadded(platform::Screen& screen, std::string_view text) {
+  screen.PrintText(text);
+  const int left = kLastBlankColumn - screen.CursorColumn() + 1;
+  if (left > 0) screen.PrintText(std::string(static_cast<std::size_t>(left), ' '));
+}
+
+void PrintPrompt(platform::Screen& screen, float hours) {
+  screen.MoveCursor(kPromptRow, 1);
+  screen.TabTo(kPromptColumn);
+  const std::string prompt = " time to get Universal Time (Default -> " + FormatNumericText(hours) + ") : ";
+  PrintPadded(screen, prompt);
+  screen.MoveCursor(kPromptRow, kPromptColumn + static_cast<float>(prompt.size()));
+}
+
+}  // namespace
+
+bool ConfigureTimeOffset(Program& program) {
+  platform::Screen& screen = program.screen;
+  ObservationClock& clock = program.state.clock;
+
+  std::string error;
+  const std::optional<ConfigFile> config = ReadConfigFile(program.configPath, error);
+  if (!config) {
+    Fail(program, error);
+    return false;
+  }
+  clock.hoursToUniversal = config->hoursToUniversal;
+
+  screen.MoveCursor(10, 23);
+  screen.PrintText("             TALVEN ", LineEnd::End);
+  screen.MoveCursor(11, 23);
+  screen.PrintText("      Satellites of Saturn ", LineEnd::End);
+  screen.MoveCursor(12, 23);
+  screen.PrintText("           Version 1.0", LineEnd::End);
+  screen.EndLine();
+  screen.EndLine();
+  screen.EndLine();
+  screen.TabTo(kPromptColumn);
+  screen.PrintText(" Enter the number of hours to add to your local", LineEnd::End);
+  screen.TabTo(kPromptColumn);
+  screen.PrintText(" time to get Universal Time (Default -> " + FormatNumericText(clock.hoursToUniversal) +
+                   ") : ");
+
+  // The reply is read as a decimal number. Read digit by digit from the
+  // right, as it once was, "1.5" gave 85 and "5-" gave 50, and that value
+  // was saved and shifted every later run; so text that is no number is
+  // refused and asked for again, and nothing is written until one comes.
+  std::optional<float> hours;
+  while (!hours) {
+    const std::string reply = platform::InputLine(screen, program.host, "");
+    // Enter alone, or a session that ends at the prompt (InputLine then
+    // gives ""): the file's value stays and the file is not touched.
+    if (reply.empty()) return true;
+    hours = ParseOffsetText(reply);
+    if (!hours) {
+      screen.MoveCursor(kRefusalRow, 1);
+      screen.TabTo(kPromptColumn);
+      PrintPadded(screen, " That is not a number of hours (such as 5, -7 or 5.5).");
+      PrintPrompt(screen, clock.hoursToUniversal);
+    }
+  }
+
+  clock.hoursToUniversal = *hours;
+  if (!WriteConfigFile(program.configPath, ConfigFile{config->label, *hours}, error)) {
+    Fail(program, error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace talven

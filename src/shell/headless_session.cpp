@@ -1,0 +1,80 @@
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "platform/screen.h"
+#include "platform/virtual_host.h"
+#include "shell/commands.h"
+#include "shell/program.h"
+#include "shell/script_host.h"
+
+namespace talven {
+
+namespace {
+
+constexpr std::string_view kHeadlessUsage =
+    "usage: talven --headless [--clock \"MM-DD-YYYY HH:MM:SS\"] [--script FILE|-]";
+
+int BadArguments(std::ostream& err, const std::string& message) {
+  err << "talven: " << message << "\n" << kHeadlessUsage << '\n';
+  return 2;
+}
+
+}  // namespace
+
+int RunHeadlessCommand(Arguments args, std::ostream& out, std::ostream& err) {
+  std::optional<std::string> clockText;
+  std::string scriptName = "-";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& option = args[i];
+    if (option != "--clock" && option != "--script") {
+      return BadArguments(err, "unknown option \"" + option + "\" for --headless");
+    }
+    if (i + 1 == args.size()) return BadArguments(err, option + " needs a value");
+    (option == "--clock" ? clockText : scriptName) = args[++i];
+  }
+
+  platform::VirtualClock clock;
+  if (clockText) {
+    if (!clock.Set(*clockText)) {
+      return BadArguments(err, "--clock \"" + *clockText + "\" is not a moment \"MM-DD-YYYY HH:MM:SS\"");
+    }
+  } else {
+    const platform::ClockReading now = platform::ReadLocalClock();
+    if (!clock.Set(now.date + " " + now.time)) {
+      err << "talven: the computer's clock reads \"" << now.date << ' ' << now.time
+          << "\", which is no calendar moment; give one with --clock\n";
+      return 1;
+    }
+  }
+
+  // The whole script is read and checked before anything runs.
+  std::string script;
+  if (scriptName == "-") {
+    script.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  } else {
+    std::ifstream in(scriptName, std::ios::binary);
+    if (!in) {
+      err << "talven: script " << scriptName << ": cannot be opened\n";
+      return 1;
+    }
+    script.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::string error;
+  std::optional<std::vector<ScriptCommand>> commands = ParseScript(script, error);
+  if (!commands) {
+    err << "talven: script " << (scriptName == "-" ? std::string("on standard input") : scriptName) << ", "
+        << error << '\n';
+    return 2;
+  }
+
+  platform::Screen screen;
+  ScriptHost host(std::move(*commands), clock, screen, err);
+  const int code = RunProgram(screen, host, out, err);
+  return host.Failed() && code == 0 ? 1 : code;
+}
+
+}  // namespace talven

@@ -1,0 +1,188 @@
+#include <cmath>
+#include <string>
+
+#include "display/data_table.h"
+#include "ephemeris/observation_clock.h"
+#include "ephemeris/saturn_ephemeris.h"
+#include "shell/program.h"
+
+namespace talven {
+
+namespace {
+
+using platform::LineEnd;
+
+void ReadClock(Program& program) {
+  ReadSystemClock(program.state.clock, program.host.ReadClock());
+}
+
+// Step C: once a second, by the computer's clock even in user-time mode,
+// the identified moon's markers and its name in the list are redrawn in the
+// other blink colour. True when it blinked.
+bool Blink(Program& program) {
+  ProgramState& state = program.state;
+  MainLoopState& loop = state.loop;
+  ViewSettings& view = state.view;
+  platform::Screen& screen = program.screen;
+
+  const std::string time = platform::SystemTime(program.host);
+  // The two seconds digits of "HH:MM:SS", read as the clock reading is.
+  const int tens = time.size() > 6 ? static_cast<unsigned char>(time[6]) - 48 : 0;
+  const int units = time.size() > 7 ? static_cast<unsigned char>(time[7]) - 48 : 0;
+  loop.currentSecond = static_cast<float>(tens * 10 + units);
+  if (loop.currentSecond == loop.lastBlinkSecond) return false;
+
+  std::swap(view.blinkColour, view.blinkAltColour);
+  const int k = AsIndex(view.identifiedSatellite);
+  const SatelliteRecord& moon = state.catalogue[k];
+  if (moon.screenY[EarthView] < state.profile.yMax / 2) {
+    platform::DrawEllipse(screen, moon.screenX[EarthView], moon.screenY[EarthView], moon.markerRadius,
+                          view.blinkColour);
+  }
+  if (view.identifiedSatellite <= view.zoomLevel) {
+    platform::DrawEllipse(screen, moon.screenX[PolarView], moon.screenY[PolarView], moon.markerRadius,
+                          view.blinkColour);
+  }
+  screen.MoveCursor(state.profile.statusRow + 4 + view.identifiedSatellite, 5);
+  screen.SetTextColour(view.blinkColour);
+  screen.PrintText(moon.name);
+  screen.SetTextColour(15);
+  loop.lastBlinkSecond = loop.currentSecond;
+  return true;
+}
+
+// Step B: the clock is read on every pass; the time lines, the minute
+// redraws and the blink only on a new second. True on a new second.
+bool ClockPass(Program& program) {
+  ProgramState& state = program.state;
+  ObservationClock& clock = state.clock;
+  MainLoopState& loop = state.loop;
+  platform::Screen& screen = program.screen;
+
+  ReadClock(program);
+  if (clock.second == loop.lastClockSecond) return false;
+
+  screen.MoveCursor(state.profile.statusRow, 1);
+  screen.PrintUsing("LT: ##:##:##  ##/##/####",
+                    {clock.localHour, clock.minute, clock.second, clock.localMonth, clock.localDay,
+                     clock.localYear});
+  screen.MoveCursor(state.profile.statusRow + 1, 1);
+  screen.PrintUsing("UT: ##:##:##  ##/##/####",
+                    {clock.utHour, clock.minute, clock.second, clock.utMonth, clock.utDay, clock.utYear},
+                    LineEnd::End);
+  // A new ten minutes clears the screen; every new minute then paints over
+  // it, so at such a change both drawings run, in this order.
+  if (std::floor(loop.lastMinute / 10) != std::floor(clock.minute / 10)) {
+    ComputeEphemeris(state);
+    Redraw(program, Clear::First);
+  }
+  if (loop.lastMinute != clock.minute) {
+    ComputeEphemeris(state);
+    Redraw(program, Clear::No);
+  }
+  loop.lastMinute = clock.minute;
+  loop.lastClockSecond = clock.second;
+  Blink(program);
+  return true;
+}
+
+bool Is(const std::string& key, char a, char b) {
+  return key.size() == 1 && (key[0] == a || key[0] == b);
+}
+
+// Step D: one key a pass; the tests are made in this order and at most one
+// key test matches. True when a key came.
+bool KeyStep(Program& program) {
+  ProgramState& state = program.state;
+  ViewSettings& view = state.view;
+  MainLoopState& loop = state.loop;
+
+  loop.keyText = platform::PollKey(program.host);
+  const std::string& key = loop.keyText;
+
+  for (int n = 1; n <= satelliteCount; ++n) {
+    if (key.size() == 1 && key[0] == static_cast<char>('0' + n)) {
+      view.identifiedSatellite = static_cast<float>(n);
+      Redraw(program, Clear::No);
+    }
+  }
+  if (Is(key, 'D', 'd')) {
+    if (!EnterObservationTime(program)) return true;  // the session ended inside the dialog
+    loop.userTimeActive = 1;
+    ComputeEphemeris(state);
+    Redraw(program, Clear::First);
+  }
+  if (Is(key, 'X', 'x')) {
+    ShowExitScreen(program);
+    return true;
+  }
+  if (key == "Z") {
+    view.zoomLevel = view.zoomLevel - 1;
+    view.zoomChanged = 1;
+  }
+  if (key == "z") {
+    view.zoomLevel = view.zoomLevel + 1;
+    view.zoomChanged = 1;
+  }
+  // A zoom key at a limit is undone here, before the redraw test sees it.
+  if (view.zoomLevel < 1) {
+    view.zoomLevel = 1;
+    view.zoomChanged = 0;
+  }
+  if (view.zoomLevel > satelliteCount) {
+    view.zoomLevel = satelliteCount;
+    view.zoomChanged = 0;
+  }
+  if (view.zoomChanged == 1) {
+    view.zoomChanged = 0;
+    Redraw(program, Clear::First);
+  }
+  if (Is(key, 'C', 'c')) {
+    loop.userTimeActive = 0;
+    Restart(program);
+    return true;
+  }
+  if (Is(key, 'O', 'o')) {
+    std::swap(view.orbitsShown, view.orbitsShownAlt);
+    Redraw(program, Clear::First);
+  }
+  if (Is(key, 'h', 'H')) {
+    ShowHelp(program);
+    Redraw(program, Clear::First);
+  }
+  if (Is(key, 'T', 't')) {
+    ShowDataTable(state, program.screen, program.host);
+    Redraw(program, Clear::First);
+  }
+  return !key.empty();
+}
+
+}  // namespace
+
+void Redraw(Program& program, Clear clearFirst) {
+  DrawViews(program.state, program.screen, clearFirst);
+  ++(clearFirst == Clear::First ? program.draws.cleared : program.draws.overdrawn);
+}
+
+void Restart(Program& program) {
+  ReadClock(program);
+  program.state.loop.lastMinute = program.state.clock.minute;
+  ComputeEphemeris(program.state);
+  Redraw(program, Clear::First);
+}
+
+bool RunPass(Program& program) {
+  const bool sawTime =
+      program.state.loop.userTimeActive == 0 ? ClockPass(program) : Blink(program);
+  const bool sawKey = KeyStep(program);
+  return sawTime || sawKey;
+}
+
+void RunMainLoop(Program& program) {
+  Restart(program);
+  while (!program.ended && !program.host.StopRequested()) {
+    if (!RunPass(program)) program.host.Idle(program.screen);
+  }
+}
+
+}  // namespace talven
