@@ -26,7 +26,9 @@ std::optional<UniversalMoment> ParseUniversalMoment(std::string_view text);
 // same day, month and year, second 0, then NormaliseCalendar.
 void SetUniversalMoment(ObservationClock& clock, const UniversalMoment& moment);
 
-// A decimal number of hours; nullopt when the text is not one.
+// A decimal number of hours, more than -24 and less than 24 (an offset of a
+// day or more cannot be carried back into the calendar in one step); nullopt
+// when the text is not one.
 std::optional<float> ParseHours(std::string_view text);
 
 // The offset for a command: the option's value when given, else the value of
