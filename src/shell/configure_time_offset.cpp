@@ -76,9 +76,9 @@ bool ConfigureTimeOffset(Program& program) {
   std::optional<float> hours;
   while (!hours) {
     const std::string reply = platform::InputLine(screen, program.host, "");
-    // Enter alone, or a session that ends at the prompt (InputLine then
-    // gives ""): the file's value stays and the file is not touched.
-    if (reply.empty()) return true;
+    // Enter alone, or a session that ends at the prompt before Enter: the
+    // file's value stays and the file is not touched.
+    if (reply.empty() || program.host.StopRequested()) return true;
     hours = ParseOffsetText(reply);
     if (!hours) {
       screen.MoveCursor(kRefusalRow, 1);

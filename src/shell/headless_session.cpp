@@ -34,7 +34,11 @@ int RunHeadlessCommand(Arguments args, std::ostream& out, std::ostream& err) {
       return BadArguments(err, "unknown option \"" + option + "\" for --headless");
     }
     if (i + 1 == args.size()) return BadArguments(err, option + " needs a value");
-    (option == "--clock" ? clockText : scriptName) = args[++i];
+    if (option == "--clock") {
+      clockText = args[++i];
+    } else {
+      scriptName = args[++i];
+    }
   }
 
   platform::VirtualClock clock;

@@ -138,7 +138,13 @@ ScriptHost::ScriptHost(std::vector<ScriptCommand> commands, platform::VirtualClo
 
 std::string ScriptHost::PollKey() {
   if (keys_.Empty()) RunCommands();
-  return keys_.Pop();
+  std::string key = keys_.Pop();
+  if (key.empty()) NoteIfDone();
+  return key;
+}
+
+void ScriptHost::NoteIfDone() {
+  if (next_ == commands_.size() && keys_.Empty() && waitLeftMs_ == 0) done_ = true;
 }
 
 void ScriptHost::Idle(const platform::Screen&) {
@@ -151,11 +157,10 @@ void ScriptHost::Idle(const platform::Screen&) {
     return;
   }
   RunCommands();
+  NoteIfDone();
 }
 
-bool ScriptHost::StopRequested() const {
-  return failed_ || (next_ == commands_.size() && keys_.Empty() && waitLeftMs_ == 0);
-}
+bool ScriptHost::StopRequested() const { return failed_ || done_; }
 
 void ScriptHost::RunCommands() {
   while (keys_.Empty() && waitLeftMs_ == 0 && !failed_ && next_ < commands_.size()) {

@@ -38,7 +38,9 @@ std::optional<std::vector<std::string>> ParseKeyText(std::string_view text);
 // Takes the script's next commands whenever the program asks for a key and
 // none is queued, or idles with nothing to do; a wait lets the program run
 // while the virtual clock moves second by second. The session stops once the
-// script is done and its keys are used up, or when a screen cannot be saved.
+// program asks for a key after the script is done and its keys are used up
+// (so a reply ended by the script's last Enter still counts), or when a
+// screen cannot be saved.
 class ScriptHost : public platform::Host {
  public:
   ScriptHost(std::vector<ScriptCommand> commands, platform::VirtualClock clock,
@@ -56,6 +58,7 @@ class ScriptHost : public platform::Host {
  private:
   void RunCommands();
   void Run(const ScriptCommand& command);
+  void NoteIfDone();
 
   std::vector<ScriptCommand> commands_;
   std::size_t next_ = 0;
@@ -65,6 +68,7 @@ class ScriptHost : public platform::Host {
   std::ostream& err_;
   std::int64_t waitLeftMs_ = 0;
   bool failed_ = false;
+  bool done_ = false;
 };
 
 }  // namespace talven
