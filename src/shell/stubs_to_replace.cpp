@@ -17,12 +17,3 @@ int RunSnapshotCommand(Arguments, std::ostream&, std::ostream& err) { return Not
 int RunTableCommand(Arguments, std::ostream&, std::ostream& err) { return NotBuilt("table", err); }
 
 }  // namespace talven
-
-#include "shell/moment.h"
-
-namespace talven {
-std::optional<UniversalMoment> ParseUniversalMoment(std::string_view) { return std::nullopt; }
-void SetUniversalMoment(ObservationClock&, const UniversalMoment&) {}
-std::optional<float> ParseHours(std::string_view) { return std::nullopt; }
-float ResolveHoursToUniversal(std::optional<float>, const std::filesystem::path&) { return 0; }
-}  // namespace talven
