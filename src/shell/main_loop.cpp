@@ -162,6 +162,7 @@ bool KeyStep(Program& program) {
 void Redraw(Program& program, Clear clearFirst) {
   DrawViews(program.state, program.screen, clearFirst);
   ++(clearFirst == Clear::First ? program.draws.cleared : program.draws.overdrawn);
+  program.draws.last = clearFirst;
 }
 
 void Restart(Program& program) {

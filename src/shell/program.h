@@ -23,8 +23,9 @@ int RunProgram(platform::Screen& screen, platform::Host& host, std::ostream& out
 // How often the observation screen was drawn, by kind: what the main loop's
 // minute and key rules decide, and what a test of them counts.
 struct DrawCounts {
-  int cleared = 0;     // DrawViews with Clear::First
-  int overdrawn = 0;   // DrawViews with Clear::No
+  int cleared = 0;          // DrawViews with Clear::First
+  int overdrawn = 0;        // DrawViews with Clear::No
+  Clear last = Clear::No;   // the kind of the latest drawing
 };
 
 // One run of the program: its records, where it draws and reads keys and
