@@ -12,7 +12,6 @@ int NotBuilt(const char* name, std::ostream& err) {
 }
 }  // namespace
 
-int RunEphemerisCommand(Arguments, std::ostream&, std::ostream& err) { return NotBuilt("ephemeris", err); }
 int RunSnapshotCommand(Arguments, std::ostream&, std::ostream& err) { return NotBuilt("snapshot", err); }
 int RunTableCommand(Arguments, std::ostream&, std::ostream& err) { return NotBuilt("table", err); }
 

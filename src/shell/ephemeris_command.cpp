@@ -1,0 +1,363 @@
+// `talven ephemeris`: the ephemeris for one moment or a range of moments, as
+// CSV or JSON, for planning a night at the eyepiece or feeding another tool.
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "ephemeris/observation_clock.h"
+#include "ephemeris/saturn_ephemeris.h"
+#include "platform/host.h"
+#include "shell/commands.h"
+#include "shell/moment.h"
+#include "shell/program_state.h"
+
+namespace talven {
+
+namespace {
+
+// A longer range is almost surely a mistake in --to or --step.
+constexpr std::int64_t kMaxMoments = 1'000'000;
+constexpr std::int64_t kMinutesPerDay = 1440;
+// Output is gathered into blocks of this size before it is written.
+constexpr std::size_t kFlushBytes = 1 << 20;
+// Significant digits that read back to the same value.
+constexpr int kFloatDigits = 9;
+constexpr int kDoubleDigits = 17;
+
+enum class Format { Csv, Json };
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// Days and minutes counted in the program's own calendar (every fourth year
+// a leap year, no century rule) from 1 January of year 0, so that a range
+// steps through exactly the dates the date dialog accepts.
+std::int64_t DaysBeforeYear(std::int64_t year) { return 365 * year + FloorDiv(year + 3, 4); }
+
+std::int64_t YearLength(std::int64_t year) { return FloorDiv(year, 4) * 4 == year ? 366 : 365; }
+
+std::int64_t DayIndex(std::int64_t year, std::int64_t month, std::int64_t day) {
+  std::int64_t days = DaysBeforeYear(year);
+  for (std::int64_t m = 1; m < month; ++m) {
+    days += static_cast<std::int64_t>(MonthLength(static_cast<float>(m), static_cast<float>(year)));
+  }
+  return days + day - 1;
+}
+
+std::int64_t MinuteIndex(const UniversalMoment& m) {
+  return DayIndex(static_cast<std::int64_t>(m.year), static_cast<std::int64_t>(m.month),
+                  static_cast<std::int64_t>(m.day)) *
+             kMinutesPerDay +
+         static_cast<std::int64_t>(m.hour) * 60 + static_cast<std::int64_t>(m.minute);
+}
+
+UniversalMoment MomentAt(std::int64_t minuteIndex) {
+  std::int64_t day = FloorDiv(minuteIndex, kMinutesPerDay);
+  const std::int64_t minuteOfDay = minuteIndex - day * kMinutesPerDay;
+  std::int64_t year = FloorDiv(day, 1461) * 4;
+  day -= DaysBeforeYear(year);
+  while (day >= YearLength(year)) day -= YearLength(year++);
+  std::int64_t month = 1;
+  for (;;) {
+    const auto length =
+        static_cast<std::int64_t>(MonthLength(static_cast<float>(month), static_cast<float>(year)));
+    if (day < length) break;
+    day -= length;
+    ++month;
+  }
+  return UniversalMoment{static_cast<float>(year), static_cast<float>(month), static_cast<float>(day + 1),
+                         static_cast<float>(minuteOfDay / 60), static_cast<float>(minuteOfDay % 60)};
+}
+
+// The clock's universal moment to the nearest minute. A fractional offset
+// leaves a fraction in utHour (5.5 hours after 20:10 is utHour 1.5, minute
+// 10, that is 01:40), and a residue of single-precision rounding in it
+// reads as the whole minute it stands for.
+std::optional<UniversalMoment> ClockMoment(const ObservationClock& clock) {
+  for (float field : {clock.utYear, clock.utMonth, clock.utDay, clock.utHour, clock.minute}) {
+    if (!std::isfinite(field) || std::fabs(field) > 1e7f) return std::nullopt;
+  }
+  const std::int64_t day = DayIndex(static_cast<std::int64_t>(clock.utYear), static_cast<std::int64_t>(clock.utMonth),
+                                    static_cast<std::int64_t>(clock.utDay));
+  return MomentAt(day * kMinutesPerDay +
+                  std::llround(static_cast<double>(clock.utHour) * 60 + static_cast<double>(clock.minute)));
+}
+
+void AppendPadded(std::string& out, std::int64_t value, int width) {
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value < 0 ? -value : value);
+  const auto length = static_cast<int>(end - digits);
+  if (value < 0) out += '-';
+  for (int i = length; i < width; ++i) out += '0';
+  out.append(digits, end);
+}
+
+std::string MomentText(const UniversalMoment& m) {
+  std::string text;
+  AppendPadded(text, static_cast<std::int64_t>(m.year), 4);
+  text += '-';
+  AppendPadded(text, static_cast<std::int64_t>(m.month), 2);
+  text += '-';
+  AppendPadded(text, static_cast<std::int64_t>(m.day), 2);
+  text += ' ';
+  AppendPadded(text, static_cast<std::int64_t>(m.hour), 2);
+  text += ':';
+  AppendPadded(text, static_cast<std::int64_t>(m.minute), 2);
+  return text;
+}
+
+template <typename Number>
+void AppendNumber(std::string& out, Number value, Format format) {
+  // JSON has no NaN or infinity.
+  if (format == Format::Json && !std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  char digits[40];
+  const int precision = sizeof(Number) == sizeof(float) ? kFloatDigits : kDoubleDigits;
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, precision);
+  out.append(digits, end);
+}
+
+struct Column {
+  std::string_view name;
+  float SaturnEphemeris::*single;
+  double SaturnEphemeris::*twice;  // the double fields
+};
+
+// Every field of the record, in its order.
+constexpr Column kColumns[] = {
+    {"julianDate", nullptr, &SaturnEphemeris::julianDate},
+    {"daysSinceEpoch", &SaturnEphemeris::daysSinceEpoch, nullptr},
+    {"earthMeanAnomalyRad", &SaturnEphemeris::earthMeanAnomalyRad, nullptr},
+    {"saturnMeanAnomalyRad", &SaturnEphemeris::saturnMeanAnomalyRad, nullptr},
+    {"earthTrueAnomalyDeg", &SaturnEphemeris::earthTrueAnomalyDeg, nullptr},
+    {"saturnTrueAnomalyDeg", &SaturnEphemeris::saturnTrueAnomalyDeg, nullptr},
+    {"earthHelioLongitudeDeg", &SaturnEphemeris::earthHelioLongitudeDeg, nullptr},
+    {"saturnHelioLongitudeDeg", &SaturnEphemeris::saturnHelioLongitudeDeg, nullptr},
+    {"earthRadiusVectorAU", &SaturnEphemeris::earthRadiusVectorAU, nullptr},
+    {"saturnRadiusVectorAU", &SaturnEphemeris::saturnRadiusVectorAU, nullptr},
+    {"earthSaturnDistanceAU", &SaturnEphemeris::earthSaturnDistanceAU, nullptr},
+    {"sunSaturnEarthAngleDeg", &SaturnEphemeris::sunSaturnEarthAngleDeg, nullptr},
+    {"lightTimeCorrectedDays", &SaturnEphemeris::lightTimeCorrectedDays, nullptr},
+    {"satelliteLongitudeOffsetDeg", &SaturnEphemeris::satelliteLongitudeOffsetDeg, nullptr},
+    {"centralMeridianDeg", nullptr, &SaturnEphemeris::centralMeridianDeg},
+    {"geocentricLongitudeDeg", &SaturnEphemeris::geocentricLongitudeDeg, nullptr},
+    {"rightAscensionDeg", &SaturnEphemeris::rightAscensionDeg, nullptr},
+    {"declinationDeg", &SaturnEphemeris::declinationDeg, nullptr},
+    {"ringPoleCosine", &SaturnEphemeris::ringPoleCosine, nullptr},
+    {"ringTiltEarthDeg", &SaturnEphemeris::ringTiltEarthDeg, nullptr},
+    {"iapetusPoleCosine", &SaturnEphemeris::iapetusPoleCosine, nullptr},
+    {"iapetusTiltEarthDeg", &SaturnEphemeris::iapetusTiltEarthDeg, nullptr},
+    {"iapetusSkyRotationDeg", &SaturnEphemeris::iapetusSkyRotationDeg, nullptr},
+    {"saturnAngularSizeArcsec", &SaturnEphemeris::saturnAngularSizeArcsec, nullptr},
+};
+
+constexpr std::string_view kMomentColumn = "ut";
+
+class RecordWriter {
+ public:
+  RecordWriter(std::ostream& out, Format format, const SatelliteCatalogue& catalogue)
+      : out_(out), format_(format), catalogue_(catalogue) {
+    buffer_.reserve(kFlushBytes + 4096);
+    if (format_ == Format::Csv) {
+      buffer_ += kMomentColumn;
+      for (const Column& column : kColumns) (buffer_ += ',') += column.name;
+      for (int i = 1; i <= satelliteCount; ++i) (buffer_ += ',') += catalogue_[i].name;
+      buffer_ += '\n';
+    } else {
+      buffer_ += '[';
+    }
+  }
+
+  void Write(const std::string& moment, const SaturnEphemeris& e) {
+    if (format_ == Format::Csv) {
+      buffer_ += moment;
+      for (const Column& column : kColumns) {
+        buffer_ += ',';
+        if (column.single) {
+          AppendNumber(buffer_, e.*column.single, format_);
+        } else {
+          AppendNumber(buffer_, e.*column.twice, format_);
+        }
+      }
+      for (int i = 1; i <= satelliteCount; ++i) {
+        buffer_ += ',';
+        AppendNumber(buffer_, catalogue_[i].orbitLongitudeDeg, format_);
+      }
+      buffer_ += '\n';
+    } else {
+      buffer_ += records_ == 0 ? "\n{\"" : ",\n{\"";
+      (buffer_ += kMomentColumn) += "\":\"";
+      (buffer_ += moment) += '"';
+      for (const Column& column : kColumns) {
+        ((buffer_ += ",\"") += column.name) += "\":";
+        if (column.single) {
+          AppendNumber(buffer_, e.*column.single, format_);
+        } else {
+          AppendNumber(buffer_, e.*column.twice, format_);
+        }
+      }
+      for (int i = 1; i <= satelliteCount; ++i) {
+        ((buffer_ += ",\"") += catalogue_[i].name) += "\":";
+        AppendNumber(buffer_, catalogue_[i].orbitLongitudeDeg, format_);
+      }
+      buffer_ += '}';
+    }
+    ++records_;
+    if (buffer_.size() >= kFlushBytes) Flush();
+  }
+
+  // False when the output could not be written.
+  bool Finish() {
+    if (format_ == Format::Json) buffer_ += "\n]\n";
+    Flush();
+    out_.flush();
+    return static_cast<bool>(out_);
+  }
+
+ private:
+  void Flush() {
+    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.clear();
+  }
+
+  std::ostream& out_;
+  Format format_;
+  const SatelliteCatalogue& catalogue_;
+  std::string buffer_;
+  std::int64_t records_ = 0;
+};
+
+struct Options {
+  std::optional<std::string> ut, to, step, offset, format;
+};
+
+// A whole number of minutes greater than 0.
+std::optional<std::int64_t> ParseStep(std::string_view text) {
+  std::int64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || end != text.data() + text.size() || value <= 0) return std::nullopt;
+  return value;
+}
+
+int Complain(std::ostream& err, const std::string& problem) {
+  err << "talven ephemeris: " << problem << "\n";
+  return 2;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+}  // namespace
+
+int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err) {
+  // Every argument is checked before anything is printed, so that a bad
+  // one leaves stdout empty.
+  Options options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    std::optional<std::string> inlineValue;
+    if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      inlineValue = std::string(arg.substr(eq + 1));
+      arg = arg.substr(0, eq);
+    }
+    std::optional<std::string>* slot = nullptr;
+    if (arg == "--ut") slot = &options.ut;
+    else if (arg == "--to") slot = &options.to;
+    else if (arg == "--step") slot = &options.step;
+    else if (arg == "--offset") slot = &options.offset;
+    else if (arg == "--format") slot = &options.format;
+    if (!slot) {
+      return Complain(err, (arg.starts_with("-") ? "unknown option " : "unexpected argument ") + Quoted(args[i]) +
+                               "; see talven --help");
+    }
+    if (*slot) return Complain(err, std::string(arg) + " is given twice");
+    if (inlineValue) {
+      *slot = std::move(inlineValue);
+    } else {
+      if (i + 1 >= args.size()) return Complain(err, std::string(arg) + " needs a value");
+      *slot = args[++i];
+    }
+  }
+
+  std::optional<UniversalMoment> start;
+  if (options.ut) {
+    start = ParseUniversalMoment(*options.ut);
+    if (!start) return Complain(err, "--ut " + Quoted(*options.ut) + " is not a Universal Time \"YYYY-MM-DD HH:MM\"");
+  }
+  std::optional<UniversalMoment> end;
+  if (options.to) {
+    end = ParseUniversalMoment(*options.to);
+    if (!end) return Complain(err, "--to " + Quoted(*options.to) + " is not a Universal Time \"YYYY-MM-DD HH:MM\"");
+  }
+  std::optional<std::int64_t> step;
+  if (options.step) {
+    step = ParseStep(*options.step);
+    if (!step) return Complain(err, "--step " + Quoted(*options.step) + " is not a whole number of minutes above 0");
+  }
+  if (end && !step) return Complain(err, "--to needs --step MINUTES");
+  if (step && !end) return Complain(err, "--step needs --to \"YYYY-MM-DD HH:MM\"");
+  std::optional<float> offsetOption;
+  if (options.offset) {
+    offsetOption = ParseHours(*options.offset);
+    if (!offsetOption) {
+      return Complain(err, "--offset " + Quoted(*options.offset) +
+                               " is not a number of hours above -24 and below 24");
+    }
+  }
+  Format format = Format::Csv;
+  if (options.format) {
+    if (*options.format == "json") format = Format::Json;
+    else if (*options.format != "csv") return Complain(err, "--format " + Quoted(*options.format) + " is neither csv nor json");
+  }
+
+  ProgramState state;
+  FillProgramState(state);
+  state.clock.hoursToUniversal = ResolveHoursToUniversal(offsetOption, ".");
+
+  // Without --ut the moment is the computer's clock now, read as the
+  // program reads it.
+  if (!start) {
+    ReadSystemClock(state.clock, platform::ReadLocalClock());
+    if (end) {
+      start = ClockMoment(state.clock);
+      if (!start) return Complain(err, "the computer's clock gives no date and time");
+    }
+  }
+
+  std::int64_t count = 1;
+  const std::int64_t first = start ? MinuteIndex(*start) : 0;
+  if (end) {
+    const std::int64_t last = MinuteIndex(*end);
+    if (last < first) return Complain(err, "--to " + MomentText(*end) + " lies before the start " + MomentText(*start));
+    count = (last - first) / *step + 1;
+    if (count > kMaxMoments) {
+      return Complain(err, "the range holds " + std::to_string(count) + " moments; at most " +
+                               std::to_string(kMaxMoments) + " are allowed (a longer --step makes fewer)");
+    }
+  }
+
+  RecordWriter writer(out, format, state.catalogue);
+  for (std::int64_t k = 0; k < count; ++k) {
+    if (start) SetUniversalMoment(state.clock, MomentAt(first + k * step.value_or(0)));
+    ComputeEphemeris(state);
+    state.ephemeris.saturnAngularSizeArcsec = SaturnAngularSizeArcsec(state.ephemeris.earthSaturnDistanceAU);
+    const std::optional<UniversalMoment> moment = ClockMoment(state.clock);
+    writer.Write(moment ? MomentText(*moment) : std::string("?"), state.ephemeris);
+  }
+  if (!writer.Finish()) {
+    err << "talven ephemeris: the output could not be written\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace talven
