@@ -1,0 +1,111 @@
+#include "platform/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace talven::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path OutputDir(const std::string& name) {
+  const fs::path dir = fs::path(TALVEN_TEST_OUTPUT_DIR) / "platform" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> Entries(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  return out;
+}
+
+TEST(HeadlessTest, PngHoldsTheExactPaletteColours) {
+  const fs::path dir = OutputDir("png");
+  Surface surface;
+  for (int y = 0; y < kSurfaceHeight; ++y)
+    for (int x = 0; x < kSurfaceWidth; ++x) surface.Set(x, y, (x / 40 + y) % 16);
+  const std::string path = (dir / "surface.png").string();
+  std::string error;
+  ASSERT_TRUE(WritePng(surface, path, error)) << error;
+  ASSERT_TRUE(WritePng(surface, path, error)) << error;  // replaces the first
+  EXPECT_EQ(Entries(dir), std::vector<std::string>{"surface.png"});
+
+  // An 8-bit palette picture (IHDR bit depth and colour type).
+  const std::string bytes = ReadFile(path);
+  ASSERT_GT(bytes.size(), 26U);
+  EXPECT_EQ(bytes[24], 8);
+  EXPECT_EQ(bytes[25], 3);
+
+  std::vector<Rgb> pixels;
+  int width = 0, height = 0;
+  ASSERT_TRUE(ReadPngRgb(path, pixels, width, height, error)) << error;
+  ASSERT_EQ(width, kSurfaceWidth);
+  ASSERT_EQ(height, kSurfaceHeight);
+  for (int y = 0; y < kSurfaceHeight; ++y) {
+    for (int x = 0; x < kSurfaceWidth; ++x) {
+      const Rgb want = kPalette[surface.At(x, y)];
+      const Rgb got = pixels[static_cast<std::size_t>(y * width + x)];
+      ASSERT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b) << x << "," << y;
+    }
+  }
+  // Two entries checked against their colour values: brown and dark grey.
+  const Rgb brown = kPalette[6], grey = kPalette[8];
+  EXPECT_TRUE(brown.r == 0xAA && brown.g == 0x55 && brown.b == 0x00);
+  EXPECT_TRUE(grey.r == 0x55 && grey.g == 0x55 && grey.b == 0x55);
+}
+
+TEST(HeadlessTest, FailedWritesSayWhereAndWhyAndLeaveNothing) {
+  const fs::path dir = OutputDir("fail");
+  const std::string missing = (dir / "no-such-dir" / "out.png").string();
+  Surface surface;
+  std::string error;
+  EXPECT_FALSE(WritePng(surface, missing, error));
+  EXPECT_NE(error.find(missing), std::string::npos) << error;
+  EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+  error.clear();
+  EXPECT_FALSE(WriteTextFile("x\n", missing, error));
+  EXPECT_NE(error.find(missing), std::string::npos) << error;
+
+  // A directory standing at the target: the rename fails, the temporary goes.
+  fs::create_directories(dir / "taken.png" / "inner");
+  error.clear();
+  EXPECT_FALSE(WritePng(surface, (dir / "taken.png").string(), error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(Entries(dir), std::vector<std::string>{"taken.png"});
+}
+
+TEST(HeadlessTest, TextFileIsReplacedWhole) {
+  const fs::path dir = OutputDir("text");
+  const std::string path = (dir / "screen.txt").string();
+  std::string error;
+  ASSERT_TRUE(WriteTextFile("a much longer first text\n", path, error)) << error;
+  ASSERT_TRUE(WriteTextFile("LT:  9: 5: 3\n\xC2\xB0\n", path, error)) << error;
+  EXPECT_EQ(ReadFile(path), "LT:  9: 5: 3\n\xC2\xB0\n");
+  EXPECT_EQ(Entries(dir), std::vector<std::string>{"screen.txt"});
+}
+
+TEST(HeadlessTest, ReadPngRgbRejectsWhatIsNoPicture) {
+  const fs::path dir = OutputDir("read");
+  std::string error;
+  ASSERT_TRUE(WriteTextFile("not a picture", (dir / "bad.png").string(), error));
+  std::vector<Rgb> pixels;
+  int width = 0, height = 0;
+  EXPECT_FALSE(ReadPngRgb((dir / "bad.png").string(), pixels, width, height, error));
+  EXPECT_NE(error.find("bad.png"), std::string::npos) << error;
+  EXPECT_FALSE(ReadPngRgb((dir / "absent.png").string(), pixels, width, height, error));
+}
+
+}  // namespace
+}  // namespace talven::platform
