@@ -1,0 +1,233 @@
+// `talven snapshot` and `talven table`: the observation screen or the data
+// page drawn without a window, for a chart or the numbers of one moment.
+#include <charconv>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "display/data_table.h"
+#include "display/observation_screen.h"
+#include "ephemeris/observation_clock.h"
+#include "ephemeris/saturn_ephemeris.h"
+#include "platform/headless.h"
+#include "platform/host.h"
+#include "platform/screen.h"
+#include "shell/commands.h"
+#include "shell/moment.h"
+#include "shell/program_state.h"
+
+namespace talven {
+
+namespace {
+
+// Rows of the data page that hold text; the cursor ends on the row below.
+constexpr int kDataPageRows = 28;
+
+enum class SnapshotScreen { Observation, Table };
+
+// The options as given, each at most once; values are checked afterwards.
+struct GivenOptions {
+  std::optional<std::string> ut, offset, zoom, identify, screen, png, text;
+  bool orbits = false;
+};
+
+struct MomentOptions {
+  std::optional<UniversalMoment> moment;
+  std::optional<float> hoursToUniversal;
+};
+
+struct SnapshotOptions {
+  MomentOptions when;
+  std::optional<int> zoomLevel;
+  bool orbitsShown = false;
+  std::optional<int> identifiedSatellite;
+  SnapshotScreen screen = SnapshotScreen::Observation;
+  std::string pngPath;
+  std::string textPath;
+};
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// A whole number from low to high, written as plain digits.
+std::optional<int> ParseWholeNumber(std::string_view text, int low, int high) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc{} || stop != end || value < low || value > high) return std::nullopt;
+  return value;
+}
+
+// Sorts the arguments into their options ("--zoom 3" or "--zoom=3"); the
+// table command takes only --ut and --offset. Empty message on success.
+std::string ReadArguments(Arguments args, bool snapshot, GivenOptions& given) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    std::optional<std::string> inlineValue;
+    if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      inlineValue = std::string(arg.substr(eq + 1));
+      arg = arg.substr(0, eq);
+    }
+    if (snapshot && arg == "--orbits" && !inlineValue) {
+      if (given.orbits) return "--orbits is given twice";
+      given.orbits = true;
+      continue;
+    }
+    std::optional<std::string>* slot = nullptr;
+    if (arg == "--ut") slot = &given.ut;
+    else if (arg == "--offset") slot = &given.offset;
+    else if (snapshot && arg == "--zoom") slot = &given.zoom;
+    else if (snapshot && arg == "--identify") slot = &given.identify;
+    else if (snapshot && arg == "--screen") slot = &given.screen;
+    else if (snapshot && arg == "-o") slot = &given.png;
+    else if (snapshot && arg == "--text") slot = &given.text;
+    if (!slot) {
+      return (arg.starts_with("-") ? "unknown option " : "unexpected argument ") + Quoted(args[i]) +
+             "; see talven --help";
+    }
+    if (*slot) return std::string(arg) + " is given twice";
+    if (inlineValue) {
+      *slot = std::move(inlineValue);
+    } else {
+      if (i + 1 >= args.size()) return std::string(arg) + " needs a value";
+      *slot = args[++i];
+    }
+  }
+  return {};
+}
+
+std::string CheckMoment(const GivenOptions& given, MomentOptions& when) {
+  if (given.ut) {
+    when.moment = ParseUniversalMoment(*given.ut);
+    if (!when.moment) return "--ut " + Quoted(*given.ut) + " is not a Universal Time \"YYYY-MM-DD HH:MM\"";
+  }
+  if (given.offset) {
+    when.hoursToUniversal = ParseHours(*given.offset);
+    if (!when.hoursToUniversal) {
+      return "--offset " + Quoted(*given.offset) + " is not a number of hours above -24 and below 24";
+    }
+  }
+  return {};
+}
+
+std::optional<SnapshotOptions> ParseSnapshotOptions(Arguments args, std::string& message) {
+  GivenOptions given;
+  SnapshotOptions options;
+  message = ReadArguments(args, true, given);
+  if (message.empty()) message = CheckMoment(given, options.when);
+  if (message.empty() && given.zoom) {
+    options.zoomLevel = ParseWholeNumber(*given.zoom, 1, satelliteCount);
+    if (!options.zoomLevel) message = "--zoom " + Quoted(*given.zoom) + " is not a whole number from 1 to 8";
+  }
+  if (message.empty() && given.identify) {
+    options.identifiedSatellite = ParseWholeNumber(*given.identify, 1, satelliteCount);
+    if (!options.identifiedSatellite) {
+      message = "--identify " + Quoted(*given.identify) + " is not a whole number from 1 to 8";
+    }
+  }
+  if (message.empty() && given.screen) {
+    if (*given.screen == "table") {
+      options.screen = SnapshotScreen::Table;
+    } else if (*given.screen != "observation") {
+      message = "--screen " + Quoted(*given.screen) + " is neither observation nor table";
+    }
+  }
+  options.orbitsShown = given.orbits;
+  options.pngPath = given.png.value_or("");
+  options.textPath = given.text.value_or("");
+  if (message.empty() && options.pngPath.empty()) message = "-o FILE.png is required";
+  if (message.empty() && given.text && options.textPath.empty()) message = "--text needs a file name";
+  if (message.empty() && options.pngPath == options.textPath) {
+    message = "-o and --text name the same file " + Quoted(options.pngPath);
+  }
+  if (!message.empty()) return std::nullopt;
+  return options;
+}
+
+std::optional<MomentOptions> ParseTableOptions(Arguments args, std::string& message) {
+  GivenOptions given;
+  MomentOptions when;
+  message = ReadArguments(args, false, given);
+  if (message.empty()) message = CheckMoment(given, when);
+  if (!message.empty()) return std::nullopt;
+  return when;
+}
+
+// The program's records for the moment: the offset is resolved first, since
+// both the clock reading and a given universal moment derive the other time
+// scale from it.
+void PrepareState(ProgramState& state, const MomentOptions& when) {
+  FillProgramState(state);
+  state.clock.hoursToUniversal = ResolveHoursToUniversal(when.hoursToUniversal, std::filesystem::current_path());
+  if (when.moment) {
+    SetUniversalMoment(state.clock, *when.moment);
+  } else {
+    ReadSystemClock(state.clock, platform::ReadLocalClock());
+  }
+  ComputeEphemeris(state);
+}
+
+}  // namespace
+
+int RunSnapshotCommand(Arguments args, std::ostream&, std::ostream& err) {
+  std::string message;
+  const auto options = ParseSnapshotOptions(args, message);
+  if (!options) {
+    err << "talven snapshot: " << message << "\n";
+    return 2;
+  }
+
+  ProgramState state;
+  PrepareState(state, options->when);
+  if (options->zoomLevel) state.view.zoomLevel = static_cast<float>(*options->zoomLevel);
+  if (options->orbitsShown) {
+    // The two fields of the orbits toggle always hold 0 and 1 between them.
+    state.view.orbitsShown = 1;
+    state.view.orbitsShownAlt = 0;
+  }
+  if (options->identifiedSatellite) state.view.identifiedSatellite = static_cast<float>(*options->identifiedSatellite);
+
+  platform::Screen screen;
+  screen.SetGraphicsMode();
+  if (options->screen == SnapshotScreen::Observation) {
+    // As the program's first drawing of the screen.
+    DrawViews(state, screen, Clear::First);
+  } else {
+    DrawDataTable(state, screen);
+  }
+
+  std::string error;
+  if (!platform::WritePng(screen.Pixels(), options->pngPath, error)) {
+    err << "talven snapshot: " << error << "\n";
+    return 1;
+  }
+  if (!options->textPath.empty() && !platform::WriteTextFile(screen.TextAsUtf8(), options->textPath, error)) {
+    err << "talven snapshot: " << error << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+int RunTableCommand(Arguments args, std::ostream& out, std::ostream& err) {
+  std::string message;
+  const auto when = ParseTableOptions(args, message);
+  if (!when) {
+    err << "talven table: " << message << "\n";
+    return 2;
+  }
+
+  ProgramState state;
+  PrepareState(state, *when);
+  platform::Screen screen;
+  screen.SetGraphicsMode();
+  DrawDataTable(state, screen);
+
+  std::istringstream lines(screen.TextAsUtf8());
+  std::string line;
+  for (int row = 1; row <= kDataPageRows && std::getline(lines, line); ++row) out << line << "\n";
+  return out ? 0 : 1;
+}
+
+}  // namespace talven
