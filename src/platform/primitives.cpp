@@ -4,6 +4,7 @@
 // pixels away costs no more than the pixels that can be seen.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -203,42 +204,45 @@ void FloodFill(Surface& surface, float xf, float yf, float paintColour, float bo
   const auto seed = static_cast<int>(*sy) * w + static_cast<int>(*sx);
   if (surface.Data()[seed] == *border) return;
 
-  // Scanline spans with an explicit stack. The visited mask lets the fill
-  // pass through pixels that already have the paint colour.
+  // Scanline spans with an explicit stack. The mask marks what the fill may
+  // not enter: the border colour and what it has already painted, so that it
+  // passes through pixels that already have the paint colour.
   std::uint8_t* px = surface.MutableData();
   const auto borderValue = static_cast<std::uint8_t>(*border);
   const auto paintValue = static_cast<std::uint8_t>(*paint);
-  std::vector<std::uint8_t> visited(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight, 0);
-  const auto open = [&](int index) { return visited[static_cast<std::size_t>(index)] == 0 && px[index] != borderValue; };
+  constexpr int count = kSurfaceWidth * kSurfaceHeight;
+  std::vector<std::uint8_t> closed(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) closed[static_cast<std::size_t>(i)] = px[i] == borderValue;
+  std::uint8_t* shut = closed.data();
   std::vector<int> stack;
   stack.reserve(1024);
   stack.push_back(seed);
   while (!stack.empty()) {
     const int index = stack.back();
     stack.pop_back();
-    if (!open(index)) continue;
+    if (shut[index] != 0) continue;
     const int y = index / w;
     const int rowStart = y * w;
-    int left = index;
-    while (left > rowStart && open(left - 1)) --left;
-    int right = index;
-    while (right < rowStart + w - 1 && open(right + 1)) ++right;
-    for (int i = left; i <= right; ++i) {
-      visited[static_cast<std::size_t>(i)] = 1;
-      px[i] = paintValue;
-    }
+    // memchr and memrchr find the ends of runs many bytes at a time.
+    const void* leftStop = memrchr(shut + rowStart, 1, static_cast<std::size_t>(index - rowStart));
+    const int left = leftStop == nullptr ? rowStart : static_cast<int>(static_cast<const std::uint8_t*>(leftStop) - shut) + 1;
+    const void* rightStop = std::memchr(shut + index, 1, static_cast<std::size_t>(rowStart + w - index));
+    const int right = (rightStop == nullptr ? rowStart + w : static_cast<int>(static_cast<const std::uint8_t*>(rightStop) - shut)) - 1;
+    const auto length = static_cast<std::size_t>(right - left + 1);
+    std::memset(shut + left, 1, length);
+    std::memset(px + left, paintValue, length);
     for (const int neighbourRow : {y - 1, y + 1}) {
       if (neighbourRow < 0 || neighbourRow >= kSurfaceHeight) continue;
       const int shift = (neighbourRow - y) * w;
-      int i = left + shift;
-      const int last = right + shift;
-      while (i <= last) {
-        if (open(i)) {
-          stack.push_back(i);
-          while (i <= last && open(i)) ++i;
-        } else {
-          ++i;
-        }
+      const std::uint8_t* i = shut + left + shift;
+      const std::uint8_t* const end = shut + right + shift + 1;
+      while (i < end) {
+        const auto* open = static_cast<const std::uint8_t*>(std::memchr(i, 0, static_cast<std::size_t>(end - i)));
+        if (open == nullptr) break;
+        stack.push_back(static_cast<int>(open - shut));
+        const auto* stop = static_cast<const std::uint8_t*>(std::memchr(open, 1, static_cast<std::size_t>(end - open)));
+        if (stop == nullptr) break;
+        i = stop;
       }
     }
   }
