@@ -3,12 +3,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "ephemeris/observation_clock.h"
 #include "ephemeris/saturn_ephemeris.h"
@@ -114,19 +116,6 @@ std::string MomentText(const UniversalMoment& m) {
   return text;
 }
 
-template <typename Number>
-void AppendNumber(std::string& out, Number value, Format format) {
-  // JSON has no NaN or infinity.
-  if (format == Format::Json && !std::isfinite(value)) {
-    out += "null";
-    return;
-  }
-  char digits[40];
-  const int precision = sizeof(Number) == sizeof(float) ? kFloatDigits : kDoubleDigits;
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, precision);
-  out.append(digits, end);
-}
-
 struct Column {
   std::string_view name;
   float SaturnEphemeris::*single;
@@ -163,77 +152,103 @@ constexpr Column kColumns[] = {
 
 constexpr std::string_view kMomentColumn = "ut";
 
+// Writes the records into one large block of characters, flushed when it is
+// full: a year at 1-minute steps is about 200 MB of text, and formatting
+// each number straight into the block keeps that to a second or two.
 class RecordWriter {
  public:
   RecordWriter(std::ostream& out, Format format, const SatelliteCatalogue& catalogue)
-      : out_(out), format_(format), catalogue_(catalogue) {
-    buffer_.reserve(kFlushBytes + 4096);
+      : out_(out), format_(format), block_(kFlushBytes + kRecordRoom) {
+    // The separators and names before each value, built once.
+    const std::string_view separator = format_ == Format::Csv ? "," : ",\"";
+    const std::string_view nameEnd = format_ == Format::Csv ? "" : "\":";
+    for (const Column& column : kColumns) {
+      prefixes_.push_back(std::string(separator) + (format_ == Format::Json ? std::string(column.name) : "") +
+                          std::string(nameEnd));
+    }
+    for (int i = 1; i <= satelliteCount; ++i) {
+      prefixes_.push_back(std::string(separator) + (format_ == Format::Json ? catalogue[i].name : "") +
+                          std::string(nameEnd));
+    }
     if (format_ == Format::Csv) {
-      buffer_ += kMomentColumn;
-      for (const Column& column : kColumns) (buffer_ += ',') += column.name;
-      for (int i = 1; i <= satelliteCount; ++i) (buffer_ += ',') += catalogue_[i].name;
-      buffer_ += '\n';
+      std::string header(kMomentColumn);
+      for (const Column& column : kColumns) (header += ',') += column.name;
+      for (int i = 1; i <= satelliteCount; ++i) (header += ',') += catalogue[i].name;
+      header += '\n';
+      Append(header);
     } else {
-      buffer_ += '[';
+      Append("[");
     }
   }
 
-  void Write(const std::string& moment, const SaturnEphemeris& e) {
+  void Write(std::string_view moment, const SaturnEphemeris& e, const SatelliteCatalogue& catalogue) {
     if (format_ == Format::Csv) {
-      buffer_ += moment;
-      for (const Column& column : kColumns) {
-        buffer_ += ',';
-        if (column.single) {
-          AppendNumber(buffer_, e.*column.single, format_);
-        } else {
-          AppendNumber(buffer_, e.*column.twice, format_);
-        }
-      }
-      for (int i = 1; i <= satelliteCount; ++i) {
-        buffer_ += ',';
-        AppendNumber(buffer_, catalogue_[i].orbitLongitudeDeg, format_);
-      }
-      buffer_ += '\n';
+      Append(moment);
     } else {
-      buffer_ += records_ == 0 ? "\n{\"" : ",\n{\"";
-      (buffer_ += kMomentColumn) += "\":\"";
-      (buffer_ += moment) += '"';
-      for (const Column& column : kColumns) {
-        ((buffer_ += ",\"") += column.name) += "\":";
-        if (column.single) {
-          AppendNumber(buffer_, e.*column.single, format_);
-        } else {
-          AppendNumber(buffer_, e.*column.twice, format_);
-        }
-      }
-      for (int i = 1; i <= satelliteCount; ++i) {
-        ((buffer_ += ",\"") += catalogue_[i].name) += "\":";
-        AppendNumber(buffer_, catalogue_[i].orbitLongitudeDeg, format_);
-      }
-      buffer_ += '}';
+      Append(records_ == 0 ? "\n{\"" : ",\n{\"");
+      Append(kMomentColumn);
+      Append("\":\"");
+      Append(moment);
+      Append("\"");
     }
+    std::size_t p = 0;
+    for (const Column& column : kColumns) {
+      Append(prefixes_[p++]);
+      if (column.single) {
+        Number(e.*column.single, kFloatDigits);
+      } else {
+        Number(e.*column.twice, kDoubleDigits);
+      }
+    }
+    for (int i = 1; i <= satelliteCount; ++i) {
+      Append(prefixes_[p++]);
+      Number(catalogue[i].orbitLongitudeDeg, kFloatDigits);
+    }
+    Append(format_ == Format::Csv ? "\n" : "}");
     ++records_;
-    if (buffer_.size() >= kFlushBytes) Flush();
+    if (used_ >= kFlushBytes) Flush();
   }
 
   // False when the output could not be written.
   bool Finish() {
-    if (format_ == Format::Json) buffer_ += "\n]\n";
+    if (format_ == Format::Json) Append("\n]\n");
     Flush();
     out_.flush();
     return static_cast<bool>(out_);
   }
 
  private:
+  // Room for one record beyond the flush size: 33 numbers of at most 24
+  // characters with their names.
+  static constexpr std::size_t kRecordRoom = 8192;
+
+  void Append(std::string_view text) {
+    std::memcpy(block_.data() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+
+  template <typename Value>
+  void Number(Value value, int digits) {
+    // JSON has no NaN or infinity.
+    if (format_ == Format::Json && !std::isfinite(value)) {
+      Append("null");
+      return;
+    }
+    char* first = block_.data() + used_;
+    const auto [end, ec] = std::to_chars(first, first + 40, value, std::chars_format::general, digits);
+    used_ += static_cast<std::size_t>(end - first);
+  }
+
   void Flush() {
-    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    buffer_.clear();
+    out_.write(block_.data(), static_cast<std::streamsize>(used_));
+    used_ = 0;
   }
 
   std::ostream& out_;
   Format format_;
-  const SatelliteCatalogue& catalogue_;
-  std::string buffer_;
+  std::vector<char> block_;
+  std::size_t used_ = 0;
+  std::vector<std::string> prefixes_;
   std::int64_t records_ = 0;
 };
 
@@ -254,7 +269,14 @@ int Complain(std::ostream& err, const std::string& problem) {
   return 2;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '"';
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
 
 }  // namespace
 
@@ -351,7 +373,7 @@ int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err) {
     ComputeEphemeris(state);
     state.ephemeris.saturnAngularSizeArcsec = SaturnAngularSizeArcsec(state.ephemeris.earthSaturnDistanceAU);
     const std::optional<UniversalMoment> moment = ClockMoment(state.clock);
-    writer.Write(moment ? MomentText(*moment) : std::string("?"), state.ephemeris);
+    writer.Write(moment ? MomentText(*moment) : std::string("?"), state.ephemeris, state.catalogue);
   }
   if (!writer.Finish()) {
     err << "talven ephemeris: the output could not be written\n";
