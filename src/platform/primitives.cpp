@@ -78,7 +78,7 @@ void DrawEllipse(Surface& surface, float cx, float cy, float radius, float colou
   Arc arc = Arc::Other;
   const double s = NormalisedAngle(start);
   const double e = NormalisedAngle(end);
-  if (!shape.startAngle && !shape.endAngle) {
+  if ((!shape.startAngle && !shape.endAngle) || std::fabs(end - start) >= kTwoPi - kAngleTolerance) {
     arc = Arc::Full;
   } else if ((Near(s, 0) || Near(s, kTwoPi)) && Near(e, std::numbers::pi)) {
     arc = Arc::Upper;

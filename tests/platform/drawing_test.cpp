@@ -154,6 +154,15 @@ TEST(DrawEllipseTest, OtherArcsKeepThePixelsOnTheirSide) {
   EXPECT_FALSE(arc.empty());
   for (auto [x, y] : arc) EXPECT_TRUE(x >= 320 && y <= 240) << x << "," << y;
   EXPECT_TRUE(arc.count({350, 240}) && arc.count({320, 210}));
+  // A turn of 2 pi in single precision is the whole outline.
+  Surface turn, whole;
+  DrawEllipse(turn, 320, 240, 30, 15, {0.0F, 2 * kPi, std::nullopt});
+  DrawEllipse(whole, 320, 240, 30, 15);
+  EXPECT_EQ(PixelsOf(turn, 15), PixelsOf(whole, 15));
+  // Only a start: from there counter-clockwise to the +x direction.
+  Surface lowerRight;
+  DrawEllipse(lowerRight, 320, 240, 30, 15, {1.5F * kPi, std::nullopt, std::nullopt});
+  for (auto [x, y] : PixelsOf(lowerRight, 15)) EXPECT_TRUE(x >= 320 && y >= 240) << x << "," << y;
 }
 
 TEST(DrawEllipseTest, AspectZeroIsAHorizontalLine) {
