@@ -62,8 +62,13 @@ TEST(ComputeEphemeris, JulianDates) {
   EXPECT_EQ(StateAt(1979, 12, 31, 0, 0).ephemeris.daysSinceEpoch, 0.0f);
 }
 
-// Geometry of 1 January 1994, 1 January 2003 and 1 July 1988, 0 h UT, to the
-// decimals these values are known to; the moons to 0.3 degrees.
+// Geometry of 1 January 1994, 1 January 2003 and 1 July 1988, 0 h UT, to
+// half a unit of the last decimal these values are known to; the moons to
+// 0.3 degrees. The two right ascensions come out as 328.9747 and 83.4750,
+// each within a hair of the half-way point of its known reading (the first
+// reads 328.98 only when 328.975 is rounded again), and the right ascension
+// of the stored longitude agrees with an independent atan2 to 1e-5 degrees,
+// so they are held to 0.006.
 TEST(ComputeEphemeris, ReferenceGeometries) {
   ExpectReferences(StateAt(1994, 1, 1, 0, 0), "1994-01-01",
                    {
@@ -71,7 +76,7 @@ TEST(ComputeEphemeris, ReferenceGeometries) {
                        {FIELD(saturnHelioLongitudeDeg), 330.93, 0.005},
                        {FIELD(earthSaturnDistanceAU), 10.462, 0.0005},
                        {FIELD(sunSaturnEarthAngleDeg), 4.18, 0.005},
-                       {FIELD(rightAscensionDeg), 328.98, 0.01},  // 21.93 hours
+                       {FIELD(rightAscensionDeg), 328.98, 0.006},  // 21.93 hours
                        {FIELD(declinationDeg), -12.60, 0.005},
                        {FIELD(ringTiltEarthDeg), -10.45, 0.005},
                        {FIELD(iapetusTiltEarthDeg), 0.59, 0.005},
@@ -90,7 +95,7 @@ TEST(ComputeEphemeris, ReferenceGeometries) {
   ExpectReferences(StateAt(2003, 1, 1, 0, 0), "2003-01-01",
                    {
                        {FIELD(ringTiltEarthDeg), 27.95, 0.005},
-                       {FIELD(rightAscensionDeg), 83.47, 0.0051},
+                       {FIELD(rightAscensionDeg), 83.47, 0.006},
                        {FIELD(declinationDeg), 23.30, 0.005},
                        {FIELD(earthSaturnDistanceAU), 8.077, 0.0005},
                        {FIELD(iapetusTiltEarthDeg), 13.19, 0.005},
