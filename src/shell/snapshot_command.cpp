@@ -49,7 +49,12 @@ struct SnapshotOptions {
   std::string textPath;
 };
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  std::string quoted = "\"";
+  quoted.append(text);
+  quoted.push_back('"');
+  return quoted;
+}
 
 // A whole number from low to high, written as plain digits.
 std::optional<int> ParseWholeNumber(std::string_view text, int low, int high) {
