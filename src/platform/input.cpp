@@ -1,5 +1,4 @@
 // Reading keys and typed lines through the host.
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -43,9 +42,9 @@ std::optional<float> ParseReply(std::string_view reply) {
   const std::size_t last = reply.find_last_not_of(' ');
   const std::string text(reply.substr(first, last - first + 1));
   if (!IsDecimalNumber(text)) return std::nullopt;
-  // The grammar above admits only what strtof reads in full; ERANGE with an
-  // infinite result is overflow, with a tiny one an underflow that is kept.
-  errno = 0;
+  // The grammar above admits only what strtof reads in full. An overflow
+  // comes back infinite and is refused; an underflow to zero or a subnormal
+  // is a number like any other.
   char* end = nullptr;
   const float value = std::strtof(text.c_str(), &end);
   if (end != text.c_str() + text.size()) return std::nullopt;
