@@ -273,7 +273,8 @@ std::string Quoted(std::string_view text) {
   std::string quoted;
   quoted.reserve(text.size() + 2);
   quoted += '"';
-  quoted += text;
+  // A control character such as a line end would break the one-line complaint.
+  for (const char c : text) quoted += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
   quoted += '"';
   return quoted;
 }

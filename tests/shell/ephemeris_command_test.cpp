@@ -178,6 +178,7 @@ TEST(EphemerisCommand, BadArgumentsGetOneLineAndNoOutput) {
       {{"--ut"}, "needs a value"},
       {{"--ut", "1994-13-01 00:00"}, "--ut"},
       {{"--ut", "yesterday"}, "yesterday"},
+      {{"--ut", "1994-01-01\n00:00"}, "--ut"},
       {{"--ut", a, "--ut", a}, "twice"},
       {{"--ut", a, "--to", "1994-01-32 00:00", "--step", "1"}, "--to"},
       {{"--ut", a, "--to", b}, "--step"},
