@@ -1,10 +1,44 @@
 // The command line: the window, a headless session, or one of the commands
 // that draw or compute without a window.
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/screen.h"
+#include "platform/sdl_host.h"
 #include "shell/commands.h"
+#include "shell/program.h"
+
+namespace {
+
+// The program in a window. Closing the window, Ctrl+C and SIGTERM end it
+// like "x" minus the exit screen; the configuration file is only ever
+// replaced whole, so nothing is lost.
+int RunWindowSession(const std::vector<std::string>& args) {
+  std::string error;
+  const auto options = talven::platform::ParseWindowOptions(args, error);
+  if (!options) {
+    std::cerr << "talven: " << error << "\n";
+    return 2;
+  }
+  talven::platform::Screen screen;
+  auto host = talven::platform::OpenWindowHost(screen, *options, error);
+  if (!host) {
+    std::cerr << "talven: no window can be opened (" << error
+              << "); without a display use talven --headless or talven snapshot\n";
+    return 1;
+  }
+  std::ostringstream textScreen;
+  const int code = talven::RunProgram(screen, *host, textScreen, std::cerr);
+  // The window closes first, so that the exit screen's lines are what the
+  // terminal shows afterwards.
+  host.reset();
+  std::cout << textScreen.str() << std::flush;
+  return code;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -23,11 +57,7 @@ int main(int argc, char** argv) {
   if (first == "snapshot") return talven::RunSnapshotCommand(rest, std::cout, std::cerr);
   if (first == "table") return talven::RunTableCommand(rest, std::cout, std::cerr);
   if (first == "--headless") return talven::RunHeadlessCommand(rest, std::cout, std::cerr);
-  if (!first.empty()) {
-    std::cerr << "talven: unknown command or option \"" << first << "\"; see talven --help\n";
-    return 2;
-  }
-  // TODO: the window session.
-  std::cerr << "talven: the window is not built yet; use talven --headless or talven snapshot\n";
-  return 1;
+  if (first.empty() || first == "--clock" || first == "--scale") return RunWindowSession(args);
+  std::cerr << "talven: unknown command or option \"" << first << "\"; see talven --help\n";
+  return 2;
 }
