@@ -310,6 +310,24 @@ TEST(EarthView, IapetusOrbitOnlyWithOrbitsShown) {
   EXPECT_EQ(hidden.CountInRect(8, 200, 130, 215, 148), 0);
 }
 
+TEST(EarthView, IapetusOrbitStopsAtThePolarBoxEdge) {
+  // Level 6: Iapetus's orbit is 328.6 pixels wide and, tilted by 60
+  // degrees, runs down to y = 404, far into the polar view's half. At
+  // longitude 75 the moon itself is in the Earth view (2.1, 192.75), so the
+  // orbit is drawn, but no segment with an end on or below y = 239.5.
+  Scene scene;
+  scene.state.view.zoomLevel = 6;
+  scene.state.view.orbitsShown = 1;
+  scene.state.ephemeris.iapetusTiltEarthDeg = 60;
+  scene.state.catalogue[satelliteCount].orbitLongitudeDeg = 75;
+  scene.DrawEarth();
+  const SatelliteRecord& iapetus = scene.state.catalogue[satelliteCount];
+  ASSERT_NEAR(iapetus.screenX[EarthView], 2.1, 0.1);
+  ASSERT_FLOAT_EQ(iapetus.screenY[EarthView], 192.75f);
+  EXPECT_GT(scene.CountInRect(8, 0, 150, 639, 239), 0);
+  EXPECT_EQ(scene.CountInRect(8, 0, 240, 639, 479), 0);
+}
+
 TEST(EarthView, FarOffCoordinatesAreClipped) {
   // Level 1: Iapetus's orbit is about 2163 pixels in radius and the outer
   // moons' markers lie far off the screen.
