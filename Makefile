@@ -33,13 +33,29 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# The fuzzer runs for its 60 seconds from the committed corpus as part of the tests.
 test: test-plain test-asan
+	$(MAKE) fuzz FUZZ_SECONDS=60
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTALVEN_TESTS=OFF -DTALVEN_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	$(BENCH_BUILD)/talven_bench --benchmark_min_time=0.2
 	@for s in bench/*.sh; do if [ -f "$$s" ]; then sh "$$s" $(BENCH_BUILD)/talven || exit 1; fi; done
+
+# Arbitrary key streams to the whole program under AddressSanitizer and
+# UndefinedBehaviorSanitizer, for FUZZ_SECONDS; an input that runs over a
+# second counts as a failure. Under the sanitizers one observation-screen
+# drawing costs about 50 ms (its flood fills), so inputs are kept to 16 keys,
+# at most one drawing each. New inputs go to the build directory, the
+# committed corpus in fuzz/corpus is only read.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DTALVEN_TESTS=OFF -DTALVEN_FUZZ=ON -DTALVEN_SANITIZE=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target program_fuzz
+	@mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/artifacts
+	$(FUZZ_BUILD)/fuzz/program_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=1 -max_len=16 \
+	  -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ $(FUZZ_BUILD)/corpus fuzz/corpus
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
