@@ -1,0 +1,234 @@
+// The program in a real window on an Xvfb server, driven by real key events,
+// against the headless render of the same session.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/headless.h"
+#include "window/x11_session.h"
+
+namespace talven::window_test {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// The clock stands still, so the window and the headless run see the same
+// moment however long each takes.
+constexpr char kStillClock[] = "03-15-2026 21:30:30";
+constexpr char kConfigText[] = "Saturn at the telescope\r\n 0 \r\n";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A fresh directory with a configuration file, as the program is run from.
+fs::path MakeSessionDirectory(const std::string& name) {
+  const fs::path directory = fs::path(TALVEN_TEST_OUTPUT_DIR) / "window" / name;
+  fs::remove_all(directory);
+  fs::create_directories(directory);
+  WriteFile(directory / "TALVEN1.CFG", kConfigText);
+  return directory;
+}
+
+std::optional<RgbImage> ReadPng(const fs::path& path, std::string& error) {
+  std::vector<platform::Rgb> pixels;
+  RgbImage image;
+  if (!platform::ReadPngRgb(path.string(), pixels, image.width, image.height, error)) return std::nullopt;
+  for (const platform::Rgb& p : pixels) image.rgb.insert(image.rgb.end(), {p.r, p.g, p.b});
+  return image;
+}
+
+// "" when equal, else how they differ.
+std::string Difference(const RgbImage& actual, const RgbImage& expected) {
+  if (actual.width != expected.width || actual.height != expected.height) {
+    return "size " + std::to_string(actual.width) + "x" + std::to_string(actual.height) + ", expected " +
+           std::to_string(expected.width) + "x" + std::to_string(expected.height);
+  }
+  std::size_t count = 0;
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < actual.rgb.size(); i += 3) {
+    if (actual.rgb[i] != expected.rgb[i] || actual.rgb[i + 1] != expected.rgb[i + 1] ||
+        actual.rgb[i + 2] != expected.rgb[i + 2]) {
+      if (count++ == 0) first = i / 3;
+    }
+  }
+  if (count == 0) return "";
+  const auto x = static_cast<int>(first % static_cast<std::size_t>(actual.width));
+  const auto y = static_cast<int>(first / static_cast<std::size_t>(actual.width));
+  return std::to_string(count) + " pixels differ, the first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+class RealWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    auto server = XvfbServer::Start(1280, 1024, error);
+    if (server) {
+      server_.emplace(std::move(*server));
+    } else {
+      serverError_ = error;
+    }
+  }
+  static void TearDownTestSuite() { server_.reset(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(server_) << serverError_;
+    std::string error;
+    auto session = XSession::Open(server_->Display(), error);
+    ASSERT_TRUE(session) << error;
+    x_.emplace(std::move(*session));
+  }
+
+  // talven in its window at scale 1 on the still clock, with the window
+  // found and holding the keyboard focus.
+  std::optional<Process> StartWindow(const fs::path& directory, WindowId& window) {
+    Process::Options options;
+    options.workingDirectory = directory;
+    options.setEnvironment = {"DISPLAY=" + server_->Display()};
+    options.unsetEnvironment = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    options.stdoutFile = directory / "window-stdout.txt";
+    options.stderrFile = directory / "window-stderr.txt";
+    std::string error;
+    auto process = Process::Start({TALVEN_BINARY, "--clock", kStillClock, "--scale", "1"}, options, error);
+    EXPECT_TRUE(process) << error;
+    if (!process) return std::nullopt;
+    window = x_->FindWindow(process->Pid(), 10s);
+    EXPECT_NE(window, 0u) << "no window appeared; stderr: " << ReadFile(directory / "window-stderr.txt");
+    if (window == 0) return std::nullopt;
+    x_->Focus(window);
+    return process;
+  }
+
+  // Waits until the window shows the expected picture; on a timeout writes
+  // what it showed beside the expected image and says how they differ.
+  void ExpectWindowShows(WindowId window, const fs::path& expectedPng, const std::string& step) {
+    std::string error;
+    const auto expected = ReadPng(expectedPng, error);
+    ASSERT_TRUE(expected) << error;
+    std::optional<RgbImage> actual;
+    std::string difference = "no capture";
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      actual = x_->Capture(window);
+      if (actual) {
+        difference = Difference(*actual, *expected);
+        if (difference.empty()) return;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    fs::path actualPng = expectedPng;
+    actualPng.replace_filename(expectedPng.stem().string() + "-actual.png");
+    if (actual && !WritePngImage(*actual, actualPng, error)) ADD_FAILURE() << error;
+    ADD_FAILURE() << "after " << step << ": the window differs from " << expectedPng << ": " << difference
+                  << "; it showed " << actualPng;
+  }
+
+  static inline std::optional<XvfbServer> server_;
+  static inline std::string serverError_;
+  std::optional<XSession> x_;
+};
+
+// Each step types its keys; the window must then show what the headless
+// session shows after the same keys. "Z" needs Shift, so case is kept; a
+// burst of keys sent at once must be taken in order; "x" on the data page
+// only leaves the page.
+TEST_F(RealWindow, SessionMatchesTheHeadlessRenderPixelForPixel) {
+  struct Step {
+    std::string keys;
+    std::string name;
+  };
+  const std::vector<Step> steps = {
+      {"", "prompt"},   {"\r", "observation"}, {"z", "zoomed-out"}, {"o", "orbits"}, {"3", "tethys"},
+      {"Z", "zoomed-in"}, {"t", "data-page"},  {"x", "back"},       {"zzo", "burst"},
+  };
+  const fs::path directory = MakeSessionDirectory("session");
+  std::string script;
+  for (const Step& step : steps) {
+    if (!step.keys.empty()) script += "keys " + (step.keys == "\r" ? std::string("\\r") : step.keys) + "\n";
+    script += "screenshot " + (directory / ("expected-" + step.name + ".png")).string() + "\n";
+  }
+  script += "keys x\n";
+  WriteFile(directory / "session.script", script);
+
+  Process::Options headlessOptions;
+  headlessOptions.workingDirectory = directory;
+  headlessOptions.stdoutFile = directory / "headless-stdout.txt";
+  headlessOptions.stderrFile = directory / "headless-stderr.txt";
+  std::string error;
+  auto headless = Process::Start({TALVEN_BINARY, "--headless", "--clock", kStillClock, "--script",
+                                  (directory / "session.script").string()},
+                                 headlessOptions, error);
+  ASSERT_TRUE(headless) << error;
+  ASSERT_EQ(headless->WaitForExit(30s), 0) << ReadFile(directory / "headless-stderr.txt");
+
+  WindowId window = 0;
+  auto talven = StartWindow(directory, window);
+  ASSERT_TRUE(talven);
+  for (const Step& step : steps) {
+    for (const char c : step.keys) {
+      ASSERT_TRUE(c == '\r' ? x_->PressKeysym(0xff0d /* Return */) : x_->TypeCharacter(c));
+    }
+    ExpectWindowShows(window, directory / ("expected-" + step.name + ".png"), "\"" + step.name + "\"");
+  }
+  ASSERT_TRUE(x_->TypeCharacter('x'));
+  EXPECT_EQ(talven->WaitForExit(10s), 0) << ReadFile(directory / "window-stderr.txt");
+  const std::string exitText = ReadFile(directory / "window-stdout.txt");
+  EXPECT_NE(exitText.find("talven"), std::string::npos) << exitText;
+  EXPECT_EQ(exitText, ReadFile(directory / "headless-stdout.txt"));
+  EXPECT_EQ(ReadFile(directory / "TALVEN1.CFG"), kConfigText);
+}
+
+// However the session is ended, it ends at once with code 0 and the
+// configuration file is whole.
+TEST_F(RealWindow, ClosingTheWindowAndSignalsEndTheSessionCleanly) {
+  enum class Ending { CloseWindow, Terminate, Interrupt };
+  const std::vector<std::pair<Ending, std::string>> endings = {
+      {Ending::CloseWindow, "closing the window"}, {Ending::Terminate, "SIGTERM"}, {Ending::Interrupt, "SIGINT"}};
+  for (const auto& [ending, name] : endings) {
+    SCOPED_TRACE(name);
+    const fs::path directory = MakeSessionDirectory("ending");
+    WindowId window = 0;
+    auto talven = StartWindow(directory, window);
+    ASSERT_TRUE(talven);
+    ASSERT_TRUE(x_->PressKeysym(0xff0d /* Return */));
+    std::this_thread::sleep_for(300ms);
+    switch (ending) {
+      case Ending::CloseWindow: x_->RequestClose(window); break;
+      case Ending::Terminate: talven->Signal(SIGTERM); break;
+      case Ending::Interrupt: talven->Signal(SIGINT); break;
+    }
+    EXPECT_EQ(talven->WaitForExit(5s), 0) << ReadFile(directory / "window-stderr.txt");
+    EXPECT_EQ(ReadFile(directory / "TALVEN1.CFG"), kConfigText);
+  }
+}
+
+TEST(NoDisplay, OneLineNamesTheWaysWithoutAWindowAndExitsWithCode1) {
+  const fs::path directory = MakeSessionDirectory("no-display");
+  Process::Options options;
+  options.workingDirectory = directory;
+  options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  options.stderrFile = directory / "stderr.txt";
+  std::string error;
+  auto talven = Process::Start({TALVEN_BINARY}, options, error);
+  ASSERT_TRUE(talven) << error;
+  EXPECT_EQ(talven->WaitForExit(10s), 1);
+  const std::string message = ReadFile(directory / "stderr.txt");
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+  EXPECT_NE(message.find("talven --headless"), std::string::npos) << message;
+  EXPECT_NE(message.find("talven snapshot"), std::string::npos) << message;
+}
+
+}  // namespace
+}  // namespace talven::window_test
