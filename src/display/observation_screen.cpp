@@ -1,9 +1,14 @@
 #include "display/observation_screen.h"
 
+#include <algorithm>
+
 namespace talven {
 
 float ViewScale(const ProgramState& state) {
-  const SatelliteRecord& fitted = state.catalogue[AsIndex(state.view.zoomLevel)];
+  // The main loop keeps zoomLevel within 1 to 8; the clamp only keeps a
+  // state built otherwise from reading outside the catalogue.
+  const int fittedIndex = std::clamp(AsIndex(state.view.zoomLevel), 1, satelliteCount);
+  const SatelliteRecord& fitted = state.catalogue[fittedIndex];
   return static_cast<float>(3.0 * state.profile.xMax / (static_cast<double>(fitted.orbitRadiusKm) * 17.0));
 }
 

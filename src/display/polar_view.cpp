@@ -1,6 +1,7 @@
 // The polar view: the system from above Saturn's south pole, the Earth
 // toward the bottom of the box and the Sun turned from it by the
 // Sun-Saturn-Earth angle.
+#include <algorithm>
 #include <cmath>
 
 #include "display/observation_screen.h"
@@ -78,7 +79,8 @@ void DrawPolarView(ProgramState& state, platform::Screen& screen, float viewScal
   drawShadowOutline(kBlack);
 
   // The orbits and markers lie over the night side and the shadow.
-  const int innermostShown = AsIndex(state.view.zoomLevel);
+  // The bound is read once, before the loop; never beyond the catalogue.
+  const int innermostShown = std::min(AsIndex(state.view.zoomLevel), satelliteCount);
   for (int i = 1; i <= innermostShown; ++i) {
     SatelliteRecord& moon = state.catalogue[i];
     const double orbitRadius = moon.orbitRadiusKm * s;

@@ -60,6 +60,24 @@ TEST(EarthView, GlobeAndOuterRingOutlineFollowTheZoomLevel) {
   }
 }
 
+TEST(EarthView, ZoomLevelOutsideTheCatalogueDrawsAtTheNearestLevel) {
+  // The main loop never leaves the level outside 1 to 8; a state that does
+  // is drawn at the nearest level instead of reading past the catalogue.
+  for (const auto& [level, nearest] : {std::pair{0.0f, 1.0f}, std::pair{9.0f, 8.0f}}) {
+    Scene outside;
+    Scene inside;
+    outside.state.view.zoomLevel = level;
+    inside.state.view.zoomLevel = nearest;
+    EXPECT_EQ(ViewScale(outside.state), ViewScale(inside.state)) << level;
+    DrawViews(outside.state, outside.screen, Clear::First);
+    DrawViews(inside.state, inside.screen, Clear::First);
+    // Level 0 lists no moon in the polar view; beyond 8 it lists all eight.
+    if (level > nearest) {
+      EXPECT_EQ(outside.CountOnSurface(8), inside.CountOnSurface(8));
+    }
+  }
+}
+
 // Dark grey pixels in the globe's upper and lower half, along the central
 // column and a column each side, away from the limb.
 struct HalfCounts {
