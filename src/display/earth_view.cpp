@@ -128,8 +128,10 @@ void DrawEarthView(ProgramState& state, platform::Screen& screen, float viewScal
 
   // The far side of the rings passes behind the globe: close off the half of
   // the globe in front of it with a black half-outline and equator, repaint
-  // it (blue first, so that the light grey fill then reaches every pixel of
-  // the half whatever colour it had), and outline it again.
+  // it light grey, so that the ring outlines, orbits and markers behind the
+  // planet vanish, and outline it again. The blue pass over the same region
+  // first means the half is covered even by a fill that would stop at pixels
+  // already of its paint colour; no blue is left.
   const platform::EllipseShape halfShape{arcStart, arcEnd, globeAspect};
   const float halfRadius = static_cast<float>(globeRadius + 1);
   const float equatorLeft = static_cast<float>(cx - globeRadius - 1);
