@@ -232,7 +232,12 @@ int RunTableCommand(Arguments args, std::ostream& out, std::ostream& err) {
   std::istringstream lines(screen.TextAsUtf8());
   std::string line;
   for (int row = 1; row <= kDataPageRows && std::getline(lines, line); ++row) out << line << "\n";
-  return out ? 0 : 1;
+  out.flush();
+  if (!out) {
+    err << "talven table: the output could not be written\n";
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace talven

@@ -243,6 +243,14 @@ TEST(TableCommand, WithoutAMomentReadsTheComputersClock) {
   FAIL() << "the date kept changing";
 }
 
+TEST(TableCommand, OutputThatCannotBeWrittenIsReported) {
+  std::ostringstream out;
+  out.setstate(std::ios::badbit);
+  std::ostringstream err;
+  EXPECT_EQ(RunTableCommand(std::vector<std::string>{"--ut", "2003-01-01 00:00", "--offset", "0"}, out, err), 1);
+  EXPECT_EQ(err.str(), "talven table: the output could not be written\n");
+}
+
 TEST(TableCommand, BadArgumentsGetOneLineAndPrintNothing) {
   const std::vector<std::vector<std::string>> cases = {
       {"--ut"}, {"--ut", "yesterday"}, {"--offset", "99"}, {"--zoom", "3"}, {"-o", "x.png"}, {"--ut", "2003-01-01 00:00", "--ut", "2003-01-02 00:00"},
