@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -97,6 +98,21 @@ TEST_F(StartUpTest, SessionEndingBeforeEnterWritesNothing) {
   ASSERT_TRUE(ConfigureTimeOffset(program));
   EXPECT_EQ(File(), "label\r\n 2 \r\n");
   EXPECT_EQ(state.clock.hoursToUniversal, 2);
+}
+
+TEST_F(StartUpTest, FailedWriteEndsTheProgramWithTheOldFileWhole) {
+  UseFile("write_fails", "label\r\n 3 \r\n");
+  // A directory where the temporary file would go: the write fails even for
+  // a user whom permissions do not stop.
+  std::filesystem::path blocker = program.configPath;
+  blocker += ".new-" + std::to_string(::getpid());
+  std::filesystem::create_directory(blocker);
+  Type("4\r");
+  EXPECT_FALSE(ConfigureTimeOffset(program));
+  EXPECT_EQ(program.exitCode, 1);
+  EXPECT_TRUE(program.ended);
+  EXPECT_NE(err.str().find("TALVEN1.CFG: cannot be written"), std::string::npos) << err.str();
+  EXPECT_EQ(File(), "label\r\n 3 \r\n");
 }
 
 TEST_F(StartUpTest, MissingOrShortFileEndsBeforeTheTitle) {
