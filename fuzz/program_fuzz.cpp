@@ -59,14 +59,22 @@ class FuzzHost : public talven::platform::Host {
   bool stopped_ = false;
 };
 
-const std::filesystem::path& ConfigPath() {
-  static const std::filesystem::path path = [] {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("talven-fuzz-" + std::to_string(::getpid()));
+// The configuration file lives in a directory of this run's own, removed
+// when the run ends normally.
+struct RunDirectory {
+  RunDirectory() : dir(std::filesystem::temp_directory_path() / ("talven-fuzz-" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(dir);
-    return dir / "TALVEN1.CFG";
-  }();
-  return path;
+  }
+  ~RunDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+  std::filesystem::path dir;
+};
+
+std::filesystem::path ConfigPath() {
+  static const RunDirectory run;
+  return run.dir / "TALVEN1.CFG";
 }
 
 }  // namespace
