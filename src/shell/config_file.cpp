@@ -100,6 +100,11 @@ std::optional<ConfigFile> ParseConfigText(std::string_view text, std::string& er
 }
 
 std::optional<ConfigFile> ReadConfigFile(const std::filesystem::path& path, std::string& error) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) {
+    error = path.string() + ": is a directory, not the configuration file";
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     const int code = errno;

@@ -1,3 +1,6 @@
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -21,6 +24,37 @@ constexpr std::string_view kHeadlessUsage =
 int BadArguments(std::ostream& err, const std::string& message) {
   err << "talven: " << message << "\n" << kHeadlessUsage << '\n';
   return 2;
+}
+
+// The whole script text; false with the message on err when it cannot be
+// read. A read error (a directory, a device) is reported, not thrown.
+bool ReadScript(const std::string& name, std::string& script, std::ostream& err) {
+  std::ifstream file;
+  std::istream* in = &std::cin;
+  if (name != "-") {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(name, ignored)) {
+      err << "talven: script " << name << ": is a directory\n";
+      return false;
+    }
+    file.open(name, std::ios::binary);
+    if (!file) {
+      err << "talven: script " << name << ": cannot be opened: " << std::strerror(errno) << '\n';
+      return false;
+    }
+    in = &file;
+  }
+  std::ostringstream text;
+  // Inserting a stream buffer catches what its reads throw and marks the
+  // inserting stream instead; an empty script marks it too, and is fine.
+  text << in->rdbuf();
+  if (in->bad() || (text.fail() && !text.str().empty())) {
+    err << "talven: script " << (name == "-" ? std::string("on standard input") : name)
+        << ": cannot be read\n";
+    return false;
+  }
+  script = text.str();
+  return true;
 }
 
 }  // namespace
@@ -57,16 +91,7 @@ int RunHeadlessCommand(Arguments args, std::ostream& out, std::ostream& err) {
 
   // The whole script is read and checked before anything runs.
   std::string script;
-  if (scriptName == "-") {
-    script.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  } else {
-    std::ifstream in(scriptName, std::ios::binary);
-    if (!in) {
-      err << "talven: script " << scriptName << ": cannot be opened\n";
-      return 1;
-    }
-    script.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  if (!ReadScript(scriptName, script, err)) return 1;
   std::string error;
   std::optional<std::vector<ScriptCommand>> commands = ParseScript(script, error);
   if (!commands) {

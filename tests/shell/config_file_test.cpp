@@ -89,12 +89,14 @@ TEST(ConfigFile, WritesCrLfAndReadsBackTheSameLabelAndValue) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }
 
-TEST(ConfigFile, MissingFileIsNamedWithItsFault) {
+TEST(ConfigFile, MissingFileOrDirectoryIsNamedWithItsFault) {
   const std::filesystem::path dir = test::FreshDirectory("config_missing");
   std::string error;
   EXPECT_FALSE(ReadConfigFile(dir / ConfigFileName(), error));
-  EXPECT_NE(error.find("TALVEN1.CFG"), std::string::npos) << error;
-  EXPECT_NE(error.find("not found"), std::string::npos) << error;
+  EXPECT_NE(error.find("TALVEN1.CFG: file not found"), std::string::npos) << error;
+  std::filesystem::create_directory(dir / ConfigFileName());
+  EXPECT_FALSE(ReadConfigFile(dir / ConfigFileName(), error));
+  EXPECT_NE(error.find("TALVEN1.CFG: is a directory"), std::string::npos) << error;
 }
 
 TEST(ConfigFile, FailedWriteLeavesTheOldFileWhole) {

@@ -206,6 +206,7 @@ TEST(HeadlessBinaryTest, RefusesBadArgumentsScriptsAndFiles) {
       {"--headless --frobnicate", nullptr, true, 2, "unknown option"},
       {"--headless --script", nullptr, true, 2, "needs a value"},
       {"--headless --script absent.txt", nullptr, true, 1, "absent.txt"},
+      {"--headless --script .", nullptr, true, 1, "script .: is a directory"},
       {"--headless --script script.txt", "keys x\n", false, 1, "TALVEN1.CFG: file not found"},
   };
   for (const Case& c : cases) {
