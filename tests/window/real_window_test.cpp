@@ -70,6 +70,16 @@ std::string Difference(const RgbImage& actual, const RgbImage& expected) {
   return std::to_string(count) + " pixels differ, the first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
 }
 
+// Leaks inside the system's libraries that the window loads (D-Bus, Xlib),
+// which a sanitized build would otherwise report at exit; talven's own
+// allocations stay checked.
+fs::path LeakSuppressions() {
+  const fs::path path = fs::path(TALVEN_TEST_OUTPUT_DIR) / "window" / "system-library-leaks.supp";
+  fs::create_directories(path.parent_path());
+  WriteFile(path, "leak:libdbus-1.so\nleak:libX11.so\n");
+  return path;
+}
+
 class RealWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -96,7 +106,8 @@ class RealWindow : public ::testing::Test {
   std::optional<Process> StartWindow(const fs::path& directory, WindowId& window) {
     Process::Options options;
     options.workingDirectory = directory;
-    options.setEnvironment = {"DISPLAY=" + server_->Display()};
+    options.setEnvironment = {"DISPLAY=" + server_->Display(),
+                              "LSAN_OPTIONS=suppressions=" + LeakSuppressions().string()};
     options.unsetEnvironment = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     options.stdoutFile = directory / "window-stdout.txt";
     options.stderrFile = directory / "window-stderr.txt";
