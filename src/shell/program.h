@@ -41,7 +41,7 @@ struct Program {
   std::ostream& err;
   // The configuration file, opened by its bare name in the working directory.
   std::filesystem::path configPath = ConfigFileName();
-  bool ended = false;  // "x" was pressed, or start-up failed
+  bool ended = false;  // the exit screen was shown, or start-up failed
   int exitCode = 0;
   DrawCounts draws;
 };
