@@ -80,11 +80,25 @@ fs::path LeakSuppressions() {
   return path;
 }
 
+// The picture scaled by whole pixels and placed at (left, top) in a black
+// window of the given size.
+RgbImage Framed(const RgbImage& picture, int scale, int left, int top, int width, int height) {
+  RgbImage framed{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height) * 3, 0)};
+  for (int y = 0; y < picture.height * scale; ++y) {
+    for (int x = 0; x < picture.width * scale; ++x) {
+      const auto from = static_cast<std::size_t>((y / scale) * picture.width + x / scale) * 3;
+      const auto to = static_cast<std::size_t>((top + y) * width + left + x) * 3;
+      for (int c = 0; c < 3; ++c) framed.rgb[to + c] = picture.rgb[from + c];
+    }
+  }
+  return framed;
+}
+
 class RealWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string error;
-    auto server = XvfbServer::Start(1280, 1024, error);
+    auto server = XvfbServer::Start(1600, 1200, error);
     if (server) {
       server_.emplace(std::move(*server));
     } else {
@@ -128,13 +142,19 @@ class RealWindow : public ::testing::Test {
     std::string error;
     const auto expected = ReadPng(expectedPng, error);
     ASSERT_TRUE(expected) << error;
+    ExpectWindowShows(window, *expected, expectedPng, step);
+  }
+
+  void ExpectWindowShows(WindowId window, const RgbImage& expected, const fs::path& expectedPng,
+                         const std::string& step) {
+    std::string error;
     std::optional<RgbImage> actual;
     std::string difference = "no capture";
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (std::chrono::steady_clock::now() < deadline) {
       actual = x_->Capture(window);
       if (actual) {
-        difference = Difference(*actual, *expected);
+        difference = Difference(*actual, expected);
         if (difference.empty()) return;
       }
       std::this_thread::sleep_for(20ms);
@@ -193,6 +213,18 @@ TEST_F(RealWindow, SessionMatchesTheHeadlessRenderPixelForPixel) {
     }
     ExpectWindowShows(window, directory / ("expected-" + step.name + ".png"), "\"" + step.name + "\"");
   }
+
+  // Resized, the picture keeps a whole-number scale, centred on black.
+  std::string pngError;
+  const auto last = ReadPng(directory / "expected-burst.png", pngError);
+  ASSERT_TRUE(last) << pngError;
+  x_->Resize(window, 1400, 1000);
+  ExpectWindowShows(window, Framed(*last, 2, 60, 20, 1400, 1000), directory / "expected-1400x1000.png",
+                    "resizing to 1400 x 1000");
+  x_->Resize(window, 1000, 700);
+  ExpectWindowShows(window, Framed(*last, 1, 180, 110, 1000, 700), directory / "expected-1000x700.png",
+                    "resizing to 1000 x 700");
+
   ASSERT_TRUE(x_->TypeCharacter('x'));
   EXPECT_EQ(talven->WaitForExit(10s), 0) << ReadFile(directory / "window-stderr.txt");
   const std::string exitText = ReadFile(directory / "window-stdout.txt");

@@ -166,6 +166,10 @@ std::optional<XSession> XSession::Open(const std::string& display, std::string& 
     error = "cannot open display " + display;
     return std::nullopt;
   }
+  // Xlib's default handler ends the process on any protocol error; a failed
+  // request (a capture of a window that just went away) is reported by the
+  // call's result instead.
+  XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
   int event = 0, errorBase = 0, major = 0, minor = 0;
   if (XTestQueryExtension(connection, &event, &errorBase, &major, &minor) == 0) {
     XCloseDisplay(connection);
@@ -244,6 +248,13 @@ bool XSession::TypeCharacter(char c) {
   if (code == 0) return false;
   const bool shift = XkbKeycodeToKeysym(display_, code, 0, 0) != keysym;
   return PressKeysym(keysym, shift);
+}
+
+void XSession::Resize(WindowId window, int width, int height) {
+  // At the screen's corner, so that the whole window stays on the screen
+  // where it can be captured.
+  XMoveResizeWindow(display_, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(display_, False);
 }
 
 void XSession::RequestClose(WindowId window) {

@@ -89,6 +89,8 @@ class XSession {
   // the layout needs it), or the key of the keysym.
   bool TypeCharacter(char c);
   bool PressKeysym(KeySymbol keysym, bool shift = false);
+  // As a window manager resizes the window when the user drags its frame.
+  void Resize(WindowId window, int width, int height);
   // What a window manager sends when the user closes the window.
   void RequestClose(WindowId window);
   std::optional<RgbImage> Capture(WindowId window, int x, int y, int width, int height);
