@@ -174,7 +174,7 @@ class RealWindow : public ::testing::Test {
 // Each step types its keys; the window must then show what the headless
 // session shows after the same keys. "Z" needs Shift, so case is kept; a
 // burst of keys sent at once must be taken in order; "x" on the data page
-// only leaves the page.
+// only leaves the page; the help pages are the text screen.
 TEST_F(RealWindow, SessionMatchesTheHeadlessRenderPixelForPixel) {
   struct Step {
     std::string keys;
@@ -182,7 +182,8 @@ TEST_F(RealWindow, SessionMatchesTheHeadlessRenderPixelForPixel) {
   };
   const std::vector<Step> steps = {
       {"", "prompt"},   {"\r", "observation"}, {"z", "zoomed-out"}, {"o", "orbits"}, {"3", "tethys"},
-      {"Z", "zoomed-in"}, {"t", "data-page"},  {"x", "back"},       {"zzo", "burst"},
+      {"Z", "zoomed-in"}, {"t", "data-page"},  {"x", "back"},       {"h", "help-1"}, {" ", "help-2"},
+      {"x", "after-help"}, {"zzo", "burst"},
   };
   const fs::path directory = MakeSessionDirectory("session");
   std::string script;
