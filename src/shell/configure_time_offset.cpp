@@ -14,9 +14,10 @@ using platform::LineEnd;
 constexpr float kPromptRow = 17;
 constexpr float kRefusalRow = 18;
 constexpr float kPromptColumn = 17;
-// The reply and the refusal are blanked up to here before the prompt is
-// asked again; column 80 is never written, so nothing wraps.
-constexpr int kLastBlankColumn = 79;
+// The reply and the refusal are blanked to the end of their rows before the
+// prompt is asked again (a reply may reach column 80); the cursor is placed
+// afresh afterwards.
+constexpr int kLastBlankColumn = 80;
 
 void Fail(Program& program, const std::string& message) {
   program.err << "talven: " << message << '\n';

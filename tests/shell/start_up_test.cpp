@@ -79,6 +79,15 @@ TEST_F(StartUpTest, RefusalStandsUnderThePromptWhichIsAskedAgain) {
   EXPECT_EQ(state.clock.hoursToUniversal, -7);
 }
 
+TEST_F(StartUpTest, LongRefusedReplyLeavesNothingBehind) {
+  UseFile("long_refusal", "label\r\n 1 \r\n");
+  host.later = {"\r"};
+  Type(std::string(40, 'q') + "\r");
+  ASSERT_TRUE(ConfigureTimeOffset(program));
+  ASSERT_EQ(host.seenAtIdle.size(), 1u);
+  EXPECT_EQ(test::Row(host.seenAtIdle[0], 17), std::string(16, ' ') + " time to get Universal Time (Default ->  1 ) :");
+}
+
 TEST_F(StartUpTest, EmptyReplyLeavesTheFileUntouched) {
   // LF-only lines and a fraction: a rewrite would show as CR LF.
   UseFile("empty_reply", "  my label\n 5.5 \n");
