@@ -105,10 +105,15 @@ class SdlHost final : public Host {
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
+  // The window is only hidden, and SDL is not shut down: the process ends
+  // right after. SDL's X11 backend wakes its own event wait by sending the
+  // window an event over a second connection to the display; one sent just
+  // before the window is destroyed can reach the server afterwards, and
+  // closing that connection in SDL_Quit then receives a BadWindow error,
+  // which Xlib answers by ending the process with code 1.
   ~SdlHost() override {
     if (fallbackSource_ != nullptr) SDL_FreeSurface(fallbackSource_);
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    if (window_ != nullptr) SDL_HideWindow(window_);
   }
 
   bool Open(std::string& error);
@@ -392,7 +397,11 @@ std::optional<WindowOptions> ParseWindowOptions(std::span<const std::string> arg
 std::unique_ptr<Host> OpenWindowHost(const Screen& screen, const WindowOptions& options,
                                      std::string& error) {
   auto host = std::make_unique<SdlHost>(screen, options);
-  if (!host->Open(error)) return nullptr;
+  if (!host->Open(error)) {
+    host.reset();
+    SDL_Quit();  // no window has been shown, so nothing can be in flight
+    return nullptr;
+  }
   return host;
 }
 
