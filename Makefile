@@ -54,7 +54,7 @@ fuzz: deps
 	  -DTALVEN_TESTS=OFF -DTALVEN_FUZZ=ON -DTALVEN_SANITIZE=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target program_fuzz
 	@mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/artifacts
-	$(FUZZ_BUILD)/fuzz/program_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=1 -max_len=16 \
+	$(FUZZ_BUILD)/fuzz/program_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=1 -max_len=64 \
 	  -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ $(FUZZ_BUILD)/corpus fuzz/corpus
 
 clean:

@@ -206,14 +206,23 @@ void FloodFill(Surface& surface, float xf, float yf, float paintColour, float bo
 
   // Scanline spans with an explicit stack. The mask marks what the fill may
   // not enter: the border colour and what it has already painted, so that it
-  // passes through pixels that already have the paint colour.
+  // passes through pixels that already have the paint colour. A row's mask is
+  // made when the fill first reaches the row, so a small fill costs little.
   std::uint8_t* px = surface.MutableData();
   const auto borderValue = static_cast<std::uint8_t>(*border);
   const auto paintValue = static_cast<std::uint8_t>(*paint);
   constexpr int count = kSurfaceWidth * kSurfaceHeight;
-  std::vector<std::uint8_t> closed(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) closed[static_cast<std::size_t>(i)] = px[i] == borderValue;
+  std::vector<std::uint8_t>& closed = surface.FillScratch();
+  closed.resize(static_cast<std::size_t>(count));
   std::uint8_t* shut = closed.data();
+  std::array<bool, kSurfaceHeight> rowReady{};
+  const auto prepareRow = [&](int row) {
+    if (rowReady[static_cast<std::size_t>(row)]) return;
+    rowReady[static_cast<std::size_t>(row)] = true;
+    const int start = row * w;
+    for (int i = start; i < start + w; ++i) shut[i] = px[i] == borderValue;
+  };
+  prepareRow(static_cast<int>(*sy));
   std::vector<int> stack;
   stack.reserve(1024);
   stack.push_back(seed);
@@ -233,6 +242,7 @@ void FloodFill(Surface& surface, float xf, float yf, float paintColour, float bo
     std::memset(px + left, paintValue, length);
     for (const int neighbourRow : {y - 1, y + 1}) {
       if (neighbourRow < 0 || neighbourRow >= kSurfaceHeight) continue;
+      prepareRow(neighbourRow);
       const int shift = (neighbourRow - y) * w;
       const std::uint8_t* i = shut + left + shift;
       const std::uint8_t* const end = shut + right + shift + 1;

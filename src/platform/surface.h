@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace talven::platform {
 
@@ -43,9 +44,15 @@ class Surface {
   std::uint64_t Generation() const { return generation_; }
   void Touch() { ++generation_; }
 
+  // Working memory of FloodFill, one byte a pixel, kept with the surface so
+  // that the many fills of one drawing do not each allocate it anew. Its
+  // contents mean nothing between calls.
+  std::vector<std::uint8_t>& FillScratch() { return fillScratch_; }
+
  private:
   std::array<std::uint8_t, kSurfaceWidth * kSurfaceHeight> pixels_{};
   std::uint64_t generation_ = 0;
+  std::vector<std::uint8_t> fillScratch_;
 };
 
 // Coordinates and radii are single-precision and often fractional; they are
