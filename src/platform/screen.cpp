@@ -111,18 +111,44 @@ void Screen::PrintUsing(std::string_view picture, std::initializer_list<PictureI
   PrintText(FormatPicture(picture, std::span<const PictureItem>(items.begin(), items.size())), end);
 }
 
+bool Screen::CellShowsGlyph(int row, int column, std::uint8_t character) const {
+  const auto& glyph = kCp437Glyphs[character];
+  const std::uint8_t* pixels = surface_.Data();
+  const int x0 = (column - 1) * kCellWidth;
+  const int y0 = (row - 1) * kCellHeight;
+  int ink = -1;
+  for (int dy = 0; dy < kCellHeight; ++dy) {
+    const std::uint8_t* line = pixels + static_cast<std::size_t>(y0 + dy) * kSurfaceWidth + x0;
+    const std::uint8_t bits = glyph[static_cast<std::size_t>(dy)];
+    for (int dx = 0; dx < kCellWidth; ++dx) {
+      if ((bits & (0x80 >> dx)) == 0) {
+        if (line[dx] != 0) return false;
+      } else if (ink < 0) {
+        ink = line[dx];
+      } else if (line[dx] != ink) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 std::uint8_t Screen::CharAt(int row, int column) const {
   if (row < 1 || row > Rows() || column < 1 || column > kTextColumns) return kBlank;
-  return cells_[static_cast<std::size_t>(row) - 1][static_cast<std::size_t>(column) - 1];
+  const std::uint8_t character = cells_[static_cast<std::size_t>(row) - 1][static_cast<std::size_t>(column) - 1];
+  // A drawing that has since painted over the cell (the date dialog's fills,
+  // a frame line) has taken the character away from the screen.
+  return CellShowsGlyph(row, column, character) ? character : kBlank;
 }
 
 std::string Screen::TextAsUtf8() const {
   std::string out;
-  for (int r = 0; r < Rows(); ++r) {
-    const auto& row = cells_[static_cast<std::size_t>(r)];
-    std::size_t length = row.size();
-    while (length > 0 && row[length - 1] == kBlank) --length;
-    out += Cp437ToUtf8(std::string_view(reinterpret_cast<const char*>(row.data()), length));
+  std::string row;
+  for (int r = 1; r <= Rows(); ++r) {
+    row.clear();
+    for (int c = 1; c <= kTextColumns; ++c) row += static_cast<char>(CharAt(r, c));
+    while (!row.empty() && static_cast<std::uint8_t>(row.back()) == kBlank) row.pop_back();
+    out += Cp437ToUtf8(row);
     out += '\n';
   }
   return out;

@@ -58,7 +58,9 @@ class Screen {
   Surface& Pixels() { return surface_; }
   const Surface& Pixels() const { return surface_; }
 
-  // The character last written into a cell (1-based), 32 for a blank cell.
+  // The character last written into a cell (1-based) while the cell's pixels
+  // still show its glyph in one colour on black; 32 for a blank cell or one
+  // that a drawing has painted over since.
   std::uint8_t CharAt(int row, int column) const;
   // The text grid as UTF-8, one line per row, trailing blanks trimmed.
   std::string TextAsUtf8() const;
@@ -66,6 +68,7 @@ class Screen {
  private:
   void PutCell(std::uint8_t character);
   void Scroll();
+  bool CellShowsGlyph(int row, int column, std::uint8_t character) const;
 
   Surface surface_;
   std::array<std::array<std::uint8_t, kTextColumns>, kGraphicsRows> cells_{};

@@ -194,6 +194,28 @@ TEST(ScreenTest, TextAsUtf8TrimsRowsAndMapsTheDegreeSign) {
   EXPECT_EQ(screen.TextAsUtf8(), std::string(25, '\n'));
 }
 
+TEST(ScreenTest, TextDrawnOverByGraphicsLeavesTheGrid) {
+  Screen screen;
+  screen.SetGraphicsMode();
+  screen.MoveCursor(18, 58);
+  screen.PrintText("System I");
+  screen.MoveCursor(19, 58);
+  screen.SetTextColour(7);
+  screen.PrintText("Rhea");
+  // The date dialog's blanking: a box and two fills over row 18 only.
+  DrawBox(screen, 455, 272, 639, 287, 8);
+  FloodFill(screen, 458, 275, 8, 8);
+  DrawBox(screen, 455, 272, 639, 287, 15);
+  FloodFill(screen, 458, 275, 0, 15);
+  EXPECT_EQ(RowText(screen, 18, 58, 65), "        ");
+  // Text in another colour that nothing has drawn over is still text.
+  EXPECT_EQ(RowText(screen, 19, 58, 61), "Rhea");
+  // A single line through a cell takes its character away.
+  DrawLine(screen, 456, 296, 470, 296, 15);
+  EXPECT_EQ(RowText(screen, 19, 58, 59), "  ");
+  EXPECT_EQ(screen.TextAsUtf8().substr(0, 1), "\n");
+}
+
 TEST(Cp437Test, MapsTheCharacterSetToUtf8) {
   EXPECT_EQ(Cp437ToUtf8("Az 09"), "Az 09");
   EXPECT_EQ(Cp437ToUtf8(std::string(1, kDegreeSign)), "\xC2\xB0");
