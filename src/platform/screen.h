@@ -98,8 +98,9 @@ inline void FloodFill(Screen& s, float x, float y, float paintColour, float bord
 std::string WaitForKey(Screen& screen, Host& host);
 
 // Writes the prompt, reads a line typed and echoed after it (Backspace edits,
-// Enter ends), moves to the next row and returns the text. "" also when the
-// host stops the session.
+// Enter ends), moves to the next row and returns the text. When the host
+// stops the session first, what was typed so far (the caller checks
+// StopRequested before using it).
 std::string InputLine(Screen& screen, Host& host, std::string_view prompt);
 
 // The numeric form: a reply that is not a decimal number (optional sign,
