@@ -15,6 +15,7 @@
 #include "ephemeris/observation_clock.h"
 #include "ephemeris/saturn_ephemeris.h"
 #include "platform/host.h"
+#include "shell/command_line.h"
 #include "shell/commands.h"
 #include "shell/moment.h"
 #include "shell/program_state.h"
@@ -269,58 +270,21 @@ int Complain(std::ostream& err, const std::string& problem) {
   return 2;
 }
 
-std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted += '"';
-  // A control character such as a line end would break the one-line complaint.
-  for (const char c : text) quoted += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-  quoted += '"';
-  return quoted;
-}
-
 }  // namespace
 
 int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err) {
   // Every argument is checked before anything is printed, so that a bad
   // one leaves stdout empty.
   Options options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    std::optional<std::string> inlineValue;
-    if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-      inlineValue = std::string(arg.substr(eq + 1));
-      arg = arg.substr(0, eq);
-    }
-    std::optional<std::string>* slot = nullptr;
-    if (arg == "--ut") slot = &options.ut;
-    else if (arg == "--to") slot = &options.to;
-    else if (arg == "--step") slot = &options.step;
-    else if (arg == "--offset") slot = &options.offset;
-    else if (arg == "--format") slot = &options.format;
-    if (!slot) {
-      return Complain(err, (arg.starts_with("-") ? "unknown option " : "unexpected argument ") + Quoted(args[i]) +
-                               "; see talven --help");
-    }
-    if (*slot) return Complain(err, std::string(arg) + " is given twice");
-    if (inlineValue) {
-      *slot = std::move(inlineValue);
-    } else {
-      if (i + 1 >= args.size()) return Complain(err, std::string(arg) + " needs a value");
-      *slot = args[++i];
-    }
-  }
+  const CommandOption known[] = {{"--ut", &options.ut}, {"--to", &options.to}, {"--step", &options.step},
+                                 {"--offset", &options.offset}, {"--format", &options.format}};
+  if (std::string complaint = SortArguments(args, known); !complaint.empty()) return Complain(err, complaint);
 
+  std::string complaint;
   std::optional<UniversalMoment> start;
-  if (options.ut) {
-    start = ParseUniversalMoment(*options.ut);
-    if (!start) return Complain(err, "--ut " + Quoted(*options.ut) + " is not a Universal Time \"YYYY-MM-DD HH:MM\"");
-  }
+  if (options.ut && !(start = ParseMomentOption("--ut", *options.ut, complaint))) return Complain(err, complaint);
   std::optional<UniversalMoment> end;
-  if (options.to) {
-    end = ParseUniversalMoment(*options.to);
-    if (!end) return Complain(err, "--to " + Quoted(*options.to) + " is not a Universal Time \"YYYY-MM-DD HH:MM\"");
-  }
+  if (options.to && !(end = ParseMomentOption("--to", *options.to, complaint))) return Complain(err, complaint);
   std::optional<std::int64_t> step;
   if (options.step) {
     step = ParseStep(*options.step);
@@ -329,12 +293,8 @@ int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err) {
   if (end && !step) return Complain(err, "--to needs --step MINUTES");
   if (step && !end) return Complain(err, "--step needs --to \"YYYY-MM-DD HH:MM\"");
   std::optional<float> offsetOption;
-  if (options.offset) {
-    offsetOption = ParseHours(*options.offset);
-    if (!offsetOption) {
-      return Complain(err, "--offset " + Quoted(*options.offset) +
-                               " is not a number of hours above -24 and below 24");
-    }
+  if (options.offset && !(offsetOption = ParseOffsetOption(*options.offset, complaint))) {
+    return Complain(err, complaint);
   }
   Format format = Format::Csv;
   if (options.format) {

@@ -15,6 +15,7 @@
 #include "platform/headless.h"
 #include "platform/host.h"
 #include "platform/screen.h"
+#include "shell/command_line.h"
 #include "shell/commands.h"
 #include "shell/moment.h"
 #include "shell/program_state.h"
@@ -49,13 +50,6 @@ struct SnapshotOptions {
   std::string textPath;
 };
 
-std::string Quoted(std::string_view text) {
-  std::string quoted = "\"";
-  quoted.append(text);
-  quoted.push_back('"');
-  return quoted;
-}
-
 // A whole number from low to high, written as plain digits.
 std::optional<int> ParseWholeNumber(std::string_view text, int low, int high) {
   int value = 0;
@@ -65,56 +59,22 @@ std::optional<int> ParseWholeNumber(std::string_view text, int low, int high) {
   return value;
 }
 
-// Sorts the arguments into their options ("--zoom 3" or "--zoom=3"); the
-// table command takes only --ut and --offset. Empty message on success.
+// Sorts the arguments into their options; the table command takes only
+// --ut and --offset. Empty message on success.
 std::string ReadArguments(Arguments args, bool snapshot, GivenOptions& given) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    std::optional<std::string> inlineValue;
-    if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-      inlineValue = std::string(arg.substr(eq + 1));
-      arg = arg.substr(0, eq);
-    }
-    if (snapshot && arg == "--orbits" && !inlineValue) {
-      if (given.orbits) return "--orbits is given twice";
-      given.orbits = true;
-      continue;
-    }
-    std::optional<std::string>* slot = nullptr;
-    if (arg == "--ut") slot = &given.ut;
-    else if (arg == "--offset") slot = &given.offset;
-    else if (snapshot && arg == "--zoom") slot = &given.zoom;
-    else if (snapshot && arg == "--identify") slot = &given.identify;
-    else if (snapshot && arg == "--screen") slot = &given.screen;
-    else if (snapshot && arg == "-o") slot = &given.png;
-    else if (snapshot && arg == "--text") slot = &given.text;
-    if (!slot) {
-      return (arg.starts_with("-") ? "unknown option " : "unexpected argument ") + Quoted(args[i]) +
-             "; see talven --help";
-    }
-    if (*slot) return std::string(arg) + " is given twice";
-    if (inlineValue) {
-      *slot = std::move(inlineValue);
-    } else {
-      if (i + 1 >= args.size()) return std::string(arg) + " needs a value";
-      *slot = args[++i];
-    }
-  }
-  return {};
+  const CommandOption table[] = {{"--ut", &given.ut}, {"--offset", &given.offset}};
+  const CommandOption snapshotOptions[] = {
+      {"--ut", &given.ut},         {"--offset", &given.offset},  {"--zoom", &given.zoom},
+      {"--identify", &given.identify}, {"--screen", &given.screen}, {"-o", &given.png},
+      {"--text", &given.text},     {"--orbits", nullptr, &given.orbits}};
+  return snapshot ? SortArguments(args, snapshotOptions) : SortArguments(args, table);
 }
 
 std::string CheckMoment(const GivenOptions& given, MomentOptions& when) {
-  if (given.ut) {
-    when.moment = ParseUniversalMoment(*given.ut);
-    if (!when.moment) return "--ut " + Quoted(*given.ut) + " is not a Universal Time \"YYYY-MM-DD HH:MM\"";
-  }
-  if (given.offset) {
-    when.hoursToUniversal = ParseHours(*given.offset);
-    if (!when.hoursToUniversal) {
-      return "--offset " + Quoted(*given.offset) + " is not a number of hours above -24 and below 24";
-    }
-  }
-  return {};
+  std::string complaint;
+  if (given.ut) when.moment = ParseMomentOption("--ut", *given.ut, complaint);
+  if (complaint.empty() && given.offset) when.hoursToUniversal = ParseOffsetOption(*given.offset, complaint);
+  return complaint;
 }
 
 std::optional<SnapshotOptions> ParseSnapshotOptions(Arguments args, std::string& message) {
