@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "ephemeris/observation_clock.h"
+#include "shell/moment.h"
 #include "shell/program.h"
 
 namespace talven {
@@ -48,17 +49,7 @@ bool EnterObservationTime(Program& program) {
 
   // No range checks: what is typed is stored, and NormaliseCalendar is the
   // only normalisation it gets.
-  clock.utMonth = *month;
-  clock.utDay = *day;
-  clock.utYear = *year;
-  clock.utHour = *hour;
-  clock.minute = *minute;
-  clock.localHour = static_cast<float>(static_cast<double>(clock.utHour) - clock.hoursToUniversal);
-  clock.localDay = clock.utDay;
-  clock.localYear = clock.utYear;
-  clock.localMonth = clock.utMonth;
-  clock.second = 0;
-  NormaliseCalendar(clock);
+  SetUniversalMoment(clock, UniversalMoment{*year, *month, *day, *hour, *minute});
   return true;
 }
 
