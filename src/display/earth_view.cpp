@@ -2,6 +2,7 @@
 #include <cmath>
 #include <optional>
 
+#include "display/colours.h"
 #include "display/observation_screen.h"
 
 namespace talven {
@@ -10,12 +11,6 @@ namespace {
 
 // The polar semi-axis of the globe is 0.9 of the equatorial one.
 constexpr double kGlobeFlattening = 0.9;
-
-// Colours of the Earth view.
-constexpr float kBlack = 0;
-constexpr float kBlue = 1;
-constexpr float kLightGrey = 7;
-constexpr float kDarkGrey = 8;
 
 double Sign(float value) { return value > 0 ? 1.0 : (value < 0 ? -1.0 : 0.0); }
 

@@ -4,18 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "display/colours.h"
 #include "display/observation_screen.h"
 
 namespace talven {
-
-namespace {
-
-constexpr float kBlack = 0;
-constexpr float kLightGrey = 7;
-constexpr float kDarkGrey = 8;
-constexpr float kWhite = 15;
-
-}  // namespace
 
 void DrawPolarView(ProgramState& state, platform::Screen& screen, float viewScale) {
   const DisplayProfile& profile = state.profile;

@@ -3,14 +3,13 @@
 // without clearing replaces it in place.
 #include <string>
 
+#include "display/colours.h"
 #include "display/observation_screen.h"
 #include "platform/cp437.h"
 
 namespace talven {
 
 namespace {
-
-constexpr float kWhite = 15;
 
 struct PlacedText {
   float row;
