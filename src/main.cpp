@@ -12,8 +12,8 @@
 
 namespace {
 
-// The program in a window. Closing the window, Ctrl+C and SIGTERM end it
-// like "x" minus the exit screen; the configuration file is only ever
+// The program in a window. Closing the window, Ctrl+C and SIGTERM end it as
+// "x" does, exit screen included; the configuration file is only ever
 // replaced whole, so nothing is lost.
 int RunWindowSession(const std::vector<std::string>& args) {
   std::string error;

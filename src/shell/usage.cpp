@@ -9,7 +9,10 @@ std::string UsageText() {
          ": Saturn, its rings and its eight classical moons, as a telescope shows them.\n"
          "\n"
          "Usage:\n"
-         "  talven                 open the program in a window\n"
+         "  talven [--clock \"MM-DD-YYYY HH:MM:SS\"] [--scale N]\n"
+         "                         open the program in a window, at the largest whole\n"
+         "                         scale that fits the desktop or at N (1-16); --clock\n"
+         "                         stands the clock still at that local moment\n"
          "  talven --headless [--clock \"MM-DD-YYYY HH:MM:SS\"] [--script FILE|-]\n"
          "                         run the whole program on a virtual screen, clock and\n"
          "                         keyboard, driven by a script of one command a line\n"
@@ -43,7 +46,8 @@ std::string UsageText() {
          "or a malformed script line.\n"
          "\n"
          "Keys: 1-8 identify a moon, d set date, c current time, o orbits, Z/z zoom\n"
-         "in/out, t data table, h help, x exit.\n";
+         "in/out, t data table, h help, x exit. In the window F11 or Alt+Enter toggle\n"
+         "fullscreen; closing the window, Ctrl+C or SIGTERM end the session (exit 0).\n";
 }
 
 }  // namespace talven
