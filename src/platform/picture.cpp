@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace talven::platform {
 
@@ -12,6 +14,25 @@ namespace {
 // decimal places print its exact value and the rounding below decides on the
 // true binary value, never on an already rounded decimal one.
 constexpr int kExactPlaces = 1080;
+// Printing this many places beyond the deciding digit is enough unless they
+// are all 0 or all 9, where the printer's own rounding may have reached the
+// deciding digit; only then is the exact value printed in full.
+constexpr int kGuardPlaces = 20;
+
+// The decimal expansion of the magnitude, exact to at least places + 1 digits
+// after the point.
+std::string DigitsBeyond(double magnitude, int places) {
+  std::array<char, 1500> buffer{};
+  std::snprintf(buffer.data(), buffer.size(), "%.*f", places + 1 + kGuardPlaces, magnitude);
+  std::string printed(buffer.data());
+  const std::size_t guard = printed.find('.') + 2 + static_cast<std::size_t>(places);
+  const std::string_view tail = std::string_view(printed).substr(guard);
+  if (tail.find_first_not_of('0') != std::string_view::npos && tail.find_first_not_of('9') != std::string_view::npos) {
+    return printed;
+  }
+  std::snprintf(buffer.data(), buffer.size(), "%.*f", kExactPlaces, magnitude);
+  return std::string(buffer.data());
+}
 
 std::string PadLeft(const std::string& text, std::size_t width) {
   if (text.size() >= width) return text;
@@ -21,9 +42,7 @@ std::string PadLeft(const std::string& text, std::size_t width) {
 // The value rounded to `places` decimals, halves away from zero, as
 // "digits[.digits]" without sign; leading zeros of the integer part removed.
 std::string RoundedMagnitude(double magnitude, int places) {
-  std::array<char, 1500> buffer{};
-  std::snprintf(buffer.data(), buffer.size(), "%.*f", kExactPlaces, magnitude);
-  std::string exact(buffer.data());
+  const std::string exact = DigitsBeyond(magnitude, places);
   const std::size_t point = exact.find('.');
   std::string digits = exact.substr(0, point) + exact.substr(point + 1, static_cast<std::size_t>(places));
   const char next = exact[point + 1 + static_cast<std::size_t>(places)];
