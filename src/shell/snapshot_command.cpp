@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "display/data_table.h"
 #include "display/observation_screen.h"
@@ -59,6 +60,18 @@ std::optional<int> ParseWholeNumber(std::string_view text, int low, int high) {
   return value;
 }
 
+// Whether two names reach the same file, however they are spelt ("a.png",
+// "./a.png", a link to it): the text would be written over the picture.
+bool SameFile(const std::string& first, const std::string& second) {
+  if (first == second) return true;
+  std::error_code error;
+  const std::filesystem::path a = std::filesystem::weakly_canonical(first, error);
+  if (error) return false;
+  const std::filesystem::path b = std::filesystem::weakly_canonical(second, error);
+  if (error) return false;
+  return a == b;
+}
+
 // Sorts the arguments into their options; the table command takes only
 // --ut and --offset. Empty message on success.
 std::string ReadArguments(Arguments args, bool snapshot, GivenOptions& given) {
@@ -104,7 +117,7 @@ std::optional<SnapshotOptions> ParseSnapshotOptions(Arguments args, std::string&
   options.textPath = given.text.value_or("");
   if (message.empty() && options.pngPath.empty()) message = "-o FILE.png is required";
   if (message.empty() && given.text && options.textPath.empty()) message = "--text needs a file name";
-  if (message.empty() && options.pngPath == options.textPath) {
+  if (message.empty() && !options.textPath.empty() && SameFile(options.pngPath, options.textPath)) {
     message = "-o and --text name the same file " + Quoted(options.pngPath);
   }
   if (!message.empty()) return std::nullopt;

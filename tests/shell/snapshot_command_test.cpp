@@ -157,6 +157,7 @@ TEST(SnapshotCommand, BadArgumentsGetOneLineAndWriteNothing) {
       {"-o", png, "--ut", "2003-02-30 25:00"},
       {"-o", png, "--offset", "ten"},
       {"-o", png, "--text", png},
+      {"-o", png, "--text", (dir / "." / "screen.png").string()},
       {"-o", png, "--text", txt, "--orbits", "--orbits"},
       {"-o", png, "--frobnicate"},
       {"-o", png, "stray"},
