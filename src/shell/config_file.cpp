@@ -1,6 +1,7 @@
 #include "shell/config_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -137,7 +138,27 @@ std::string FormatNumericText(float value) {
 
 bool WriteConfigFile(const std::filesystem::path& path, const ConfigFile& config, std::string& error) {
   const std::string contents = config.label + "\r\n" + FormatNumericText(config.hoursToUniversal) + "\r\n";
-  std::filesystem::path temp = path;
+
+  // The new contents replace those of the file the name leads to, as writing
+  // the file in place would: through a link to it, keeping its permissions,
+  // and not at all when they forbid writing it.
+  std::filesystem::path target = path;
+  std::error_code linkFault;
+  if (std::filesystem::is_symlink(path, linkFault)) {
+    target = std::filesystem::canonical(path, linkFault);
+    if (linkFault) {
+      error = path.string() + ": cannot be written: " + linkFault.message();
+      return false;
+    }
+  }
+  struct stat old {};
+  const bool replacing = ::stat(target.c_str(), &old) == 0;
+  if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    error = path.string() + ": cannot be written: " + SystemError(errno) + "; the old file is unchanged";
+    return false;
+  }
+
+  std::filesystem::path temp = target;
   temp += ".new-" + std::to_string(::getpid());
 
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -147,7 +168,8 @@ bool WriteConfigFile(const std::filesystem::path& path, const ConfigFile& config
   }
   std::size_t written = 0;
   int fault = 0;
-  while (written < contents.size()) {
+  if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) fault = errno;
+  while (fault == 0 && written < contents.size()) {
     const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -158,7 +180,7 @@ bool WriteConfigFile(const std::filesystem::path& path, const ConfigFile& config
   }
   if (fault == 0 && ::fsync(fd) != 0) fault = errno;
   if (::close(fd) != 0 && fault == 0) fault = errno;
-  if (fault == 0 && ::rename(temp.c_str(), path.c_str()) != 0) fault = errno;
+  if (fault == 0 && ::rename(temp.c_str(), target.c_str()) != 0) fault = errno;
   if (fault != 0) {
     ::unlink(temp.c_str());
     error = path.string() + ": cannot be written: " + SystemError(fault) + "; the old file is unchanged";

@@ -114,6 +114,46 @@ TEST(ConfigFile, FailedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(test::ReadFile(file), "old label\r\n 4 \r\n");
 }
 
+// Rewriting replaces the contents of the file the name leads to, as opening
+// it for writing would: its permissions stay, a link to it stays a link.
+TEST(ConfigFile, RewriteKeepsPermissionsAndWritesThroughALink) {
+  namespace fs = std::filesystem;
+  const fs::path dir = test::FreshDirectory("config_rewrite_in_place");
+  const fs::path file = dir / ConfigFileName();
+  test::WriteFile(file, "private\r\n 1 \r\n");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  std::string error;
+  ASSERT_TRUE(WriteConfigFile(file, ConfigFile{"private", 2.0f}, error)) << error;
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(test::ReadFile(file), "private\r\n 2 \r\n");
+
+  const fs::path kept = dir / "kept" / "observer.cfg";
+  fs::create_directories(kept.parent_path());
+  test::WriteFile(kept, "linked\r\n 3 \r\n");
+  const fs::path link = dir / "linked" / ConfigFileName();
+  fs::create_directories(link.parent_path());
+  fs::create_symlink(fs::path("..") / "kept" / "observer.cfg", link);
+  ASSERT_TRUE(WriteConfigFile(link, ConfigFile{"linked", -4.0f}, error)) << error;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(test::ReadFile(kept), "linked\r\n-4 \r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(kept.parent_path()), {}), 1);
+}
+
+TEST(ConfigFile, ReadOnlyFileIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser from writing";
+  namespace fs = std::filesystem;
+  const fs::path dir = test::FreshDirectory("config_read_only");
+  const fs::path file = dir / ConfigFileName();
+  test::WriteFile(file, "guarded\r\n 5 \r\n");
+  fs::permissions(file, fs::perms::owner_read);
+  std::string error;
+  EXPECT_FALSE(WriteConfigFile(file, ConfigFile{"guarded", 6.0f}, error));
+  EXPECT_NE(error.find("TALVEN1.CFG: cannot be written"), std::string::npos) << error;
+  EXPECT_EQ(test::ReadFile(file), "guarded\r\n 5 \r\n");
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read);
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST(ConfigFile, WriteIntoMissingDirectoryFails) {
   const std::filesystem::path dir = test::FreshDirectory("config_no_dir");
   std::string error;
