@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <limits>
 #include <sstream>
 #include <system_error>
 
@@ -63,16 +62,20 @@ std::optional<float> ParseOffsetText(std::string_view text) {
     negative = body.front() == '-';
     body.remove_prefix(1);
   }
-  double value = 0;
-  const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value,
+  // Straight to the nearest single: through double, a text just past the
+  // midpoint of two singles would be rounded twice and land on the lower one.
+  float hours = 0;
+  const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), hours,
                                          std::chars_format::fixed);
-  if (ec != std::errc{} || end != body.data() + body.size()) return std::nullopt;
-  if (negative) value = -value;
-  // A value beyond the single-precision range is no number of hours.
-  if (!(std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+  if (ec == std::errc::result_out_of_range) {
+    // Below 1 it is too small for single precision, and that many hours are
+    // none; from 1 up it is beyond the range, and no number of hours.
+    if (body.find_first_not_of("0.") < body.find('.')) return std::nullopt;
+    hours = 0;
+  } else if (ec != std::errc{} || end != body.data() + body.size()) {
     return std::nullopt;
   }
-  const float hours = static_cast<float>(value);
+  if (negative) hours = -hours;
   if (!std::isfinite(hours)) return std::nullopt;
   return hours == 0.0f ? 0.0f : hours;  // no "-0"
 }

@@ -60,6 +60,11 @@ TEST(ConfigFile, ParsesTypedOffsetsAsDecimalNumbers) {
       {"3.", 3.0f},      {"-0", 0.0f},          {"5-", std::nullopt},  {"--5", std::nullopt},
       {"-", std::nullopt}, {".", std::nullopt}, {"1.2.3", std::nullopt}, {"abc", std::nullopt},
       {"1e2", std::nullopt}, {"", std::nullopt}, {"   ", std::nullopt}, {"5 5", std::nullopt},
+      // Just above the midpoint between 1 and the next single: the nearest
+      // single is the upper one, which rounding through double misses.
+      {"1.0000000596046448", 1.00000012f}, {"-1.0000000596046448", -1.00000012f},
+      // Too small for single precision: zero hours; too large: no number.
+      {"0." + std::string(50, '0') + "1", 0.0f}, {std::string(39, '9'), std::nullopt},
   };
   for (const auto& [text, expected] : cases) {
     EXPECT_EQ(ParseOffsetText(text), expected) << '"' << text << '"';
