@@ -109,6 +109,13 @@ std::optional<ConfigFile> ReadConfigFile(const std::filesystem::path& path, std:
     error = path.string() + ": is a directory, not the configuration file";
     return std::nullopt;
   }
+  // A pipe would block the open until someone writes to it, a device could
+  // be read without end: only a regular file (or a link to one) is read.
+  const std::filesystem::file_status status = std::filesystem::status(path, ignored);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    error = path.string() + ": is not a regular file, not the configuration file";
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     const int code = errno;

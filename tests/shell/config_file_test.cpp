@@ -1,6 +1,7 @@
 #include "shell/config_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -102,6 +103,23 @@ TEST(ConfigFile, MissingFileOrDirectoryIsNamedWithItsFault) {
   std::filesystem::create_directory(dir / ConfigFileName());
   EXPECT_FALSE(ReadConfigFile(dir / ConfigFileName(), error));
   EXPECT_NE(error.find("TALVEN1.CFG: is a directory"), std::string::npos) << error;
+}
+
+TEST(ConfigFile, PipeOrDeviceIsRefusedWithoutWaiting) {
+  // A pipe with no writer would block the open; an endless device would be
+  // read for ever. Neither is a configuration file.
+  const std::filesystem::path dir = test::FreshDirectory("config_not_a_file");
+  const std::filesystem::path pipe = dir / "pipe" / ConfigFileName();
+  std::filesystem::create_directories(pipe.parent_path());
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::filesystem::path device = dir / "device" / ConfigFileName();
+  std::filesystem::create_directories(device.parent_path());
+  std::filesystem::create_symlink("/dev/zero", device);
+  for (const std::filesystem::path& path : {pipe, device}) {
+    std::string error;
+    EXPECT_FALSE(ReadConfigFile(path, error)) << path;
+    EXPECT_NE(error.find("TALVEN1.CFG: is not a regular file"), std::string::npos) << error;
+  }
 }
 
 TEST(ConfigFile, FailedWriteLeavesTheOldFileWhole) {
