@@ -83,10 +83,11 @@ float RadiusVector(float trueAnomalyDeg, double eccentricity, double semiMajorAx
 // q and the direction from the Earth at polar distance theta and right
 // ascension phi (all radians, single), summed term by term in single.
 float PoleCosine(float p, float q, float theta, float phi) {
-  const double sinP = std::sin(p);
-  float c = Store(sinP * std::cos(q) * std::sin(theta) * std::cos(phi));
-  c = Store(sinP * std::sin(q) * std::sin(theta) * std::sin(phi) + c);
-  c = Store(std::cos(p) * std::cos(theta) + c);
+  // The angles are single, their sines and cosines are taken in double.
+  const double P = p, Q = q, T = theta, F = phi;
+  float c = Store(std::sin(P) * std::cos(Q) * std::sin(T) * std::cos(F));
+  c = Store(std::sin(P) * std::sin(Q) * std::sin(T) * std::sin(F) + c);
+  c = Store(std::cos(P) * std::cos(T) + c);
   return c;
 }
 
@@ -114,8 +115,8 @@ float RightAscensionDeg(float y1, float x1) {
 float SaturnAngularSizeArcsec(float earthSaturnDistanceAU) {
   // Half of Saturn's diameter of 165.6 arcsec at 1 AU, in radians.
   const float h = Store(165.6f * static_cast<double>(degToRad) / 7200);
-  const float t = Store(std::tan(h) / earthSaturnDistanceAU);
-  return Store(std::atan(t) * 7200 / degToRad);
+  const float t = Store(std::tan(static_cast<double>(h)) / earthSaturnDistanceAU);
+  return Store(std::atan(static_cast<double>(t)) * 7200 / degToRad);
 }
 
 void ComputeEphemeris(ProgramState& state) {

@@ -104,6 +104,31 @@ TEST(ComputeEphemeris, ReferenceGeometries) {
   ExpectReferences(StateAt(1988, 7, 1, 0, 0), "1988-07-01", {{FIELD(ringTiltEarthDeg), -27.67, 0.005}});
 }
 
+// The pole cosines and what follows from them, to the last bit: the angles
+// of steps 14 and 15 are single, but their sines and cosines are taken in
+// double like every other expression; a single-precision sine or cosine
+// moves these results by several units in the last place. The values come
+// from an independent evaluation of the model, each expression in double
+// and each stored value rounded to single.
+TEST(ComputeEphemeris, PoleCosinesAndTiltsToTheLastBit) {
+  const struct {
+    float year, month, day;
+    float ringPoleCosine, ringTiltEarthDeg, iapetusPoleCosine, iapetusTiltEarthDeg, iapetusSkyRotationDeg;
+  } cases[] = {
+      {1994, 1, 1, -0.181309089F, -10.446022F, 0.0102923745F, 0.58972168F, -14.0357265F},
+      {2003, 1, 1, 0.468736738F, 27.9523277F, 0.228190392F, 13.1905518F, -30.5351772F},
+      {1988, 7, 1, -0.464366585F, -27.6692352F, -0.217392951F, -12.555954F, -29.8503284F},
+  };
+  for (const auto& c : cases) {
+    const SaturnEphemeris e = StateAt(c.year, c.month, c.day, 0, 0).ephemeris;
+    EXPECT_EQ(e.ringPoleCosine, c.ringPoleCosine) << c.year;
+    EXPECT_EQ(e.ringTiltEarthDeg, c.ringTiltEarthDeg) << c.year;
+    EXPECT_EQ(e.iapetusPoleCosine, c.iapetusPoleCosine) << c.year;
+    EXPECT_EQ(e.iapetusTiltEarthDeg, c.iapetusTiltEarthDeg) << c.year;
+    EXPECT_EQ(e.iapetusSkyRotationDeg, c.iapetusSkyRotationDeg) << c.year;
+  }
+}
+
 TEST(ComputeEphemeris, TheSecondHasNoEffect) {
   const ProgramState a = StateAt(2003, 6, 15, 12, 0, 0);
   const ProgramState b = StateAt(2003, 6, 15, 12, 0, 59);
@@ -190,6 +215,17 @@ TEST(ComputeEphemeris, ZeroDivisionsTakeTheirLimits) {
 TEST(SaturnAngularSizeArcsec, AtOneAndNineAstronomicalUnits) {
   EXPECT_NEAR(SaturnAngularSizeArcsec(1), 165.6, 0.005);
   EXPECT_NEAR(SaturnAngularSizeArcsec(9), 18.40, 0.005);
+}
+
+// The tangent and arctangent are taken in double, as every expression is;
+// only h, t and the result are stored in single. Values from the same
+// independent evaluation as above.
+TEST(SaturnAngularSizeArcsec, ToTheLastBit) {
+  const struct {
+    float distanceAU, arcsec;
+  } cases[] = {{1, 165.600006F}, {9, 18.4000015F}, {10.4615936F, 15.8293295F}, {8.07677746F, 20.5032272F},
+               {1.3F, 127.384621F}, {7.77F, 21.3127422F}};
+  for (const auto& c : cases) EXPECT_EQ(SaturnAngularSizeArcsec(c.distanceAU), c.arcsec) << c.distanceAU;
 }
 
 }  // namespace
