@@ -178,7 +178,13 @@ bool WriteConfigFile(const std::filesystem::path& path, const ConfigFile& config
   }
   std::size_t written = 0;
   int fault = 0;
-  if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) fault = errno;
+  if (replacing) {
+    // The owner too, where this user may set it (the superuser rewriting
+    // someone else's file); an ordinary user cannot give a file away, and
+    // the new file is then that user's.
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) fault = errno;
+    if (fault == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) fault = errno;
+  }
   while (fault == 0 && written < contents.size()) {
     const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
     if (n < 0) {

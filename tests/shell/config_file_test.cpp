@@ -149,6 +149,15 @@ TEST(ConfigFile, RewriteKeepsPermissionsAndWritesThroughALink) {
   ASSERT_TRUE(WriteConfigFile(file, ConfigFile{"private", 2.0f}, error)) << error;
   EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(test::ReadFile(file), "private\r\n 2 \r\n");
+  if (::geteuid() == 0) {
+    // Rewritten by the superuser, another user's file stays that user's.
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(WriteConfigFile(file, ConfigFile{"private", 3.0f}, error)) << error;
+    struct stat owner {};
+    ASSERT_EQ(::stat(file.c_str(), &owner), 0);
+    EXPECT_EQ(owner.st_uid, 65534u);
+    EXPECT_EQ(owner.st_gid, 65534u);
+  }
 
   const fs::path kept = dir / "kept" / "observer.cfg";
   fs::create_directories(kept.parent_path());
