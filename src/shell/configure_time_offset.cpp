@@ -12,7 +12,6 @@ namespace {
 using platform::LineEnd;
 
 constexpr float kPromptRow = 17;
-constexpr float kRefusalRow = 18;
 constexpr float kPromptColumn = 17;
 // The reply and the refusal are blanked to the end of their rows before the
 // prompt is asked again (a reply may reach column 80); the cursor is placed
@@ -33,12 +32,26 @@ void PrintPadded(platform::Screen& screen, std::string_view text) {
   if (left > 0) screen.PrintText(std::string(static_cast<std::size_t>(left), ' '));
 }
 
-void PrintPrompt(platform::Screen& screen, float hours) {
+std::string PromptText(float hours) {
+  return " time to get Universal Time (Default -> " + FormatNumericText(hours) + ") : ";
+}
+
+// Where the reply is typed: right after the prompt, on the row where the
+// prompt ends (a default with many digits carries it onto the next row).
+struct ReplyPlace {
+  float row;
+  float column;
+};
+
+ReplyPlace Here(const platform::Screen& screen) {
+  return {static_cast<float>(screen.CursorRow()), static_cast<float>(screen.CursorColumn())};
+}
+
+void PrintPromptAgain(platform::Screen& screen, float hours, ReplyPlace reply) {
   screen.MoveCursor(kPromptRow, 1);
   screen.TabTo(kPromptColumn);
-  const std::string prompt = " time to get Universal Time (Default -> " + FormatNumericText(hours) + ") : ";
-  PrintPadded(screen, prompt);
-  screen.MoveCursor(kPromptRow, kPromptColumn + static_cast<float>(prompt.size()));
+  PrintPadded(screen, PromptText(hours));
+  screen.MoveCursor(reply.row, reply.column);
 }
 
 }  // namespace
@@ -67,8 +80,8 @@ bool ConfigureTimeOffset(Program& program) {
   screen.TabTo(kPromptColumn);
   screen.PrintText(" Enter the number of hours to add to your local", LineEnd::End);
   screen.TabTo(kPromptColumn);
-  screen.PrintText(" time to get Universal Time (Default -> " + FormatNumericText(clock.hoursToUniversal) +
-                   ") : ");
+  screen.PrintText(PromptText(clock.hoursToUniversal));
+  const ReplyPlace replyPlace = Here(screen);
 
   // The reply is read as a decimal number. Read digit by digit from the
   // right, as it once was, "1.5" gave 85 and "5-" gave 50, and that value
@@ -82,10 +95,10 @@ bool ConfigureTimeOffset(Program& program) {
     if (reply.empty() || program.host.StopRequested()) return true;
     hours = ParseOffsetText(reply);
     if (!hours) {
-      screen.MoveCursor(kRefusalRow, 1);
+      screen.MoveCursor(replyPlace.row + 1, 1);
       screen.TabTo(kPromptColumn);
       PrintPadded(screen, " That is not a number of hours (such as 5, -7 or 5.5).");
-      PrintPrompt(screen, clock.hoursToUniversal);
+      PrintPromptAgain(screen, clock.hoursToUniversal, replyPlace);
     }
   }
 

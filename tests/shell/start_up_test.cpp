@@ -88,6 +88,22 @@ TEST_F(StartUpTest, LongRefusedReplyLeavesNothingBehind) {
   EXPECT_EQ(test::Row(host.seenAtIdle[0], 17), std::string(16, ' ') + " time to get Universal Time (Default ->  1 ) :");
 }
 
+TEST_F(StartUpTest, PromptLongerThanItsRowIsAskedAgainWhereItEnds) {
+  // A hand-written value with many digits carries the prompt onto row 18.
+  UseFile("long_default", "label\r\n 0.000000000000000000000000000001 \r\n");
+  host.stopWhenOutOfKeys = true;
+  host.later = {"-", "5", "\r"};
+  Type("q\r");
+  ASSERT_TRUE(ConfigureTimeOffset(program));
+  ASSERT_GE(host.seenAtIdle.size(), 1u);
+  const std::string& asked = host.seenAtIdle[0];
+  EXPECT_EQ(test::Row(asked, 18), "000000001 ) :");
+  EXPECT_EQ(test::Row(asked, 19), std::string(16, ' ') + " That is not a number of hours (such as 5, -7 or 5.5).");
+  EXPECT_EQ(state.clock.hoursToUniversal, -5);
+  EXPECT_EQ(File(), "label\r\n-5 \r\n");
+  EXPECT_EQ(ScreenRow(screen, 18), "000000001 ) : -5");
+}
+
 TEST_F(StartUpTest, EmptyReplyLeavesTheFileUntouched) {
   // LF-only lines and a fraction: a rewrite would show as CR LF.
   UseFile("empty_reply", "  my label\n 5.5 \n");
