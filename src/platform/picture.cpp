@@ -1,6 +1,6 @@
 #include "platform/picture.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -19,24 +19,29 @@ constexpr int kExactPlaces = 1080;
 // deciding digit; only then is the exact value printed in full.
 constexpr int kGuardPlaces = 20;
 
+std::string PadLeft(const std::string& text, std::size_t width) {
+  if (text.size() >= width) return text;
+  return std::string(width - text.size(), ' ') + text;
+}
+
+// The magnitude with that many places after the point, however many.
+std::string PrintFixed(double magnitude, int places) {
+  const int length = std::snprintf(nullptr, 0, "%.*f", places, magnitude);
+  std::string printed(static_cast<std::size_t>(length), '\0');
+  std::snprintf(printed.data(), printed.size() + 1, "%.*f", places, magnitude);
+  return printed;
+}
+
 // The decimal expansion of the magnitude, exact to at least places + 1 digits
 // after the point.
 std::string DigitsBeyond(double magnitude, int places) {
-  std::array<char, 1500> buffer{};
-  std::snprintf(buffer.data(), buffer.size(), "%.*f", places + 1 + kGuardPlaces, magnitude);
-  std::string printed(buffer.data());
+  std::string printed = PrintFixed(magnitude, places + 1 + kGuardPlaces);
   const std::size_t guard = printed.find('.') + 2 + static_cast<std::size_t>(places);
   const std::string_view tail = std::string_view(printed).substr(guard);
   if (tail.find_first_not_of('0') != std::string_view::npos && tail.find_first_not_of('9') != std::string_view::npos) {
     return printed;
   }
-  std::snprintf(buffer.data(), buffer.size(), "%.*f", kExactPlaces, magnitude);
-  return std::string(buffer.data());
-}
-
-std::string PadLeft(const std::string& text, std::size_t width) {
-  if (text.size() >= width) return text;
-  return std::string(width - text.size(), ' ') + text;
+  return PrintFixed(magnitude, std::max(kExactPlaces, places + 1));
 }
 
 // The value rounded to `places` decimals, halves away from zero, as

@@ -85,5 +85,15 @@ TEST(PictureTest, NonFiniteValuesAreWrittenNotCrashed) {
             " NaN|%-Inf|%99999996802856924650656260769173209088");
 }
 
+TEST(PictureTest, FieldsWiderThanAnyNumberAreSafe) {
+  // Far more places than a double has digits: the value is still exact.
+  const std::string picture = "#." + std::string(1500, '#');
+  const std::vector<PictureItem> items = {0.5};
+  const std::string out = FormatPicture(picture, items);
+  ASSERT_EQ(out.size(), picture.size());
+  EXPECT_EQ(out.substr(0, 4), "0.50");
+  EXPECT_EQ(out.find_first_not_of('0', 3), std::string::npos);
+}
+
 }  // namespace
 }  // namespace talven::platform
