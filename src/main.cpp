@@ -8,6 +8,7 @@
 #include "platform/screen.h"
 #include "platform/sdl_host.h"
 #include "shell/commands.h"
+#include "shell/config_file.h"
 #include "shell/program.h"
 
 namespace {
@@ -21,6 +22,12 @@ int RunWindowSession(const std::vector<std::string>& args) {
   if (!options) {
     std::cerr << "talven: " << error << "\n";
     return 2;
+  }
+  // A missing or short configuration file ends the program before anything
+  // is shown, so it is looked at before the window opens.
+  if (!talven::ReadConfigFile(talven::ConfigFileName(), error)) {
+    std::cerr << "talven: " << error << "\n";
+    return 1;
   }
   talven::platform::Screen screen;
   auto host = talven::platform::OpenWindowHost(screen, *options, error);
