@@ -18,6 +18,11 @@ float ViewScale(const ProgramState& state);
 // old. Writes the marker centres of both views into the catalogue.
 void DrawViews(ProgramState& state, platform::Screen& screen, Clear clearFirst);
 
+// The identified moon's markers (each where its view shows it) and its name
+// in the moon list, in the current blink colour; the text colour is 15
+// again afterwards.
+void DrawBlinkPhase(const ProgramState& state, platform::Screen& screen);
+
 void DrawEarthView(ProgramState& state, platform::Screen& screen, float viewScale);
 void DrawPolarView(ProgramState& state, platform::Screen& screen, float viewScale);
 void DrawStatusPanel(const ProgramState& state, platform::Screen& screen);

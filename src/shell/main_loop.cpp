@@ -2,6 +2,7 @@
 #include <string>
 
 #include "display/data_table.h"
+#include "display/observation_screen.h"
 #include "ephemeris/observation_clock.h"
 #include "ephemeris/saturn_ephemeris.h"
 #include "shell/program.h"
@@ -23,7 +24,6 @@ bool Blink(Program& program) {
   ProgramState& state = program.state;
   MainLoopState& loop = state.loop;
   ViewSettings& view = state.view;
-  platform::Screen& screen = program.screen;
 
   const std::string time = platform::SystemTime(program.host);
   // The two seconds digits of "HH:MM:SS", read as the clock reading is.
@@ -33,20 +33,7 @@ bool Blink(Program& program) {
   if (loop.currentSecond == loop.lastBlinkSecond) return false;
 
   std::swap(view.blinkColour, view.blinkAltColour);
-  const int k = AsIndex(view.identifiedSatellite);
-  const SatelliteRecord& moon = state.catalogue[k];
-  if (moon.screenY[EarthView] < state.profile.yMax / 2) {
-    platform::DrawEllipse(screen, moon.screenX[EarthView], moon.screenY[EarthView], moon.markerRadius,
-                          view.blinkColour);
-  }
-  if (view.identifiedSatellite <= view.zoomLevel) {
-    platform::DrawEllipse(screen, moon.screenX[PolarView], moon.screenY[PolarView], moon.markerRadius,
-                          view.blinkColour);
-  }
-  screen.MoveCursor(state.profile.statusRow + 4 + view.identifiedSatellite, 5);
-  screen.SetTextColour(view.blinkColour);
-  screen.PrintText(moon.name);
-  screen.SetTextColour(15);
+  DrawBlinkPhase(state, program.screen);
   loop.lastBlinkSecond = loop.currentSecond;
   return true;
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <system_error>
 
 #include "display/data_table.h"
@@ -170,8 +171,11 @@ int RunSnapshotCommand(Arguments args, std::ostream&, std::ostream& err) {
   platform::Screen screen;
   screen.SetGraphicsMode();
   if (options->screen == SnapshotScreen::Observation) {
-    // As the program's first drawing of the screen.
+    // As the program shows the screen in its first second: its first
+    // drawing, and the identified moon in its first blink phase.
     DrawViews(state, screen, Clear::First);
+    std::swap(state.view.blinkColour, state.view.blinkAltColour);
+    DrawBlinkPhase(state, screen);
   } else {
     DrawDataTable(state, screen);
   }

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -80,8 +82,9 @@ struct Expected {
   bool table = false;
 };
 
-// The screen the program itself draws first for the moment 1 January 2003,
-// 00:00 UT, built here from the same operations.
+// The screen the program itself shows in its first second for the moment
+// 1 January 2003, 00:00 UT (its first drawing, then the identified moon's
+// first blink phase), built here from the same operations.
 platform::Screen ProgramScreen(const Expected& e, ProgramState& state) {
   FillProgramState(state);
   state.clock.hoursToUniversal = e.offsetHours;
@@ -99,8 +102,26 @@ platform::Screen ProgramScreen(const Expected& e, ProgramState& state) {
     DrawDataTable(state, screen);
   } else {
     DrawViews(state, screen, Clear::First);
+    std::swap(state.view.blinkColour, state.view.blinkAltColour);
+    DrawBlinkPhase(state, screen);
   }
   return screen;
+}
+
+// The colours of the pixels of a moon's name in the list (row 21 + k,
+// columns 5 to 15) of a decoded picture.
+std::set<int> NameColours(const std::vector<png_byte>& rgb, int k) {
+  std::set<int> colours;
+  for (int y = (20 + k) * 16; y < (21 + k) * 16; ++y) {
+    for (int x = 4 * 8; x < 15 * 8; ++x) {
+      const std::size_t at = (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)) * 3;
+      for (int c = 0; c < 16; ++c) {
+        const platform::Rgb& p = platform::kPalette[static_cast<std::size_t>(c)];
+        if (rgb[at] == p.r && rgb[at + 1] == p.g && rgb[at + 2] == p.b) colours.insert(c);
+      }
+    }
+  }
+  return colours;
 }
 
 struct SnapshotCase {
@@ -137,6 +158,12 @@ TEST(SnapshotCommand, WritesTheScreenTheProgramDraws) {
     const std::string text = test::ReadFile(dir / "screen.txt");
     EXPECT_EQ(text, expected.TextAsUtf8());
     EXPECT_NE(text.find(c.localTimeText), std::string::npos) << text;
+    if (!c.expected.table) {
+      // The identified moon's name in its first blink colour, the others white.
+      const int identified = static_cast<int>(c.expected.identified);
+      EXPECT_EQ(NameColours(rgb, identified), (std::set<int>{0, 7}));
+      EXPECT_EQ(NameColours(rgb, identified == 1 ? 2 : 1), (std::set<int>{0, 15}));
+    }
   }
 }
 
