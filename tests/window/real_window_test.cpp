@@ -234,6 +234,74 @@ TEST_F(RealWindow, SessionMatchesTheHeadlessRenderPixelForPixel) {
   EXPECT_EQ(ReadFile(directory / "TALVEN1.CFG"), kConfigText);
 }
 
+// Fullscreen is a request that a window manager carries out, so this suite
+// has a server of its own with one running on it.
+class FullscreenWindow : public RealWindow {
+ protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    auto server = XvfbServer::Start(1280, 1024, error);
+    if (!server) {
+      serverError_ = error;
+      return;
+    }
+    server_.emplace(std::move(*server));
+    Process::Options options;
+    options.setEnvironment = {"DISPLAY=" + server_->Display()};
+    auto manager = Process::Start({"openbox"}, options, error);
+    if (manager) {
+      manager_.emplace(std::move(*manager));
+    } else {
+      serverError_ = error + " (openbox comes with the Debian package openbox)";
+      server_.reset();
+    }
+  }
+  static void TearDownTestSuite() {
+    manager_.reset();
+    server_.reset();
+  }
+
+  static inline std::optional<Process> manager_;
+};
+
+// F11 and Alt+Enter each turn fullscreen on and off; fullscreen, the picture
+// stands at the largest whole scale that fits the screen, centred on black.
+TEST_F(FullscreenWindow, F11AndAltEnterToggleFullscreenAtAWholeScale) {
+  const fs::path directory = MakeSessionDirectory("fullscreen");
+  const fs::path expectedPng = directory / "expected-observation.png";
+  WriteFile(directory / "session.script", "keys \\r\nscreenshot " + expectedPng.string() + "\nkeys x\n");
+  Process::Options headlessOptions;
+  headlessOptions.workingDirectory = directory;
+  headlessOptions.stderrFile = directory / "headless-stderr.txt";
+  std::string error;
+  auto headless = Process::Start({TALVEN_BINARY, "--headless", "--clock", kStillClock, "--script",
+                                  (directory / "session.script").string()},
+                                 headlessOptions, error);
+  ASSERT_TRUE(headless) << error;
+  ASSERT_EQ(headless->WaitForExit(30s), 0) << ReadFile(directory / "headless-stderr.txt");
+  const auto observation = ReadPng(expectedPng, error);
+  ASSERT_TRUE(observation) << error;
+  // 1280 x 1024 takes scale 2: 1280 x 960, 32 rows of black above and below.
+  const RgbImage fullscreen = Framed(*observation, 2, 0, 32, 1280, 1024);
+
+  WindowId window = 0;
+  auto talven = StartWindow(directory, window);
+  ASSERT_TRUE(talven);
+  ASSERT_TRUE(x_->PressKeysym(0xff0d /* Return */));
+  ExpectWindowShows(window, *observation, expectedPng, "Enter");
+  ASSERT_TRUE(x_->PressKeysym(0xffc8 /* F11 */));
+  ExpectWindowShows(window, fullscreen, directory / "expected-fullscreen.png", "F11");
+  ASSERT_TRUE(x_->PressKeysym(0xffc8 /* F11 */));
+  ExpectWindowShows(window, *observation, expectedPng, "F11 again");
+  ASSERT_TRUE(x_->PressKeysym(0xff0d /* Return */, false, true));
+  ExpectWindowShows(window, fullscreen, directory / "expected-fullscreen.png", "Alt+Enter");
+  ASSERT_TRUE(x_->PressKeysym(0xff0d /* Return */, false, true));
+  ExpectWindowShows(window, *observation, expectedPng, "Alt+Enter again");
+
+  ASSERT_TRUE(x_->TypeCharacter('x'));
+  EXPECT_EQ(talven->WaitForExit(10s), 0) << ReadFile(directory / "window-stderr.txt");
+}
+
 // However the session is ended, it ends at once with code 0 and the
 // configuration file is whole.
 TEST_F(RealWindow, ClosingTheWindowAndSignalsEndTheSessionCleanly) {

@@ -204,20 +204,37 @@ bool OwnedBy(::Display* display, Window window, Atom pidAtom, int pid) {
 
 }  // namespace
 
+namespace {
+
+// The first window below `parent` that the process owns, searched breadth
+// first so that a window manager's frames are looked through.
+Window FindOwned(Display* display, Window parent, Atom pidAtom, int pid) {
+  std::vector<Window> level = {parent};
+  for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
+    std::vector<Window> next;
+    for (const Window w : level) {
+      Window root = 0, up = 0;
+      Window* children = nullptr;
+      unsigned int count = 0;
+      if (XQueryTree(display, w, &root, &up, &children, &count) == 0) continue;
+      for (unsigned int i = 0; i < count; ++i) next.push_back(children[i]);
+      if (children != nullptr) XFree(children);
+    }
+    for (const Window w : next) {
+      if (OwnedBy(display, w, pidAtom, pid)) return w;
+    }
+    level = std::move(next);
+  }
+  return 0;
+}
+
+}  // namespace
+
 WindowId XSession::FindWindow(int pid, milliseconds timeout) {
   const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
   const auto deadline = SteadyClock::now() + timeout;
   do {
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) != 0) {
-      for (unsigned int i = 0; i < count && found == 0; ++i) {
-        if (OwnedBy(display_, children[i], pidAtom, pid)) found = children[i];
-      }
-      if (children != nullptr) XFree(children);
-    }
+    const Window found = FindOwned(display_, DefaultRootWindow(display_), pidAtom, pid);
     if (found != 0) return found;
     std::this_thread::sleep_for(milliseconds(20));
   } while (SteadyClock::now() < deadline);
@@ -229,13 +246,17 @@ void XSession::Focus(WindowId window) {
   XSync(display_, False);
 }
 
-bool XSession::PressKeysym(KeySymbol keysym, bool shift) {
+bool XSession::PressKeysym(KeySymbol keysym, bool shift, bool alt) {
   const KeyCode code = XKeysymToKeycode(display_, keysym);
   if (code == 0) return false;
   const KeyCode shiftCode = XKeysymToKeycode(display_, XK_Shift_L);
+  const KeyCode altCode = XKeysymToKeycode(display_, XK_Alt_L);
+  if (alt && altCode == 0) return false;
   if (shift) XTestFakeKeyEvent(display_, shiftCode, True, 0);
+  if (alt) XTestFakeKeyEvent(display_, altCode, True, 0);
   XTestFakeKeyEvent(display_, code, True, 0);
   XTestFakeKeyEvent(display_, code, False, 0);
+  if (alt) XTestFakeKeyEvent(display_, altCode, False, 0);
   if (shift) XTestFakeKeyEvent(display_, shiftCode, False, 0);
   XSync(display_, False);
   return true;

@@ -81,14 +81,15 @@ class XSession {
   XSession(const XSession&) = delete;
   ~XSession();
 
-  // The viewable top-level window of the process (by _NET_WM_PID), waiting
-  // for it to appear; 0 when none appeared within the timeout.
+  // The window of the process (by _NET_WM_PID), at the top level or inside
+  // a window manager's frame, waiting for it to appear; 0 when none appeared
+  // within the timeout.
   WindowId FindWindow(int pid, std::chrono::milliseconds timeout);
   void Focus(WindowId window);
   // Presses and releases the key that types the character (with Shift when
   // the layout needs it), or the key of the keysym.
   bool TypeCharacter(char c);
-  bool PressKeysym(KeySymbol keysym, bool shift = false);
+  bool PressKeysym(KeySymbol keysym, bool shift = false, bool alt = false);
   // As a window manager resizes the window when the user drags its frame.
   void Resize(WindowId window, int width, int height);
   // What a window manager sends when the user closes the window.
