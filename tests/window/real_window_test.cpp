@@ -261,6 +261,13 @@ class FullscreenWindow : public RealWindow {
     server_.reset();
   }
 
+  void SetUp() override {
+    RealWindow::SetUp();
+    // A window mapped before the manager is ready may stay unmanaged, and a
+    // first start of the manager can be slow on a loaded machine.
+    ASSERT_TRUE(x_ && x_->WaitForWindowManager(60s)) << "openbox did not take over the screen";
+  }
+
   static inline std::optional<Process> manager_;
 };
 

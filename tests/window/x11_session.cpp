@@ -241,6 +241,24 @@ WindowId XSession::FindWindow(int pid, milliseconds timeout) {
   return 0;
 }
 
+bool XSession::WaitForWindowManager(milliseconds timeout) {
+  const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+  const auto deadline = SteadyClock::now() + timeout;
+  do {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool announced = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False,
+                                              XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                           data != nullptr && count == 1;
+    if (data != nullptr) XFree(data);
+    if (announced) return true;
+    std::this_thread::sleep_for(milliseconds(20));
+  } while (SteadyClock::now() < deadline);
+  return false;
+}
+
 void XSession::Focus(WindowId window) {
   XSetInputFocus(display_, window, RevertToParent, CurrentTime);
   XSync(display_, False);

@@ -86,6 +86,9 @@ class XSession {
   // within the timeout.
   WindowId FindWindow(int pid, std::chrono::milliseconds timeout);
   void Focus(WindowId window);
+  // Waits until a window manager has taken over the screen (it announces
+  // itself on the root window); false when none did within the timeout.
+  bool WaitForWindowManager(std::chrono::milliseconds timeout);
   // Presses and releases the key that types the character (with Shift when
   // the layout needs it), or the key of the keysym.
   bool TypeCharacter(char c);
