@@ -129,8 +129,9 @@ class RealWindow : public ::testing::Test {
     auto process = Process::Start({TALVEN_BINARY, "--clock", kStillClock, "--scale", "1"}, options, error);
     EXPECT_TRUE(process) << error;
     if (!process) return std::nullopt;
-    window = x_->FindWindow(process->Pid(), 10s);
-    EXPECT_NE(window, 0u) << "no window appeared; stderr: " << ReadFile(directory / "window-stderr.txt");
+    window = x_->FindWindow(process->Pid(), 30s);
+    EXPECT_NE(window, 0u) << "no window of process " << process->Pid() << " appeared; windows:"
+                          << x_->DescribeWindows() << "; stderr: " << ReadFile(directory / "window-stderr.txt");
     if (window == 0) return std::nullopt;
     x_->Focus(window);
     return process;

@@ -241,6 +241,41 @@ WindowId XSession::FindWindow(int pid, milliseconds timeout) {
   return 0;
 }
 
+std::string XSession::DescribeWindows() {
+  const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
+  std::string text;
+  std::vector<Window> level = {DefaultRootWindow(display_)};
+  for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
+    std::vector<Window> next;
+    for (const Window w : level) {
+      Window root = 0, up = 0;
+      Window* children = nullptr;
+      unsigned int count = 0;
+      if (XQueryTree(display_, w, &root, &up, &children, &count) == 0) continue;
+      for (unsigned int i = 0; i < count; ++i) next.push_back(children[i]);
+      if (children != nullptr) XFree(children);
+    }
+    for (const Window w : next) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(display_, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                             &data) == Success &&
+          data != nullptr && format == 32 && items == 1) {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display_, w, &attributes);
+        text += " [window " + std::to_string(w) + " depth " + std::to_string(depth + 1) + " pid " +
+                std::to_string(*reinterpret_cast<unsigned long*>(data)) +
+                (attributes.map_state == IsViewable ? " viewable]" : " not viewable]");
+      }
+      if (data != nullptr) XFree(data);
+    }
+    level = std::move(next);
+  }
+  return text.empty() ? " [no window carries a process id]" : text;
+}
+
 bool XSession::WaitForWindowManager(milliseconds timeout) {
   const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
   const auto deadline = SteadyClock::now() + timeout;

@@ -86,6 +86,9 @@ class XSession {
   // within the timeout.
   WindowId FindWindow(int pid, std::chrono::milliseconds timeout);
   void Focus(WindowId window);
+  // The windows that carry a process id, with their map state, for a
+  // failure message.
+  std::string DescribeWindows();
   // Waits until a window manager has taken over the screen (it announces
   // itself on the root window); false when none did within the timeout.
   bool WaitForWindowManager(std::chrono::milliseconds timeout);
