@@ -264,8 +264,9 @@ class FullscreenWindow : public RealWindow {
 
   void SetUp() override {
     RealWindow::SetUp();
-    // A window mapped before the manager is ready may stay unmanaged, and a
-    // first start of the manager can be slow on a loaded machine.
+    // A window mapped before the manager is ready stays unmanaged, and the
+    // manager's first start on a new machine can be slow (it builds the
+    // font caches it finds missing).
     ASSERT_TRUE(x_ && x_->WaitForWindowManager(60s)) << "openbox did not take over the screen";
   }
 

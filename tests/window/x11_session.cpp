@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -277,19 +278,29 @@ std::string XSession::DescribeWindows() {
 }
 
 bool XSession::WaitForWindowManager(milliseconds timeout) {
-  const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+  // A manager announces itself on the root window before it takes over
+  // the windows mapped from then on, and a window mapped in between stays
+  // unmanaged and unmapped for good. So a probe window is mapped until the
+  // manager has put one into a frame of its own.
+  const Window rootWindow = DefaultRootWindow(display_);
   const auto deadline = SteadyClock::now() + timeout;
   do {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool announced = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False,
-                                              XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-                           data != nullptr && count == 1;
-    if (data != nullptr) XFree(data);
-    if (announced) return true;
-    std::this_thread::sleep_for(milliseconds(20));
+    const Window probe = XCreateSimpleWindow(display_, rootWindow, 0, 0, 1, 1, 0, 0, 0);
+    XMapWindow(display_, probe);
+    XSync(display_, False);
+    bool managed = false;
+    const auto probeDeadline = std::min(deadline, SteadyClock::now() + milliseconds(500));
+    while (!managed && SteadyClock::now() < probeDeadline) {
+      Window root = 0, parent = 0;
+      Window* children = nullptr;
+      unsigned int count = 0;
+      if (XQueryTree(display_, probe, &root, &parent, &children, &count) != 0) managed = parent != rootWindow;
+      if (children != nullptr) XFree(children);
+      if (!managed) std::this_thread::sleep_for(milliseconds(20));
+    }
+    XDestroyWindow(display_, probe);
+    XSync(display_, False);
+    if (managed) return true;
   } while (SteadyClock::now() < deadline);
   return false;
 }

@@ -89,8 +89,8 @@ class XSession {
   // The windows that carry a process id, with their map state, for a
   // failure message.
   std::string DescribeWindows();
-  // Waits until a window manager has taken over the screen (it announces
-  // itself on the root window); false when none did within the timeout.
+  // Waits until a window manager puts newly mapped windows into its frames;
+  // false when none did within the timeout.
   bool WaitForWindowManager(std::chrono::milliseconds timeout);
   // Presses and releases the key that types the character (with Shift when
   // the layout needs it), or the key of the keysym.
