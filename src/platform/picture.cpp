@@ -1,7 +1,9 @@
 #include "platform/picture.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -10,18 +12,22 @@ namespace talven::platform {
 
 namespace {
 
-// Every double has at most 1074 binary places after the point, so this many
-// decimal places print its exact value and the rounding below decides on the
-// true binary value, never on an already rounded decimal one.
-constexpr int kExactPlaces = 1080;
-// Printing this many places beyond the deciding digit is enough unless they
-// are all 0 or all 9, where the printer's own rounding may have reached the
-// deciding digit; only then is the exact value printed in full.
-constexpr int kGuardPlaces = 20;
-
 std::string PadLeft(const std::string& text, std::size_t width) {
   if (text.size() >= width) return text;
   return std::string(width - text.size(), ' ') + text;
+}
+
+// The number of decimal places in the exact decimal expansion of a finite
+// magnitude: a double is an integer times 2^-k, which has exactly k places.
+int ExactPlaces(double magnitude) {
+  if (magnitude == 0) return 0;
+  int exponent = 0;
+  std::frexp(magnitude, &exponent);
+  // magnitude = mantissa * 2^(exponent - 53), the mantissa a 53-bit integer,
+  // subnormal values included.
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(magnitude, 53 - exponent));
+  const int places = 53 - exponent - std::countr_zero(mantissa);
+  return std::max(places, 0);
 }
 
 // The magnitude with that many places after the point, however many.
@@ -33,15 +39,10 @@ std::string PrintFixed(double magnitude, int places) {
 }
 
 // The decimal expansion of the magnitude, exact to at least places + 1 digits
-// after the point.
+// after the point: printed to all of its own places, the printer never rounds,
+// and the rounding below decides on the true binary value.
 std::string DigitsBeyond(double magnitude, int places) {
-  std::string printed = PrintFixed(magnitude, places + 1 + kGuardPlaces);
-  const std::size_t guard = printed.find('.') + 2 + static_cast<std::size_t>(places);
-  const std::string_view tail = std::string_view(printed).substr(guard);
-  if (tail.find_first_not_of('0') != std::string_view::npos && tail.find_first_not_of('9') != std::string_view::npos) {
-    return printed;
-  }
-  return PrintFixed(magnitude, std::max(kExactPlaces, places + 1));
+  return PrintFixed(magnitude, std::max(ExactPlaces(magnitude), places + 1));
 }
 
 // The value rounded to `places` decimals, halves away from zero, as

@@ -1,6 +1,9 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -10,6 +13,20 @@ namespace talven::platform {
 namespace {
 
 constexpr std::uint8_t kBlank = 32;
+
+// For each row of glyph bits, the eight pixels it sets as bytes of 0xFF, in
+// the order they lie in memory, so a cell row is drawn with one mask.
+constexpr std::array<std::uint64_t, 256> MakeRowMasks() {
+  std::array<std::uint64_t, 256> masks{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    std::array<std::uint8_t, 8> bytes{};
+    for (unsigned dx = 0; dx < 8; ++dx) bytes[dx] = (bits & (0x80u >> dx)) != 0 ? 0xFF : 0;
+    masks[bits] = std::bit_cast<std::uint64_t>(bytes);
+  }
+  return masks;
+}
+
+constexpr std::array<std::uint64_t, 256> kRowMasks = MakeRowMasks();
 
 // A cursor position as a whole cell index: rounded halves to even, clamped to
 // the grid; nullopt when the value is NaN or infinite.
@@ -85,11 +102,12 @@ void Screen::PutCell(std::uint8_t character) {
   std::uint8_t* pixels = surface_.MutableData();
   const int x0 = (cursorColumn_ - 1) * kCellWidth;
   const int y0 = (cursorRow_ - 1) * kCellHeight;
-  const auto ink = static_cast<std::uint8_t>(textColour_);
+  static_assert(kCellWidth == 8);
+  const std::uint64_t ink = 0x0101010101010101ULL * static_cast<std::uint8_t>(textColour_);
   for (int dy = 0; dy < kCellHeight; ++dy) {
     std::uint8_t* row = pixels + static_cast<std::size_t>(y0 + dy) * kSurfaceWidth + x0;
-    const std::uint8_t bits = glyph[static_cast<std::size_t>(dy)];
-    for (int dx = 0; dx < kCellWidth; ++dx) row[dx] = (bits & (0x80 >> dx)) != 0 ? ink : 0;
+    const std::uint64_t cellRow = kRowMasks[glyph[static_cast<std::size_t>(dy)]] & ink;
+    std::memcpy(row, &cellRow, sizeof cellRow);
   }
   ++cursorColumn_;
 }

@@ -1,5 +1,7 @@
 // `talven ephemeris`: the ephemeris for one moment or a range of moments, as
 // CSV or JSON, for planning a night at the eyepiece or feeding another tool.
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -194,16 +197,18 @@ class RecordWriter {
     }
     std::size_t p = 0;
     for (const Column& column : kColumns) {
-      Append(prefixes_[p++]);
+      Append(prefixes_[p]);
       if (column.single) {
-        Number(e.*column.single, kFloatDigits);
+        Number(p, e.*column.single, kFloatDigits);
       } else {
-        Number(e.*column.twice, kDoubleDigits);
+        Number(p, e.*column.twice, kDoubleDigits);
       }
+      ++p;
     }
     for (int i = 1; i <= satelliteCount; ++i) {
-      Append(prefixes_[p++]);
-      Number(catalogue[i].orbitLongitudeDeg, kFloatDigits);
+      Append(prefixes_[p]);
+      Number(p, catalogue[i].orbitLongitudeDeg, kFloatDigits);
+      ++p;
     }
     Append(format_ == Format::Csv ? "\n" : "}");
     ++records_;
@@ -228,17 +233,37 @@ class RecordWriter {
     used_ += text.size();
   }
 
+  // The value of column `index`, in the column's last text when the value
+  // has not changed since the last record: from one minute to the next, a
+  // third of the single-precision values stay the same.
   template <typename Value>
-  void Number(Value value, int digits) {
+  void Number(std::size_t index, Value value, int digits) {
     // JSON has no NaN or infinity.
     if (format_ == Format::Json && !std::isfinite(value)) {
       Append("null");
       return;
     }
-    char* first = block_.data() + used_;
-    const auto [end, ec] = std::to_chars(first, first + 40, value, std::chars_format::general, digits);
-    used_ += static_cast<std::size_t>(end - first);
+    LastText& last = lastTexts_[index];
+    const auto bits = static_cast<std::uint64_t>(std::bit_cast<UnsignedOfSize<Value>>(value));
+    if (!last.valid || last.bits != bits) {
+      const auto [end, ec] = std::to_chars(last.text, last.text + sizeof last.text, value,
+                                           std::chars_format::general, digits);
+      last.length = static_cast<std::size_t>(end - last.text);
+      last.bits = bits;
+      last.valid = true;
+    }
+    Append(std::string_view(last.text, last.length));
   }
+
+  template <typename Value>
+  using UnsignedOfSize = std::conditional_t<sizeof(Value) == 4, std::uint32_t, std::uint64_t>;
+
+  struct LastText {
+    bool valid = false;
+    std::uint64_t bits = 0;
+    std::size_t length = 0;
+    char text[32];  // "-2.2250738585072014e-308" is the longest
+  };
 
   void Flush() {
     out_.write(block_.data(), static_cast<std::streamsize>(used_));
@@ -250,6 +275,7 @@ class RecordWriter {
   std::vector<char> block_;
   std::size_t used_ = 0;
   std::vector<std::string> prefixes_;
+  std::array<LastText, std::size(kColumns) + satelliteCount> lastTexts_{};
   std::int64_t records_ = 0;
 };
 

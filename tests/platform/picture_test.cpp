@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace talven::platform {
@@ -56,6 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"#.##", {0.285}, "0.28"},
         PictureCase{"#.##", {1.005F}, "1.00"},
         PictureCase{"#.##", {0.5F}, "0.50"},
+        // One step either side of a tie: sixteen 9s or 0s follow the deciding digit.
+        PictureCase{"#.##", {std::nextafter(0.125, 0.0)}, "0.12"},
+        PictureCase{"#.##", {std::nextafter(0.125, 1.0)}, "0.13"},
+        PictureCase{"#.###", {std::numeric_limits<double>::denorm_min()}, "0.000"},
         // Double items keep their double value: the float of this date is 2449353.5 too,
         // but 2449353.4999 is not a float.
         PictureCase{"########.###", {2449353.5}, " 2449353.500"},

@@ -51,21 +51,12 @@ std::vector<std::map<std::string, std::string>> Rows(const std::string& csv) {
   return rows;
 }
 
-TEST(EphemerisCommand, PrintsEveryFieldOfOneMomentSoThatItReadsBack) {
-  const CommandRun run = Ephemeris({"--ut", "1994-01-01 00:00", "--offset", "0"});
-  ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  const auto rows = Rows(run.out);
-  ASSERT_EQ(rows.size(), 1u);
-  const auto& row = rows[0];
-  EXPECT_EQ(row.at("ut"), "1994-01-01 00:00");
-  EXPECT_EQ(row.at("julianDate"), "2449353.5");
-
-  // The same moment computed directly: every printed field reads back to
-  // the stored value, single precision through 9 digits and double through 17.
+// The moment computed directly: every printed field of the row reads back to
+// the stored value, single precision through 9 digits and double through 17.
+void ExpectRowReadsBack(const std::map<std::string, std::string>& row, const std::string& moment) {
   ProgramState state;
   FillProgramState(state);
-  SetUniversalMoment(state.clock, *ParseUniversalMoment("1994-01-01 00:00"));
+  SetUniversalMoment(state.clock, *ParseUniversalMoment(moment));
   ComputeEphemeris(state);
   const SaturnEphemeris& e = state.ephemeris;
   EXPECT_EQ(std::strtod(row.at("centralMeridianDeg").c_str(), nullptr), e.centralMeridianDeg);
@@ -102,11 +93,34 @@ TEST(EphemerisCommand, PrintsEveryFieldOfOneMomentSoThatItReadsBack) {
     const std::string& name = state.catalogue[i].name;
     EXPECT_EQ(std::strtof(row.at(name).c_str(), nullptr), state.catalogue[i].orbitLongitudeDeg) << name;
   }
+}
+
+TEST(EphemerisCommand, PrintsEveryFieldOfOneMomentSoThatItReadsBack) {
+  const CommandRun run = Ephemeris({"--ut", "1994-01-01 00:00", "--offset", "0"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const auto rows = Rows(run.out);
+  ASSERT_EQ(rows.size(), 1u);
+  const auto& row = rows[0];
+  EXPECT_EQ(row.at("ut"), "1994-01-01 00:00");
+  EXPECT_EQ(row.at("julianDate"), "2449353.5");
+
+  ExpectRowReadsBack(row, "1994-01-01 00:00");
   // And the values themselves are those of 1 January 1994.
   EXPECT_NEAR(std::strtod(row.at("ringTiltEarthDeg").c_str(), nullptr), -10.45, 0.005);
   EXPECT_NEAR(std::strtod(row.at("centralMeridianDeg").c_str(), nullptr), 272.87, 0.005);
   EXPECT_NEAR(std::strtod(row.at("saturnAngularSizeArcsec").c_str(), nullptr), 15.83, 0.005);
   EXPECT_NEAR(std::strtod(row.at("Titan").c_str(), nullptr), 191.8, 0.3);
+}
+
+// Minute by minute many fields keep their value and some change: each row
+// holds its own moment's values.
+TEST(EphemerisCommand, EveryRowOfARangeReadsBack) {
+  const CommandRun run = Ephemeris({"--ut", "2003-01-01 00:00", "--to", "2003-01-01 00:20", "--step", "1", "--offset", "0"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const auto rows = Rows(run.out);
+  ASSERT_EQ(rows.size(), 21u);
+  for (const auto& row : rows) ExpectRowReadsBack(row, row.at("ut"));
 }
 
 // A range steps through the program's calendar, 29 February 1900 included,
