@@ -171,7 +171,11 @@ bool WriteConfigFile(const std::filesystem::path& path, const ConfigFile& config
   std::filesystem::path temp = target;
   temp += ".new-" + std::to_string(::getpid());
 
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Only a file this call creates is written: a name left over from a run
+  // that was killed, or a link put there, is removed first, never followed.
+  const auto createTemp = [&temp] { return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644); };
+  int fd = createTemp();
+  if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = createTemp();
   if (fd < 0) {
     error = path.string() + ": cannot be written (" + temp.string() + ": " + SystemError(errno) + ")";
     return false;

@@ -137,6 +137,31 @@ TEST(ConfigFile, FailedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(test::ReadFile(file), "old label\r\n 4 \r\n");
 }
 
+// The temporary name already taken, by a file of a killed run or by a link
+// to another file: the write goes through and the other file is untouched.
+TEST(ConfigFile, LeftoverTemporaryNameIsReplacedNotFollowed) {
+  const std::filesystem::path dir = test::FreshDirectory("config_leftover_temp");
+  const std::filesystem::path file = dir / ConfigFileName();
+  const std::filesystem::path other = dir / "other";
+  std::filesystem::path temp = file;
+  temp += ".new-" + std::to_string(::getpid());
+  for (const bool link : {false, true}) {
+    test::WriteFile(file, "label\r\n 4 \r\n");
+    test::WriteFile(other, "someone else's\n");
+    if (link) {
+      std::filesystem::create_symlink(other, temp);
+    } else {
+      test::WriteFile(temp, "half a file");
+    }
+    std::string error;
+    EXPECT_TRUE(WriteConfigFile(file, ConfigFile{"label", 9.0f}, error)) << error;
+    EXPECT_EQ(test::ReadFile(file), "label\r\n 9 \r\n");
+    EXPECT_EQ(test::ReadFile(other), "someone else's\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(file));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temp)));
+  }
+}
+
 // Rewriting replaces the contents of the file the name leads to, as opening
 // it for writing would: its permissions stay, a link to it stays a link.
 TEST(ConfigFile, RewriteKeepsPermissionsAndWritesThroughALink) {
