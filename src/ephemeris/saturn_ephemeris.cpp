@@ -95,7 +95,8 @@ float PoleCosine(float p, float q, float theta, float phi) {
 
 float TiltToLineOfSightDeg(float poleCosine) {
   // A plane seen exactly edge on divides by zero below, where IEEE
-  // arithmetic gives about +-1e-5 degrees instead of the limit 0.
+  // arithmetic gives about +-2.5e-6 degrees instead of the limit 0: the
+  // stored arctangent of infinity falls just short of 90.
   if (poleCosine == 0) return 0;
   const double c = poleCosine;
   const float b = Store(Deg(std::atan(std::sqrt(1 - c * c) / c)));
