@@ -148,7 +148,9 @@ bool Screen::CellShowsGlyph(int row, int column, std::uint8_t character) const {
       }
     }
   }
-  return true;
+  // Ink of colour 0 on the black ground is a cell painted black: nothing of
+  // the character is left to see.
+  return ink != 0;
 }
 
 std::uint8_t Screen::CharAt(int row, int column) const {

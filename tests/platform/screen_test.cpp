@@ -214,6 +214,12 @@ TEST(ScreenTest, TextDrawnOverByGraphicsLeavesTheGrid) {
   DrawLine(screen, 456, 296, 470, 296, 15);
   EXPECT_EQ(RowText(screen, 19, 58, 59), "  ");
   EXPECT_EQ(screen.TextAsUtf8().substr(0, 1), "\n");
+  // A cell painted wholly black shows nothing either.
+  screen.MoveCursor(21, 58);
+  screen.PrintText("Titan");
+  DrawBox(screen, 455, 319, 639, 336, 15);
+  FloodFill(screen, 458, 322, 0, 15);
+  EXPECT_EQ(RowText(screen, 21, 58, 62), "     ");
 }
 
 TEST(Cp437Test, MapsTheCharacterSetToUtf8) {
