@@ -71,9 +71,10 @@ void DrawEllipse(Surface& surface, float cx, float cy, float radius, float colou
     return;
   }
   const double b = static_cast<double>(a) * aspect;
-  const auto bRounded = RoundCoordinate(b);
-  if (!bRounded) return;
-  const long long lastDy = *bRounded;
+  if (!RoundCoordinate(b)) return;
+  // The rows of the outline run from the centre row to the nearest row of
+  // the top, halves rounded up as everywhere in the outline.
+  const auto lastDy = static_cast<long long>(std::floor(b + 0.5));
 
   Arc arc = Arc::Other;
   const double s = NormalisedAngle(start);
@@ -88,12 +89,48 @@ void DrawEllipse(Surface& surface, float cx, float cy, float radius, float colou
     arc = Arc::Full;
   }
 
-  // Half-width of the outline on the row dy away from the centre.
-  const auto halfWidth = [&](long long dy) -> long long {
-    if (b == 0) return a;
-    const double t = static_cast<double>(dy) / b;
-    return static_cast<long long>(
-        std::nearbyint(static_cast<double>(a) * std::sqrt(std::max(0.0, 1.0 - t * t))));
+  // Each pixel of the outline is the one nearest the curve: where the curve
+  // is flatter than 45 degrees, the nearest row of each column; where it is
+  // steeper, the nearest column of each row. Row by row that gives, on each
+  // side, the columns from `inner` to `outer` (in pixels from the centre),
+  // computed for one row at a time so that only the rows on the surface cost
+  // anything, whatever the radius.
+  struct RowSpan {
+    long long inner, outer;
+  };
+  const double ad = static_cast<double>(a);
+  const double diagonal = std::hypot(ad, b);
+  const double flatFrom = b * b / diagonal;  // rows above this lie on the flat part
+  const auto flatEnd = static_cast<long long>(std::floor(ad * ad / diagonal));  // its last column
+  // The curve's distance from the centre line at height y, for 0 <= y <= b.
+  const auto widthAt = [&](double y) {
+    const double t = y / b;
+    return ad * std::sqrt(std::max(0.0, 1.0 - t * t));
+  };
+  // The rows are drawn in order and each looks at the next one too: the
+  // last span computed is kept for the row that comes next.
+  long long memoDy = -1;
+  RowSpan memo{0, 0};
+  const auto rowSpan = [&](long long dy) {
+    if (dy == memoDy) return memo;
+    const double y = static_cast<double>(dy);
+    // Columns of the flat part whose nearest row is dy: there the curve
+    // lies from dy - 1/2 up to (not including) dy + 1/2.
+    long long inner = y + 0.5 > b ? 0 : static_cast<long long>(std::floor(widthAt(y + 0.5))) + 1;
+    long long outer = std::min(y - 0.5 <= 0 ? a : static_cast<long long>(std::floor(widthAt(y - 0.5))), flatEnd);
+    if (y <= flatFrom || inner > outer) {
+      // The steep part's nearest column of this row.
+      const long long x = dy == 0 ? a : static_cast<long long>(std::floor(widthAt(y) + 0.5));
+      if (inner > outer) {
+        inner = outer = x;
+      } else {
+        inner = std::min(inner, x);
+        outer = std::max(outer, x);
+      }
+    }
+    memoDy = dy;
+    memo = RowSpan{inner, outer};
+    return memo;
   };
   const auto onArc = [&](long long x, long long y) {
     const double theta = NormalisedAngle(
@@ -109,17 +146,18 @@ void DrawEllipse(Surface& surface, float cx, float cy, float radius, float colou
       if (onArc(x, y)) SetPixel(surface, x, y, *ink);
     }
   };
-  // One row of the outline: the span from the next row's half-width (plus one,
-  // so that neighbouring rows touch at least diagonally) out to this row's.
+  // One row of the outline, reaching in far enough to touch the next row
+  // towards the top at least diagonally, so that the outline is closed for
+  // a fill through 4-neighbours.
   const auto row = [&](long long dy, long long y) {
-    const long long w = halfWidth(dy);
-    if (dy == lastDy) {
-      span(y, *x0 - w, *x0 + w);
+    RowSpan here = rowSpan(dy);
+    if (dy < lastDy) here.inner = std::max(0LL, std::min(here.inner, rowSpan(dy + 1).outer + 1));
+    if (here.inner == 0) {
+      span(y, *x0 - here.outer, *x0 + here.outer);
       return;
     }
-    const long long inner = std::min(halfWidth(dy + 1) + 1, w);
-    span(y, *x0 + inner, *x0 + w);
-    span(y, *x0 - w, *x0 - inner);
+    span(y, *x0 + here.inner, *x0 + here.outer);
+    span(y, *x0 - here.outer, *x0 - here.inner);
   };
 
   const bool upper = arc != Arc::Lower;

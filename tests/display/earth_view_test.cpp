@@ -60,6 +60,28 @@ TEST(EarthView, GlobeAndOuterRingOutlineFollowTheZoomLevel) {
   }
 }
 
+// Nearly edge on, the ring outlines are a few rows high; the seed in the
+// middle of each ring still lies inside it, so both rings are filled. (Below
+// 3 degrees, or beyond zoom level 5, a ring is narrower than the outlines
+// one pixel outside its edges, and a seed can meet one.)
+TEST(EarthView, RingsAreFilledWhenNearlyEdgeOn) {
+  for (float zoomLevel = 1; zoomLevel <= 5; ++zoomLevel) {
+    for (float tilt = 3; tilt <= 30; tilt += 0.5F) {
+      Scene scene;
+      scene.state.view.zoomLevel = zoomLevel;
+      scene.state.ephemeris.ringTiltEarthDeg = tilt;
+      scene.DrawEarth();
+      const double s = ViewScale(scene.state);
+      const double middleB = (ringBInnerKm + ringBOuterKm) * s / 2;
+      const double middleA = (ringAInnerKm + ringAOuterKm) * s / 2;
+      for (const double middle : {-middleA, -middleB, middleB, middleA}) {
+        EXPECT_EQ(scene.PixelAt(static_cast<float>(319.5 + middle), 119.75F), 7)
+            << "zoom " << zoomLevel << " tilt " << tilt << " seed " << middle;
+      }
+    }
+  }
+}
+
 TEST(EarthView, ZoomLevelOutsideTheCatalogueDrawsAtTheNearestLevel) {
   // The main loop never leaves the level outside 1 to 8; a state that does
   // is drawn at the nearest level instead of reading past the catalogue.

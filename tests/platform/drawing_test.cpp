@@ -96,20 +96,29 @@ TEST(DrawEllipseTest, RadiusZeroSetsExactlyTheCentrePixel) {
 TEST(DrawEllipseTest, SmallCircleHasItsExactOutline) {
   Surface s;
   DrawEllipse(s, 100, 50, 3, 15);
-  EXPECT_EQ(PixelsOf(s, 15), FromPicture({"...#...",
-                                          ".##.##.",
+  EXPECT_EQ(PixelsOf(s, 15), FromPicture({"..###..",
+                                          ".#...#.",
                                           "#.....#",
                                           "#.....#",
                                           "#.....#",
-                                          ".##.##.",
-                                          "...#..."},
+                                          ".#...#.",
+                                          "..###.."},
                                          97, 47));
+  // The globe at the closest zoom: radius 2 and aspect 0.9.
+  Surface globe;
+  DrawEllipse(globe, 100, 50, 2, 15, {std::nullopt, std::nullopt, 0.9F});
+  EXPECT_EQ(PixelsOf(globe, 15), FromPicture({".###.",
+                                              "#...#",
+                                              "#...#",
+                                              "#...#",
+                                              ".###."},
+                                             98, 48));
 }
 
 // Outlines are mirror-symmetric and closed: a fill from outside never reaches
 // the centre, so the rings and globes of the views can be filled safely.
 TEST(DrawEllipseTest, OutlinesAreSymmetricAndClosed) {
-  for (float aspect : {1.0F, 0.9F, 0.5F, 0.2F}) {
+  for (float aspect : {1.0F, 0.9F, 0.5F, 0.2F, 0.1F, 0.05F}) {
     for (float radius = 1; radius <= 40; radius += 1) {
       if (std::nearbyint(radius * aspect) < 1) continue;
       Surface s;
@@ -212,7 +221,12 @@ TEST(DrawEllipseTest, LargeCirclesClipToTheSamePixels) {
     for (auto [x, y] : a) columns.insert(x);
     EXPECT_EQ(columns.size(), 640U) << radius;
     EXPECT_EQ(Within(a, 0, 0, 639, top - 1).size(), 0U);
-    EXPECT_EQ(Within(a, 0, top, 639, top), (PixelSet{{320, top}}));
+    // The top row holds the columns where the circle lies within half a
+    // pixel of it: |x - 320| <= sqrt(r^2 - (r - 1/2)^2).
+    const int halfWidth = static_cast<int>(std::sqrt(static_cast<double>(radius) - 0.25));
+    PixelSet topRow;
+    for (int x = std::max(0, 320 - halfWidth); x <= std::min(639, 320 + halfWidth); ++x) topRow.insert({x, top});
+    EXPECT_EQ(Within(a, 0, top, 639, top), topRow) << radius;
   }
 }
 
