@@ -12,6 +12,10 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace talven::platform {
@@ -64,25 +68,55 @@ bool EncodePng(std::FILE* file, const std::uint8_t* pixels, PngFailure* failure)
   return true;
 }
 
-// Creates a temporary file beside `path`, lets `write` fill it and renames it
-// over `path`; on any failure the temporary file is removed.
+// Fills the file that `path` names: a regular file (or a new one) through a
+// temporary file beside it, put in place by the PendingFile's Commit; a
+// device or a pipe directly, since it takes the bytes as they come and
+// cannot be replaced. The name of a link leads to the file it links to, and
+// a file that is there keeps its permissions.
 template <typename Write>
-bool ReplaceFile(const std::string& path, std::string& error, Write write) {
-  std::vector<char> temporary(path.begin(), path.end());
+std::optional<PendingFile> Prepare(const std::string& path, std::string& error, Write write) {
+  const auto fail = [&](const std::string& cause) {
+    error = "cannot write " + path + ": " + cause;
+    return std::nullopt;
+  };
+  // Writes and closes the file; false with the cause.
+  const auto fill = [&](std::FILE* file, std::string& cause) {
+    const bool written = write(file, cause);
+    const bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
+    const int flushErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (written && (!flushed || !closed)) cause = std::strerror(flushErrno != 0 ? flushErrno : errno);
+    return written && flushed && closed;
+  };
+
+  struct stat existing {};
+  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  if (exists && S_ISDIR(existing.st_mode)) return fail("it is a directory");
+  if (exists && !S_ISREG(existing.st_mode)) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return fail(std::strerror(errno));
+    std::string cause;
+    if (!fill(file, cause)) return fail(cause);
+    return PendingFile();
+  }
+
+  std::string target = path;
+  struct stat link {};
+  if (exists && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    std::error_code ignored;
+    const std::filesystem::path resolved = std::filesystem::canonical(path, ignored);
+    if (!resolved.empty()) target = resolved.string();
+  }
+  std::vector<char> temporary(target.begin(), target.end());
   const char suffix[] = ".tmp-XXXXXX";
   temporary.insert(temporary.end(), suffix, suffix + sizeof suffix);
   const int fd = mkstemp(temporary.data());
-  if (fd < 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  const auto fail = [&](const std::string& cause) {
-    std::remove(temporary.data());
-    error = "cannot write " + path + ": " + cause;
-    return false;
-  };
+  if (fd < 0) return fail(std::strerror(errno));
+  // From here on the pending file removes the temporary file unless it is
+  // committed.
+  PendingFile pending(temporary.data(), target, path);
   // mkstemp makes the file private to its owner; an output picture is not.
-  fchmod(fd, 0644);
+  fchmod(fd, exists ? existing.st_mode & 07777 : 0644);
   std::FILE* file = fdopen(fd, "wb");
   if (file == nullptr) {
     const std::string cause = std::strerror(errno);
@@ -90,20 +124,36 @@ bool ReplaceFile(const std::string& path, std::string& error, Write write) {
     return fail(cause);
   }
   std::string cause;
-  const bool written = write(file, cause);
-  const bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
-  const int flushErrno = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written) return fail(cause);
-  if (!flushed || !closed) return fail(std::strerror(flushErrno != 0 ? flushErrno : errno));
-  if (std::rename(temporary.data(), path.c_str()) != 0) return fail(std::strerror(errno));
-  return true;
+  if (!fill(file, cause)) return fail(cause);
+  return pending;
 }
 
 }  // namespace
 
-bool WritePng(const Surface& surface, const std::string& path, std::string& error) {
-  return ReplaceFile(path, error, [&](std::FILE* file, std::string& cause) {
+PendingFile::PendingFile(std::string temporary, std::string target, std::string name)
+    : temporary_(std::move(temporary)), target_(std::move(target)), name_(std::move(name)) {}
+
+PendingFile::PendingFile(PendingFile&& other) noexcept
+    : temporary_(std::exchange(other.temporary_, {})),
+      target_(std::move(other.target_)),
+      name_(std::move(other.name_)) {}
+
+PendingFile::~PendingFile() {
+  if (!temporary_.empty()) std::remove(temporary_.c_str());
+}
+
+bool PendingFile::Commit(std::string& error) {
+  if (temporary_.empty()) return true;
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    error = "cannot write " + name_ + ": " + std::strerror(errno);
+    return false;  // the destructor removes the temporary file
+  }
+  temporary_.clear();
+  return true;
+}
+
+std::optional<PendingFile> PreparePng(const Surface& surface, const std::string& path, std::string& error) {
+  return Prepare(path, error, [&](std::FILE* file, std::string& cause) {
     PngFailure failure{};
     if (EncodePng(file, surface.Data(), &failure)) return true;
     cause = failure.message;
@@ -111,12 +161,22 @@ bool WritePng(const Surface& surface, const std::string& path, std::string& erro
   });
 }
 
-bool WriteTextFile(const std::string& text, const std::string& path, std::string& error) {
-  return ReplaceFile(path, error, [&](std::FILE* file, std::string& cause) {
+std::optional<PendingFile> PrepareTextFile(const std::string& text, const std::string& path, std::string& error) {
+  return Prepare(path, error, [&](std::FILE* file, std::string& cause) {
     if (std::fwrite(text.data(), 1, text.size(), file) == text.size()) return true;
     cause = std::strerror(errno);
     return false;
   });
+}
+
+bool WritePng(const Surface& surface, const std::string& path, std::string& error) {
+  std::optional<PendingFile> pending = PreparePng(surface, path, error);
+  return pending && pending->Commit(error);
+}
+
+bool WriteTextFile(const std::string& text, const std::string& path, std::string& error) {
+  std::optional<PendingFile> pending = PrepareTextFile(text, path, error);
+  return pending && pending->Commit(error);
 }
 
 bool ReadPngRgb(const std::string& path, std::vector<Rgb>& pixels, int& width, int& height,

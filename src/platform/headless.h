@@ -2,6 +2,7 @@
 // text grid as UTF-8 text.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,35 @@
 
 namespace talven::platform {
 
-// Each writes a temporary file beside the target and renames it over the
-// target, so that a failed write leaves no partial file. On failure the
-// message names the file and the cause.
+// A file written in full beside its target, waiting to be put in its place:
+// Commit renames it over the target; destroyed before that, it is removed
+// and the target stays as it was. Several outputs prepared first and then
+// committed change none of them when one cannot be written.
+class PendingFile {
+ public:
+  PendingFile() = default;  // nothing to commit: written straight to a device or pipe
+  PendingFile(std::string temporary, std::string target, std::string name);
+  PendingFile(PendingFile&& other) noexcept;
+  PendingFile& operator=(PendingFile&&) = delete;
+  ~PendingFile();
+
+  // False with the file and the cause in error when the rename fails.
+  bool Commit(std::string& error);
+
+ private:
+  std::string temporary_;  // empty once committed
+  std::string target_;
+  std::string name_;  // as the user gave it, for messages
+};
+
+// The picture or text written for `path`, or nullopt with the file and the
+// cause in error. A name that leads through a link replaces the linked
+// file; a file there keeps its permissions; a device or a pipe is written
+// straight away.
+std::optional<PendingFile> PreparePng(const Surface& surface, const std::string& path, std::string& error);
+std::optional<PendingFile> PrepareTextFile(const std::string& text, const std::string& path, std::string& error);
+
+// Prepare and commit at once, so that a failed write leaves no partial file.
 bool WritePng(const Surface& surface, const std::string& path, std::string& error);
 bool WriteTextFile(const std::string& text, const std::string& path, std::string& error);
 

@@ -66,9 +66,9 @@ std::optional<int> ParseWholeNumber(std::string_view text, int low, int high) {
 bool SameFile(const std::string& first, const std::string& second) {
   if (first == second) return true;
   std::error_code error;
-  const std::filesystem::path a = std::filesystem::weakly_canonical(first, error);
+  const std::filesystem::path a = std::filesystem::weakly_canonical(std::filesystem::absolute(first), error);
   if (error) return false;
-  const std::filesystem::path b = std::filesystem::weakly_canonical(second, error);
+  const std::filesystem::path b = std::filesystem::weakly_canonical(std::filesystem::absolute(second), error);
   if (error) return false;
   return a == b;
 }
@@ -180,12 +180,16 @@ int RunSnapshotCommand(Arguments args, std::ostream&, std::ostream& err) {
     DrawDataTable(state, screen);
   }
 
+  // Both files are written before either takes its place, so that a run
+  // that fails changes neither.
   std::string error;
-  if (!platform::WritePng(screen.Pixels(), options->pngPath, error)) {
-    err << "talven snapshot: " << error << "\n";
-    return 1;
-  }
-  if (!options->textPath.empty() && !platform::WriteTextFile(screen.TextAsUtf8(), options->textPath, error)) {
+  std::optional<platform::PendingFile> picture = platform::PreparePng(screen.Pixels(), options->pngPath, error);
+  std::optional<platform::PendingFile> text =
+      picture && !options->textPath.empty() ? platform::PrepareTextFile(screen.TextAsUtf8(), options->textPath, error)
+                                            : std::nullopt;
+  const bool written = picture && (options->textPath.empty() || text) && picture->Commit(error) &&
+                       (!text || text->Commit(error));
+  if (!written) {
     err << "talven snapshot: " << error << "\n";
     return 1;
   }

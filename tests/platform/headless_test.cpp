@@ -1,6 +1,9 @@
 #include "platform/headless.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -94,6 +97,45 @@ TEST(HeadlessTest, TextFileIsReplacedWhole) {
   ASSERT_TRUE(WriteTextFile("LT:  9: 5: 3\n\xC2\xB0\n", path, error)) << error;
   EXPECT_EQ(ReadFile(path), "LT:  9: 5: 3\n\xC2\xB0\n");
   EXPECT_EQ(Entries(dir), std::vector<std::string>{"screen.txt"});
+}
+
+// A name that leads through a link replaces the linked file and the link
+// stays; a file that is there keeps its permissions.
+TEST(HeadlessTest, ReplacesTheFileANameLeadsTo) {
+  const fs::path dir = OutputDir("link");
+  fs::create_directory(dir / "real");
+  const fs::path target = dir / "real" / "screen.txt";
+  const fs::path link = dir / "screen.txt";
+  std::string error;
+  ASSERT_TRUE(WriteTextFile("old\n", target.string(), error)) << error;
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink(fs::path("real") / "screen.txt", link);
+  ASSERT_TRUE(WriteTextFile("new\n", link.string(), error)) << error;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadFile(target), "new\n");
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(Entries(dir / "real"), std::vector<std::string>{"screen.txt"});
+}
+
+// A pipe is written as it stands, not replaced by a file of that name.
+TEST(HeadlessTest, WritesIntoAPipe) {
+  const fs::path dir = OutputDir("pipe");
+  const fs::path pipe = dir / "screen.png";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // The reader is there first, so that opening for writing does not wait; a
+  // picture of an empty surface fits in the pipe's buffer.
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Surface surface;
+  std::string error;
+  ASSERT_TRUE(WritePng(surface, pipe.string(), error)) << error;
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+  ::close(reader);
+  EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_EQ(Entries(dir), std::vector<std::string>{"screen.png"});
 }
 
 TEST(HeadlessTest, ReadPngRgbRejectsWhatIsNoPicture) {

@@ -1,5 +1,6 @@
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -200,6 +201,13 @@ TEST(SnapshotCommand, BadArgumentsGetOneLineAndWriteNothing) {
     EXPECT_EQ(run.err.rfind("talven snapshot: ", 0), 0u) << run.err;
     EXPECT_TRUE(fs::is_empty(dir));
   }
+  // A bare name in the working directory and the full name of the same file.
+  const fs::path before = fs::current_path();
+  fs::current_path(dir);
+  const CommandRun sameFile = Snapshot({"-o", "screen.png", "--text", png});
+  fs::current_path(before);
+  EXPECT_EQ(sameFile.code, 2) << sameFile.err;
+  EXPECT_TRUE(fs::is_empty(dir));
 }
 
 TEST(SnapshotCommand, UnwritableOutputGetsAMessageAndLeavesNoFile) {
@@ -219,10 +227,17 @@ TEST(SnapshotCommand, UnwritableOutputGetsAMessageAndLeavesNoFile) {
   EXPECT_EQ(entries, std::vector<std::string>{"taken.png"});
   EXPECT_TRUE(fs::is_empty(dir / "taken.png"));
 
+  // A text that cannot be written leaves the picture that was there too.
+  test::WriteFile(dir / "screen.png", "old picture");
   const CommandRun run = Snapshot({"--ut", "2003-01-01 00:00", "-o", (dir / "screen.png").string(), "--text",
                             (dir / "no-such-directory" / "screen.txt").string()});
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.err.find("screen.txt"), std::string::npos) << run.err;
+  EXPECT_EQ(test::ReadFile(dir / "screen.png"), "old picture");
+  entries.clear();
+  for (const auto& entry : fs::directory_iterator(dir)) entries.push_back(entry.path().filename().string());
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"screen.png", "taken.png"}));
 }
 
 std::vector<std::string> Lines(const std::string& text) {
