@@ -1,12 +1,14 @@
 // The command line: the window, a headless session, or one of the commands
 // that draw or compute without a window.
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/screen.h"
 #include "platform/sdl_host.h"
+#include "shell/command_line.h"
 #include "shell/commands.h"
 #include "shell/config_file.h"
 #include "shell/program.h"
@@ -17,9 +19,18 @@ namespace {
 // "x" does, exit screen included; the configuration file is only ever
 // replaced whole, so nothing is lost.
 int RunWindowSession(const std::vector<std::string>& args) {
-  std::string error;
-  const auto options = talven::platform::ParseWindowOptions(args, error);
+  // Each option at most once, then their values.
+  std::optional<std::string> clockText;
+  std::optional<std::string> scaleText;
+  const talven::CommandOption known[] = {{"--clock", &clockText}, {"--scale", &scaleText}};
+  std::string error = talven::SortArguments(args, known);
+  std::vector<std::string> given;
+  if (clockText) given.insert(given.end(), {"--clock", *clockText});
+  if (scaleText) given.insert(given.end(), {"--scale", *scaleText});
+  const auto options = error.empty() ? talven::platform::ParseWindowOptions(given, error) : std::nullopt;
   if (!options) {
+    // A control character in a value cannot split the line.
+    for (char& c : error) c = static_cast<unsigned char>(c) < 0x20 ? '?' : c;
     std::cerr << "talven: " << error << "\n";
     return 2;
   }
@@ -45,10 +56,7 @@ int RunWindowSession(const std::vector<std::string>& args) {
   return code;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+int RunCommandLine(const std::vector<std::string>& args) {
   const std::string first = args.empty() ? "" : args[0];
   const talven::Arguments rest = args.empty() ? talven::Arguments{} : talven::Arguments(args).subspan(1);
 
@@ -65,6 +73,20 @@ int main(int argc, char** argv) {
   if (first == "table") return talven::RunTableCommand(rest, std::cout, std::cerr);
   if (first == "--headless") return talven::RunHeadlessCommand(rest, std::cout, std::cerr);
   if (first.empty() || first == "--clock" || first == "--scale") return RunWindowSession(args);
-  std::cerr << "talven: unknown command or option \"" << first << "\"; see talven --help\n";
+  std::cerr << "talven: unknown command or option " << talven::Quoted(first) << "; see talven --help\n";
   return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int code = RunCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  // What went to standard output must have arrived: a full disk or a closed
+  // pipe is not success.
+  std::cout.flush();
+  if (!std::cout && code == 0) {
+    std::cerr << "talven: standard output could not be written\n";
+    return 1;
+  }
+  return code;
 }

@@ -10,6 +10,7 @@
 
 #include "platform/screen.h"
 #include "platform/virtual_host.h"
+#include "shell/command_line.h"
 #include "shell/commands.h"
 #include "shell/program.h"
 #include "shell/script_host.h"
@@ -18,11 +19,8 @@ namespace talven {
 
 namespace {
 
-constexpr std::string_view kHeadlessUsage =
-    "usage: talven --headless [--clock \"MM-DD-YYYY HH:MM:SS\"] [--script FILE|-]";
-
 int BadArguments(std::ostream& err, const std::string& message) {
-  err << "talven: " << message << "\n" << kHeadlessUsage << '\n';
+  err << "talven --headless: " << message << "\n";
   return 2;
 }
 
@@ -61,24 +59,15 @@ bool ReadScript(const std::string& name, std::string& script, std::ostream& err)
 
 int RunHeadlessCommand(Arguments args, std::ostream& out, std::ostream& err) {
   std::optional<std::string> clockText;
-  std::string scriptName = "-";
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& option = args[i];
-    if (option != "--clock" && option != "--script") {
-      return BadArguments(err, "unknown option \"" + option + "\" for --headless");
-    }
-    if (i + 1 == args.size()) return BadArguments(err, option + " needs a value");
-    if (option == "--clock") {
-      clockText = args[++i];
-    } else {
-      scriptName = args[++i];
-    }
-  }
+  std::optional<std::string> scriptOption;
+  const CommandOption known[] = {{"--clock", &clockText}, {"--script", &scriptOption}};
+  if (std::string complaint = SortArguments(args, known); !complaint.empty()) return BadArguments(err, complaint);
+  const std::string scriptName = scriptOption.value_or("-");
 
   platform::VirtualClock clock;
   if (clockText) {
     if (!clock.Set(*clockText)) {
-      return BadArguments(err, "--clock \"" + *clockText + "\" is not a moment \"MM-DD-YYYY HH:MM:SS\"");
+      return BadArguments(err, "--clock " + Quoted(*clockText) + " is not a moment \"MM-DD-YYYY HH:MM:SS\"");
     }
   } else {
     const platform::ClockReading now = platform::ReadLocalClock();

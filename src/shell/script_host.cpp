@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "platform/headless.h"
+#include "shell/command_line.h"
 
 namespace talven {
 
@@ -123,8 +124,7 @@ std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, std
       }
       command.argument = std::string(argument);
     } else {
-      error = where + "unknown command \"" + std::string(word) +
-              "\"; expected keys, wait, clock, screenshot or text";
+      error = where + "unknown command " + Quoted(word) + "; expected keys, wait, clock, screenshot or text";
       return std::nullopt;
     }
     commands.push_back(std::move(command));

@@ -39,15 +39,17 @@ std::string UsageText() {
          "\n"
          "Dates are Universal Time; \"T\" may stand for the blank. Without --ut the\n"
          "computer's clock is used. The offset (hours added to local time to get\n"
-         "Universal Time) comes from --offset, else from TALVEN1.CFG in the working\n"
-         "directory, else 0.\n"
+         "Universal Time) comes from --offset, more than -24 and less than 24, else\n"
+         "from TALVEN1.CFG in the working directory when it holds a number, else 0.\n"
+         "A range of the ephemeris holds at most 1,000,000 moments.\n"
          "\n"
          "Exit codes: 0 done, 1 a file could not be read or written, 2 a bad argument\n"
          "or a malformed script line.\n"
          "\n"
          "Keys: 1-8 identify a moon, d set date, c current time, o orbits, Z/z zoom\n"
-         "in/out, t data table, h help, x exit. In the window F11 or Alt+Enter toggle\n"
-         "fullscreen; closing the window, Ctrl+C or SIGTERM end the session (exit 0).\n";
+         "in/out, t data table, h help, x exit; D, C, O, T, H and X do the same as\n"
+         "their lower case. In the window F11 or Alt+Enter toggle fullscreen;\n"
+         "closing the window, Ctrl+C or SIGTERM end the session (exit 0).\n";
 }
 
 }  // namespace talven

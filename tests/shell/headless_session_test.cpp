@@ -205,6 +205,9 @@ TEST(HeadlessBinaryTest, RefusesBadArgumentsScriptsAndFiles) {
       {"--headless --clock '13-01-2026 10:00:00' --script script.txt", "keys x\n", true, 2, "--clock"},
       {"--headless --frobnicate", nullptr, true, 2, "unknown option"},
       {"--headless --script", nullptr, true, 2, "needs a value"},
+      {"--headless --clock '01-01-2026 00:00:00' --clock '01-01-2026 00:00:00'", nullptr, true, 2, "given twice"},
+      // A control character in a script cannot reach the terminal.
+      {"--headless --script script.txt", "bo\x1b[31mgus\n", true, 2, "line 1: unknown command \"bo?[31mgus\""},
       {"--headless --script absent.txt", nullptr, true, 1, "absent.txt"},
       {"--headless --script .", nullptr, true, 1, "script .: is a directory"},
       {"--headless --script script.txt", "keys x\n", false, 1, "TALVEN1.CFG: file not found"},
@@ -216,10 +219,26 @@ TEST(HeadlessBinaryTest, RefusesBadArgumentsScriptsAndFiles) {
     const BinaryRun run = RunTalven(dir, c.arguments);
     EXPECT_EQ(run.code, c.code) << c.arguments;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.arguments << ": " << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.arguments << ": one line, " << run.err;
     EXPECT_EQ(run.out, "") << c.arguments;  // nothing ran
     if (c.configFile) {
       EXPECT_EQ(test::ReadFile(dir / "TALVEN1.CFG"), "label\r\n 0 \r\n");
     }
+  }
+}
+
+// Output that never arrives is a failure, whatever printed it.
+TEST(HeadlessBinaryTest, StandardOutputThatCannotBeWrittenFails) {
+  const std::filesystem::path dir = test::FreshDirectory("binary_full");
+  test::WriteFile(dir / "TALVEN1.CFG", "label\r\n 0 \r\n");
+  test::WriteFile(dir / "script.txt", "keys \\r\n");
+  for (const char* arguments : {"--help", "--version", "--headless --clock '01-01-2026 00:00:00' --script script.txt"}) {
+    const std::string command = "cd '" + dir.string() + "' && '" + TALVEN_BINARY + "' " + arguments +
+                                " >/dev/full 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << arguments;
+    EXPECT_NE(test::ReadFile(dir / "stderr.txt").find("standard output could not be written"), std::string::npos)
+        << arguments;
   }
 }
 
