@@ -19,7 +19,7 @@ void BM_FloodFillWholeEmptyScreen(benchmark::State& state) {
     benchmark::DoNotOptimize(surface.Data());
   }
 }
-BENCHMARK(BM_FloodFillWholeEmptyScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloodFillWholeEmptyScreen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The circle's centre 2100 pixels below the screen's centre: its top arc
 // crosses the screen from side to side.
@@ -30,7 +30,7 @@ void BM_CircleRadius2200CentreFarBelow(benchmark::State& state) {
     benchmark::DoNotOptimize(surface.Data());
   }
 }
-BENCHMARK(BM_CircleRadius2200CentreFarBelow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CircleRadius2200CentreFarBelow)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_CircleRadius1e9CrossingTheScreen(benchmark::State& state) {
   Surface surface;
@@ -39,6 +39,6 @@ void BM_CircleRadius1e9CrossingTheScreen(benchmark::State& state) {
     benchmark::DoNotOptimize(surface.Data());
   }
 }
-BENCHMARK(BM_CircleRadius1e9CrossingTheScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CircleRadius1e9CrossingTheScreen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

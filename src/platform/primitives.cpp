@@ -107,12 +107,7 @@ void DrawEllipse(Surface& surface, float cx, float cy, float radius, float colou
     const double t = y / b;
     return ad * std::sqrt(std::max(0.0, 1.0 - t * t));
   };
-  // The rows are drawn in order and each looks at the next one too: the
-  // last span computed is kept for the row that comes next.
-  long long memoDy = -1;
-  RowSpan memo{0, 0};
   const auto rowSpan = [&](long long dy) {
-    if (dy == memoDy) return memo;
     const double y = static_cast<double>(dy);
     // Columns of the flat part whose nearest row is dy: there the curve
     // lies from dy - 1/2 up to (not including) dy + 1/2.
@@ -128,9 +123,7 @@ void DrawEllipse(Surface& surface, float cx, float cy, float radius, float colou
         outer = std::max(outer, x);
       }
     }
-    memoDy = dy;
-    memo = RowSpan{inner, outer};
-    return memo;
+    return RowSpan{inner, outer};
   };
   const auto onArc = [&](long long x, long long y) {
     const double theta = NormalisedAngle(
@@ -149,30 +142,37 @@ void DrawEllipse(Surface& surface, float cx, float cy, float radius, float colou
   // One row of the outline, reaching in far enough to touch the next row
   // towards the top at least diagonally, so that the outline is closed for
   // a fill through 4-neighbours.
-  const auto row = [&](long long dy, long long y) {
-    RowSpan here = rowSpan(dy);
-    if (dy < lastDy) here.inner = std::max(0LL, std::min(here.inner, rowSpan(dy + 1).outer + 1));
-    if (here.inner == 0) {
-      span(y, *x0 - here.outer, *x0 + here.outer);
-      return;
+  // The rows from `high` down to `low`, from the top towards the centre row,
+  // each reaching in far enough to touch the row above it at least
+  // diagonally, so that the outline is closed for a fill through
+  // 4-neighbours. Rows widen towards the centre, so once a row lies wholly
+  // beyond both sides of the surface (with a pixel to spare for rounding)
+  // so do all the rows below it.
+  const long long reach = std::max(*x0, kLastX - *x0) + 2;
+  const auto rows = [&](long long low, long long high, long long direction) {
+    if (low > high) return;
+    RowSpan above = high < lastDy ? rowSpan(high + 1) : RowSpan{0, 0};
+    for (long long dy = high; dy >= low; --dy) {
+      const RowSpan here = rowSpan(dy);
+      RowSpan drawn = here;
+      if (dy < lastDy) drawn.inner = std::max(0LL, std::min(here.inner, above.outer + 1));
+      if (drawn.inner > reach) return;
+      const long long y = *y0 + direction * dy;
+      if (drawn.inner == 0) {
+        span(y, *x0 - drawn.outer, *x0 + drawn.outer);
+      } else {
+        span(y, *x0 + drawn.inner, *x0 + drawn.outer);
+        span(y, *x0 - drawn.outer, *x0 - drawn.inner);
+      }
+      above = here;
     }
-    span(y, *x0 + here.inner, *x0 + here.outer);
-    span(y, *x0 - here.outer, *x0 - here.inner);
   };
 
   const bool upper = arc != Arc::Lower;
   const bool lower = arc != Arc::Upper;
-  if (upper) {
-    // Rows y0 - dy, restricted to those on the surface.
-    const long long from = std::max(0LL, *y0 - kLastY);
-    const long long to = std::min(lastDy, *y0);
-    for (long long dy = from; dy <= to; ++dy) row(dy, *y0 - dy);
-  }
-  if (lower) {
-    const long long from = std::max(upper ? 1LL : 0LL, -*y0);
-    const long long to = std::min(lastDy, kLastY - *y0);
-    for (long long dy = from; dy <= to; ++dy) row(dy, *y0 + dy);
-  }
+  // Rows y0 - dy and y0 + dy, restricted to those on the surface.
+  if (upper) rows(std::max(0LL, *y0 - kLastY), std::min(lastDy, *y0), -1);
+  if (lower) rows(std::max(upper ? 1LL : 0LL, -*y0), std::min(lastDy, kLastY - *y0), 1);
 }
 
 void DrawLine(Surface& surface, float x1f, float y1f, float x2f, float y2f, float colour) {
