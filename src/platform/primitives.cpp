@@ -139,9 +139,6 @@ void DrawEllipse(Surface& surface, float cx, float cy, float radius, float colou
       if (onArc(x, y)) SetPixel(surface, x, y, *ink);
     }
   };
-  // One row of the outline, reaching in far enough to touch the next row
-  // towards the top at least diagonally, so that the outline is closed for
-  // a fill through 4-neighbours.
   // The rows from `high` down to `low`, from the top towards the centre row,
   // each reaching in far enough to touch the row above it at least
   // diagonally, so that the outline is closed for a fill through
