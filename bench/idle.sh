@@ -10,6 +10,8 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 # The probe watches the window through the display server itself (XGetImage
 # and XTEST), which is far quicker than a screenshot tool per sample.
-c++ -std=c++20 -O2 -I"$here/../tests" "$here/idle_probe.cpp" "$here/../tests/window/x11_session.cpp" \
-  -o "$scratch/idle_probe" $(pkg-config --cflags --libs x11 xtst libpng)
+# It reads the seconds the window shows with the program's own glyphs, from
+# the platform library built beside the binary.
+c++ -std=c++20 -O2 -I"$here/../tests" -I"$here/../src" "$here/idle_probe.cpp" "$here/../tests/window/x11_session.cpp" \
+  "$(dirname "$talven")/libtalven_platform.a" -o "$scratch/idle_probe" $(pkg-config --cflags --libs x11 xtst libpng)
 "$scratch/idle_probe" "$talven" "$scratch"

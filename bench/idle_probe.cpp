@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <optional>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/screen.h"
 #include "window/x11_session.h"
 
 namespace {
@@ -51,6 +54,28 @@ double Median(std::vector<double> values) {
 
 double Max(const std::vector<double>& values) {
   return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+// The seconds the two cells of a capture show, white on black at the given
+// scale, read against the program's own glyphs; nullopt when they match no
+// value from 0 to 59.
+std::optional<int> ShownSeconds(const RgbImage& cells, int scale) {
+  for (int value = 0; value < 60; ++value) {
+    talven::platform::Screen reference;
+    reference.SetGraphicsMode();
+    reference.MoveCursor(1, 1);
+    reference.PrintUsing("##", {static_cast<float>(value)});
+    bool same = true;
+    for (int y = 0; y < 16 * scale && same; ++y) {
+      for (int x = 0; x < 16 * scale && same; ++x) {
+        const bool lit = reference.Pixels().At(x / scale, y / scale) != 0;
+        const std::uint8_t red = cells.rgb[static_cast<std::size_t>((y * cells.width + x) * 3)];
+        same = lit == (red > 0x80);
+      }
+    }
+    if (same) return value;
+  }
+  return std::nullopt;
 }
 
 struct Session {
@@ -123,19 +148,35 @@ int main(int argc, char** argv) {
   const double cpuElapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - cpuStart).count();
   const double cpuPercent = 100.0 * cpuUsed / cpuElapsed;
 
-  // The time lines are text rows 17 and 18, columns 1 to 24.
+  // The seconds of the local time line: text row 17, columns 11 and 12. Each
+  // change is read back as the second it shows, and its delay counted from
+  // the start of that second by the computer's clock: a line that shows the
+  // right second late, or the last second just after the next began, both
+  // count in full.
   const int s = live.scale;
   std::vector<double> lineDelaysMs;
-  std::optional<RgbImage> previous = x->Capture(live.window, 0, 256 * s, 192 * s, 32 * s);
+  int wrongSeconds = 0;
+  std::optional<RgbImage> previous = x->Capture(live.window, 80 * s, 256 * s, 16 * s, 16 * s);
   const auto lineEnd = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeLineSeconds);
   while (previous && std::chrono::steady_clock::now() < lineEnd) {
-    auto current = x->Capture(live.window, 0, 256 * s, 192 * s, 32 * s);
+    auto current = x->Capture(live.window, 80 * s, 256 * s, 16 * s, 16 * s);
     // The moment this capture had been made: the change was on screen by then.
-    const auto seen = std::chrono::system_clock::now().time_since_epoch();
+    const auto seen = std::chrono::system_clock::now();
     if (!current) break;
     if (current->rgb != previous->rgb) {
-      const auto us = std::chrono::duration_cast<std::chrono::microseconds>(seen).count();
-      lineDelaysMs.push_back(static_cast<double>(us % 1'000'000) / 1000.0);
+      const std::optional<int> shown = ShownSeconds(*current, s);
+      const auto sinceEpoch = std::chrono::duration_cast<std::chrono::microseconds>(seen.time_since_epoch()).count();
+      const std::time_t now = std::chrono::system_clock::to_time_t(seen);
+      std::tm local{};
+      localtime_r(&now, &local);
+      if (!shown) {
+        ++wrongSeconds;
+      } else {
+        // How many whole seconds the line is behind the clock, then the
+        // time since the shown second began.
+        const int behind = (local.tm_sec - *shown + 60) % 60;
+        lineDelaysMs.push_back(behind * 1000.0 + static_cast<double>(sinceEpoch % 1'000'000) / 1000.0);
+      }
     }
     previous = std::move(current);
   }
@@ -175,7 +216,8 @@ int main(int argc, char** argv) {
   std::printf("idle: time lines shown after the clock's second: median %.1f ms, max %.1f ms over %zu seconds "
               "(target 50 ms)%s\n",
               Median(lineDelaysMs), Max(lineDelaysMs), lineDelaysMs.size(),
-              verdict(!lineDelaysMs.empty() && Max(lineDelaysMs) <= 50.0));
+              verdict(!lineDelaysMs.empty() && wrongSeconds == 0 && Max(lineDelaysMs) <= 50.0));
+  if (wrongSeconds > 0) std::printf("idle: %d changes of the time line showed no seconds that could be read\n", wrongSeconds);
   std::printf("idle: key answered on screen: median %.1f ms, max %.1f ms over %zu of %d keys (target 20 ms)%s\n",
               Median(keyDelaysMs), Max(keyDelaysMs), keyDelaysMs.size(), kKeyCount,
               verdict(keyDelaysMs.size() == kKeyCount && Max(keyDelaysMs) <= 20.0));

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <ctime>
 
 #include "platform/host.h"
@@ -6,8 +7,11 @@ namespace talven::platform {
 
 ClockReading ReadLocalClock() {
   // One reading, so that the date and the time always belong together even
-  // across midnight.
-  const std::time_t now = std::time(nullptr);
+  // across midnight. The same clock as the window's wait for the next second:
+  // std::time reads a coarser clock that turns its second a few milliseconds
+  // late, so a wait that ended just after the change would still see the
+  // old second.
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm local{};
   if (localtime_r(&now, &local) == nullptr) return {"01-01-1970", "00:00:00"};
   char date[32];

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <string>
+#include <thread>
 
 #include "platform/screen.h"
 #include "platform/virtual_host.h"
@@ -223,6 +226,27 @@ TEST(LocalClockTest, ReadsTheDateAndTimeFormats) {
   EXPECT_TRUE(r.time[2] == ':' && r.time[5] == ':') << r.time;
   VirtualClock check;
   EXPECT_TRUE(check.Set(r.date + " " + r.time)) << r.date << " " << r.time;
+}
+
+// The window waits for the next second by the system clock and then reads
+// the time lines' clock: a reading just after the second turns must show the
+// new second, not the one before.
+TEST(LocalClockTest, ShowsTheNewSecondAsSoonAsItBegins) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const auto now = std::chrono::system_clock::now();
+    const auto next = std::chrono::ceil<std::chrono::seconds>(now) + std::chrono::microseconds(300);
+    std::this_thread::sleep_until(next);
+    const auto before = std::chrono::system_clock::now();
+    const ClockReading r = ReadLocalClock();
+    const std::time_t expected = std::chrono::system_clock::to_time_t(before);
+    std::tm local{};
+    localtime_r(&expected, &local);
+    char time[16];
+    std::strftime(time, sizeof time, "%H:%M:%S", &local);
+    EXPECT_EQ(r.time, time) << "read " << std::chrono::duration_cast<std::chrono::microseconds>(
+                                             before.time_since_epoch() % std::chrono::seconds(1)).count()
+                            << " us into the second";
+  }
 }
 
 }  // namespace
