@@ -49,11 +49,12 @@ int RunWindowSession(const std::vector<std::string>& args) {
   }
   std::ostringstream textScreen;
   const int code = talven::RunProgram(screen, *host, textScreen, std::cerr);
+  const bool failed = host->Failed();
   // The window closes first, so that the exit screen's lines are what the
   // terminal shows afterwards.
   host.reset();
   std::cout << textScreen.str() << std::flush;
-  return code;
+  return failed && code == 0 ? 1 : code;
 }
 
 int RunCommandLine(const std::vector<std::string>& args) {

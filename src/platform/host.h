@@ -34,6 +34,11 @@ class Host {
   // True once the session must end (window closed, signal, script finished).
   // Every loop that waits for a key gives up when it turns true.
   virtual bool StopRequested() const = 0;
+
+  // True when the session ended because the host could not go on (a window
+  // that can no longer be shown, a script's file that cannot be written):
+  // the program then ends with code 1.
+  virtual bool Failed() const { return false; }
 };
 
 // The computer's local date and time, from one reading of its clock.

@@ -147,6 +147,7 @@ class SdlHost final : public Host {
   }
 
   bool StopRequested() const override { return stopped_; }
+  bool Failed() const override { return failed_; }
 
  private:
   void Pump() {
@@ -196,14 +197,16 @@ class SdlHost final : public Host {
   bool windowDirty_ = true;
   bool fullscreen_ = false;
   bool stopped_ = false;
+  bool failed_ = false;
 };
 
 bool SdlHost::Open(std::string& error) {
-  // The window's own pixels are written directly (see Show); SDL would
-  // otherwise route them through an OpenGL texture, which on a machine
-  // without a graphics card means a software renderer busy on every change.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!InitVideo(error)) return false;
+  // On X11 the window's own pixels are written directly (see Show); SDL
+  // would otherwise route them through an OpenGL texture, which on a machine
+  // without a graphics card means a software renderer busy on every change.
+  // The other drivers have no such direct path and keep the texture.
+  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   int scale = options_.scale;
   SDL_Rect desktop{0, 0, kSurfaceWidth, kSurfaceHeight};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) {
@@ -220,9 +223,18 @@ bool SdlHost::Open(std::string& error) {
   SDL_SetWindowMinimumSize(window_, kSurfaceWidth, kSurfaceHeight);
   if (options_.scale == 0) {
     // The usable desktop includes the space the title bar and frame take:
-    // step down while the framed window would not fit.
+    // step down while the framed window would not fit. The window manager
+    // tells the frame's size only once it has taken the window over, so
+    // that is waited for a moment (no frame at all, without one).
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+    int known = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(250);
+    while (known == 0 && top == 0 && left == 0 && bottom == 0 && right == 0 && SteadyClock::now() < deadline) {
+      SDL_Delay(10);
+      SDL_PumpEvents();
+      known = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+    }
+    if (known == 0) {
       while (scale > 1 && (kSurfaceWidth * scale + left + right > desktop.w ||
                            kSurfaceHeight * scale + top + bottom > desktop.h)) {
         --scale;
@@ -355,6 +367,7 @@ bool SdlHost::BlitThroughSdl(const std::uint8_t* pixels, const std::vector<Pictu
 void SdlHost::Fail(const char* what) {
   std::cerr << "talven: the window failed (" << what << "): " << SDL_GetError() << "\n";
   stopped_ = true;
+  failed_ = true;
 }
 
 }  // namespace

@@ -45,6 +45,25 @@ std::optional<int> ExtendedCode(SDL_Keycode key) {
   }
 }
 
+// The keypad's keys without Num Lock, which type nothing: the keys printed
+// on them, and the middle key's own code.
+std::optional<int> KeypadCode(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_KP_7: return 0x47;
+    case SDLK_KP_8: return 0x48;
+    case SDLK_KP_9: return 0x49;
+    case SDLK_KP_4: return 0x4B;
+    case SDLK_KP_5: return 0x4C;
+    case SDLK_KP_6: return 0x4D;
+    case SDLK_KP_1: return 0x4F;
+    case SDLK_KP_2: return 0x50;
+    case SDLK_KP_3: return 0x51;
+    case SDLK_KP_0: return 0x52;
+    case SDLK_KP_PERIOD: return 0x53;
+    default: return std::nullopt;
+  }
+}
+
 // Decodes one UTF-8 sequence at text[i], advancing i; nullopt for a malformed
 // sequence (one byte is skipped then).
 std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& i) {
@@ -83,6 +102,14 @@ KeyPress TranslateKeyDown(SDL_Keycode key, std::uint16_t modifiers) {
     return {KeyAction::ToggleFullscreen, {}};
   }
   if (ctrl && key == SDLK_c) return {KeyAction::Stop, {}};
+  // Ctrl with a letter types no text; the keyboard gives its control
+  // character (Ctrl+A is 1).
+  if (ctrl && !alt && key >= SDLK_a && key <= SDLK_z) {
+    return {KeyAction::Key, std::string(1, static_cast<char>(key - SDLK_a + 1))};
+  }
+  if ((modifiers & KMOD_NUM) == 0) {
+    if (const auto code = KeypadCode(key)) return {KeyAction::Key, Extended(*code)};
+  }
   switch (key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return {KeyAction::Key, "\r"};

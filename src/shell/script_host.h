@@ -52,7 +52,7 @@ class ScriptHost : public platform::Host {
   bool StopRequested() const override;
 
   // A command failed (its message is on err).
-  bool Failed() const { return failed_; }
+  bool Failed() const override { return failed_; }
   const platform::VirtualClock& Clock() const { return clock_; }
 
  private:

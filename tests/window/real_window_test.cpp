@@ -117,7 +117,8 @@ class RealWindow : public ::testing::Test {
 
   // talven in its window at scale 1 on the still clock, with the window
   // found and holding the keyboard focus.
-  std::optional<Process> StartWindow(const fs::path& directory, WindowId& window) {
+  std::optional<Process> StartWindow(const fs::path& directory, WindowId& window,
+                                     const std::vector<std::string>& scale = {"--scale", "1"}) {
     Process::Options options;
     options.workingDirectory = directory;
     options.setEnvironment = {"DISPLAY=" + server_->Display(),
@@ -126,7 +127,9 @@ class RealWindow : public ::testing::Test {
     options.stdoutFile = directory / "window-stdout.txt";
     options.stderrFile = directory / "window-stderr.txt";
     std::string error;
-    auto process = Process::Start({TALVEN_BINARY, "--clock", kStillClock, "--scale", "1"}, options, error);
+    std::vector<std::string> argv = {TALVEN_BINARY, "--clock", kStillClock};
+    argv.insert(argv.end(), scale.begin(), scale.end());
+    auto process = Process::Start(argv, options, error);
     EXPECT_TRUE(process) << error;
     if (!process) return std::nullopt;
     window = x_->FindWindow(process->Pid(), 30s);
@@ -307,6 +310,29 @@ TEST_F(FullscreenWindow, F11AndAltEnterToggleFullscreenAtAWholeScale) {
   ASSERT_TRUE(x_->PressKeysym(0xff0d /* Return */, false, true));
   ExpectWindowShows(window, *observation, expectedPng, "Alt+Enter again");
 
+  ASSERT_TRUE(x_->TypeCharacter('x'));
+  EXPECT_EQ(talven->WaitForExit(10s), 0) << ReadFile(directory / "window-stderr.txt");
+}
+
+// Without --scale the window takes the largest scale at which it fits the
+// desktop with its frame: on 1280 x 1024, scale 2 is 1280 pixels wide before
+// the frame's sides, so the window opens at scale 1.
+TEST_F(FullscreenWindow, StartsAtTheLargestScaleWhoseFramedWindowFits) {
+  const fs::path directory = MakeSessionDirectory("start-scale");
+  WindowId window = 0;
+  auto talven = StartWindow(directory, window, {});
+  ASSERT_TRUE(talven);
+  std::optional<RgbImage> shown;
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  do {
+    std::this_thread::sleep_for(100ms);
+    shown = x_->Capture(window);
+  } while ((!shown || shown->width != 640) && std::chrono::steady_clock::now() < deadline);
+  // A window that reaches beyond the screen cannot be captured whole.
+  ASSERT_TRUE(shown) << "the window is not wholly on the screen";
+  EXPECT_EQ(shown->width, 640);
+  EXPECT_EQ(shown->height, 480);
+  ASSERT_TRUE(x_->PressKeysym(0xff0d /* Return */));
   ASSERT_TRUE(x_->TypeCharacter('x'));
   EXPECT_EQ(talven->WaitForExit(10s), 0) << ReadFile(directory / "window-stderr.txt");
 }

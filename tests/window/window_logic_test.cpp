@@ -31,6 +31,17 @@ TEST(WindowKeys, KeysThatTypeNothingBecomeControlCharactersOrExtendedKeys) {
       {SDLK_F11, KMOD_NONE, KeyAction::ToggleFullscreen, ""},
       {SDLK_RETURN, KMOD_LALT, KeyAction::ToggleFullscreen, ""},
       {SDLK_c, KMOD_LCTRL, KeyAction::Stop, ""},
+      // Ctrl with another letter types nothing and is a control character.
+      {SDLK_a, KMOD_LCTRL, KeyAction::Key, "\x01"},
+      {SDLK_z, KMOD_RCTRL | KMOD_LSHIFT, KeyAction::Key, "\x1a"},
+      {SDLK_a, KMOD_LCTRL | KMOD_LALT, KeyAction::Ignore, ""},
+      // The keypad: with Num Lock its digits come as text; without, its keys
+      // are the ones printed on them.
+      {SDLK_KP_1, KMOD_NUM, KeyAction::Ignore, ""},
+      {SDLK_KP_1, KMOD_NONE, KeyAction::Key, std::string("\0\x4f", 2)},
+      {SDLK_KP_8, KMOD_NONE, KeyAction::Key, std::string("\0\x48", 2)},
+      {SDLK_KP_PERIOD, KMOD_NONE, KeyAction::Key, std::string("\0\x53", 2)},
+      {SDLK_KP_ENTER, KMOD_NUM, KeyAction::Key, "\r"},
       // Characters come as text; on their own the modifiers are no key.
       {SDLK_c, KMOD_NONE, KeyAction::Ignore, ""},
       {SDLK_z, KMOD_LSHIFT, KeyAction::Ignore, ""},
