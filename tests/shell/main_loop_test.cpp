@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "display/observation_screen.h"
+#include "ephemeris/saturn_ephemeris.h"
 #include "platform/surface.h"
+#include "shell/moment.h"
 #include "program_harness.h"
 
 namespace talven {
@@ -141,6 +144,17 @@ TEST_F(MainLoopTest, NewTenMinutesRedrawsTwiceANewMinuteOnce) {
   }
 }
 
+// Each new minute computes the moment again before it draws.
+TEST_F(MainLoopTest, NewMinuteDrawsTheNewMoment) {
+  ASSERT_TRUE(host.clock.Set("03-15-2026 21:05:59"));
+  Restart(program);
+  RunPass(program);
+  const double before = state.ephemeris.julianDate;
+  NextSecond();
+  EXPECT_EQ(program.draws.overdrawn, 1);
+  EXPECT_NEAR(state.ephemeris.julianDate - before, 1.0 / 1440, 1e-9);
+}
+
 TEST_F(MainLoopTest, UserTimeStopsFollowingTheClockUntilC) {
   state.clock.hoursToUniversal = 5;
   Restart(program);
@@ -152,6 +166,30 @@ TEST_F(MainLoopTest, UserTimeStopsFollowingTheClockUntilC) {
   const std::string ltLine = ScreenRow(screen, 17).substr(0, 24);
   EXPECT_EQ(ltLine, "LT: 19:30: 0  12/31/2002");
   EXPECT_EQ(ScreenRow(screen, 18).substr(0, 24), "UT:  0:30: 0   1/ 1/2003");
+  // The screen was drawn for the moment entered: its ephemeris, and the same
+  // pixels as a drawing of that moment made from scratch.
+  const platform::Surface entered = screen.Pixels();
+  {
+    ProgramState reference;
+    FillProgramState(reference);
+    reference.clock.hoursToUniversal = 5;
+    SetUniversalMoment(reference.clock, {2003, 1, 1, 0, 30});
+    ComputeEphemeris(reference);
+    EXPECT_EQ(state.ephemeris.julianDate, reference.ephemeris.julianDate);
+    EXPECT_EQ(state.ephemeris.centralMeridianDeg, reference.ephemeris.centralMeridianDeg);
+    platform::Screen fresh;
+    fresh.SetGraphicsMode();
+    DrawViews(reference, fresh, Clear::First);
+    // The time lines and the blinking name aside, which the pass wrote since.
+    for (int y = 0; y < platform::kSurfaceHeight; ++y) {
+      for (int x = 0; x < platform::kSurfaceWidth; ++x) {
+        const bool timeLines = y >= 256 && y < 288 && x < 192;
+        const bool blinkingName = y >= (ListRow(5) - 1) * 16 && y < ListRow(5) * 16 && x >= 32 && x < 80;
+        if (timeLines || blinkingName) continue;
+        ASSERT_EQ(entered.At(x, y), fresh.Pixels().At(x, y)) << x << "," << y;
+      }
+    }
+  }
 
   // A minute and more later: no time lines, no minute redraw, but the blink.
   const float colour = state.view.blinkColour;
@@ -180,6 +218,47 @@ TEST_F(MainLoopTest, OrbitsKeyTogglesAndRedrawsWithClearing) {
   EXPECT_EQ(state.view.orbitsShown, 0);
   EXPECT_EQ(state.view.orbitsShownAlt, 1);
   EXPECT_EQ(program.draws.cleared, 3);
+}
+
+// Upper case does what lower case does, for every key but zoom.
+TEST_F(MainLoopTest, LetterKeysWorkInBothCases) {
+  for (const char* key : {"o", "O"}) {
+    Restart(program);
+    const float before = state.view.orbitsShown;
+    Press(key);
+    EXPECT_NE(state.view.orbitsShown, before) << key;
+  }
+  for (const char* key : {"d", "D"}) {
+    Restart(program);
+    Type(std::string(key) + "1\r1\r2003\r0\r0\r");
+    RunPass(program);
+    EXPECT_EQ(state.loop.userTimeActive, 1) << key;
+    for (const char* back : {"c", "C"}) {
+      if (state.loop.userTimeActive == 0) {
+        Type(std::string(key) + "1\r1\r2003\r0\r0\r");
+        RunPass(program);
+      }
+      Press(back);
+      EXPECT_EQ(state.loop.userTimeActive, 0) << key << " then " << back;
+    }
+  }
+  // The data page takes one key to end, the help two.
+  for (const char* keys : {"t ", "T ", "h  ", "H  "}) {
+    Restart(program);
+    const int cleared = program.draws.cleared;
+    Type(keys);
+    RunPass(program);
+    EXPECT_EQ(program.draws.cleared, cleared + 1) << keys;
+    EXPECT_TRUE(host.keys.Empty()) << keys;
+  }
+  for (const char* key : {"x", "X"}) {
+    Program leaving(screen, host, out, err);
+    StartProgram(leaving);
+    Restart(leaving);
+    host.keys.Push(key);
+    RunPass(leaving);
+    EXPECT_TRUE(leaving.ended) << key;
+  }
 }
 
 TEST_F(MainLoopTest, KeysOutsideTheTableDoNothing) {
