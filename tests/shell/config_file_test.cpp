@@ -1,6 +1,7 @@
 #include "shell/config_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -196,18 +197,50 @@ TEST(ConfigFile, RewriteKeepsPermissionsAndWritesThroughALink) {
   EXPECT_EQ(std::distance(fs::directory_iterator(kept.parent_path()), {}), 1);
 }
 
+// A file its owner may only read is left as it is. The superuser, whom
+// permissions do not stop, runs the write as the unprivileged user nobody.
 TEST(ConfigFile, ReadOnlyFileIsNotReplaced) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser from writing";
   namespace fs = std::filesystem;
   const fs::path dir = test::FreshDirectory("config_read_only");
   const fs::path file = dir / ConfigFileName();
   test::WriteFile(file, "guarded\r\n 5 \r\n");
   fs::permissions(file, fs::perms::owner_read);
-  std::string error;
-  EXPECT_FALSE(WriteConfigFile(file, ConfigFile{"guarded", 6.0f}, error));
-  EXPECT_NE(error.find("TALVEN1.CFG: cannot be written"), std::string::npos) << error;
-  EXPECT_EQ(test::ReadFile(file), "guarded\r\n 5 \r\n");
-  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read);
+  // Refused, with the old file whole; "" when so.
+  const auto attempt = [&file]() -> std::string {
+    std::string error;
+    if (WriteConfigFile(file, ConfigFile{"guarded", 6.0f}, error)) return "the write went through";
+    if (error.find("TALVEN1.CFG: cannot be written") == std::string::npos) return "message: " + error;
+    if (test::ReadFile(file) != "guarded\r\n 5 \r\n") return "the file changed";
+    if (fs::status(file).permissions() != fs::perms::owner_read) return "the permissions changed";
+    return "";
+  };
+  if (::geteuid() != 0) {
+    EXPECT_EQ(attempt(), "");
+  } else {
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chown(dir.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(pipeEnds[0]);
+      std::string result = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 ? attempt() : "cannot become nobody";
+      if (result.empty()) result = "ok";
+      [[maybe_unused]] const ssize_t n = ::write(pipeEnds[1], result.data(), result.size());
+      ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string result;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(result, "ok");
+    EXPECT_EQ(test::ReadFile(file), "guarded\r\n 5 \r\n");
+  }
   fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
 }
 
