@@ -45,10 +45,10 @@ bench: deps
 
 # Arbitrary key streams to the whole program under AddressSanitizer and
 # UndefinedBehaviorSanitizer, for FUZZ_SECONDS; an input that runs over a
-# second counts as a failure. Under the sanitizers one observation-screen
-# drawing costs about 50 ms (its flood fills), so inputs are kept to 16 keys,
-# at most one drawing each. New inputs go to the build directory, the
-# committed corpus in fuzz/corpus is only read.
+# second counts as a failure. Inputs are kept to 64 bytes: even 64 keys that
+# each redraw the screen take about half a second under the sanitizers. New
+# inputs go to the build directory, the committed corpus in fuzz/corpus is
+# only read.
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DTALVEN_TESTS=OFF -DTALVEN_FUZZ=ON -DTALVEN_SANITIZE=ON

@@ -221,5 +221,7 @@ int main(int argc, char** argv) {
   std::printf("idle: key answered on screen: median %.1f ms, max %.1f ms over %zu of %d keys (target 20 ms)%s\n",
               Median(keyDelaysMs), Max(keyDelaysMs), keyDelaysMs.size(), kKeyCount,
               verdict(keyDelaysMs.size() == kKeyCount && Max(keyDelaysMs) <= 20.0));
-  return lineDelaysMs.empty() || keyDelaysMs.empty() ? 1 : 0;
+  const bool met = cpuPercent < 1.0 && !lineDelaysMs.empty() && wrongSeconds == 0 && Max(lineDelaysMs) <= 50.0 &&
+                   keyDelaysMs.size() == kKeyCount && Max(keyDelaysMs) <= 20.0;
+  return met ? 0 : 1;
 }

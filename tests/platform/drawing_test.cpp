@@ -130,6 +130,7 @@ TEST(DrawEllipseTest, OutlinesAreSymmetricAndClosed) {
             << "radius " << radius << " aspect " << aspect << " pixel " << x << "," << y;
       }
       FloodFill(s, 0, 0, 4, 15);
+      EXPECT_EQ(s.At(0, 0), 4);
       EXPECT_EQ(s.At(cx, cy), 0) << "radius " << radius << " aspect " << aspect;
     }
   }
@@ -171,7 +172,9 @@ TEST(DrawEllipseTest, OtherArcsKeepThePixelsOnTheirSide) {
   // Only a start: from there counter-clockwise to the +x direction.
   Surface lowerRight;
   DrawEllipse(lowerRight, 320, 240, 30, 15, {1.5F * kPi, std::nullopt, std::nullopt});
-  for (auto [x, y] : PixelsOf(lowerRight, 15)) EXPECT_TRUE(x >= 320 && y >= 240) << x << "," << y;
+  const PixelSet quarter = PixelsOf(lowerRight, 15);
+  EXPECT_TRUE(quarter.count({321, 270}) && quarter.count({350, 241}));
+  for (auto [x, y] : quarter) EXPECT_TRUE(x >= 320 && y >= 240) << x << "," << y;
 }
 
 TEST(DrawEllipseTest, AspectZeroIsAHorizontalLine) {
@@ -355,15 +358,19 @@ TEST(FloodFillTest, FillsTheWholeEmptyScreen) {
 TEST(FloodFillTest, RandomOutlinesFillExactlyInside) {
   std::mt19937 random(20031207);
   std::uniform_real_distribution<float> cxs(150, 490), cys(150, 330), radii(3, 140), aspects(0.05F, 1);
+  int filled = 0;
   for (int trial = 0; trial < 60; ++trial) {
     const float cx = cxs(random), cy = cys(random), radius = radii(random), aspect = aspects(random);
     if (std::nearbyint(std::nearbyint(radius) * aspect) < 2) continue;
+    ++filled;
     Surface s;
     // A dark-grey line across, under the outline, that the fill must pass.
     if (trial % 2 == 1) DrawLine(s, cx - radius, cy, cx + radius, cy - radius * aspect, 8);
     DrawEllipse(s, cx, cy, radius, 15, {std::nullopt, std::nullopt, aspect});
     FloodFill(s, std::nearbyint(cx), std::nearbyint(cy) - 1, 7, 15);
     ASSERT_EQ(s.At(0, 0), 0) << "leak, trial " << trial;
+    ASSERT_EQ(s.At(static_cast<int>(std::nearbyint(cx)), static_cast<int>(std::nearbyint(cy)) - 1), 7)
+        << "seed not painted, trial " << trial;
     for (int y = 1; y + 1 < kSurfaceHeight; ++y) {
       for (int x = 1; x + 1 < kSurfaceWidth; ++x) {
         if (s.At(x, y) != 7) continue;
@@ -373,6 +380,7 @@ TEST(FloodFillTest, RandomOutlinesFillExactlyInside) {
       }
     }
   }
+  EXPECT_GT(filled, 40);
 }
 
 }  // namespace

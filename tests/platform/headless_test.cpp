@@ -63,10 +63,14 @@ TEST(HeadlessTest, PngHoldsTheExactPaletteColours) {
       ASSERT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b) << x << "," << y;
     }
   }
-  // Two entries checked against their colour values: brown and dark grey.
-  const Rgb brown = kPalette[6], grey = kPalette[8];
-  EXPECT_TRUE(brown.r == 0xAA && brown.g == 0x55 && brown.b == 0x00);
-  EXPECT_TRUE(grey.r == 0x55 && grey.g == 0x55 && grey.b == 0x55);
+  // The usual sixteen colours: the low half at 0xAA, brown with its green
+  // halved, the high half with 0x55 added.
+  const std::uint32_t usual[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                   0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  for (std::size_t i = 0; i < 16; ++i) {
+    const std::uint32_t rgb = (std::uint32_t{kPalette[i].r} << 16) | (std::uint32_t{kPalette[i].g} << 8) | kPalette[i].b;
+    EXPECT_EQ(rgb, usual[i]) << "colour " << i;
+  }
 }
 
 TEST(HeadlessTest, FailedWritesSayWhereAndWhyAndLeaveNothing) {

@@ -232,7 +232,7 @@ TEST(LocalClockTest, ReadsTheDateAndTimeFormats) {
 // the time lines' clock: a reading just after the second turns must show the
 // new second, not the one before.
 TEST(LocalClockTest, ShowsTheNewSecondAsSoonAsItBegins) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
     const auto now = std::chrono::system_clock::now();
     const auto next = std::chrono::ceil<std::chrono::seconds>(now) + std::chrono::microseconds(300);
     std::this_thread::sleep_until(next);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ephemeris/saturn_ephemeris.h"
+#include "platform/host.h"
 #include "shell/commands.h"
 #include "shell/moment.h"
 #include "shell/program_state.h"
@@ -172,11 +173,24 @@ TEST(EphemerisCommand, JsonIsOneArrayOfObjects) {
 }
 
 TEST(EphemerisCommand, WithoutAMomentTakesTheComputersClock) {
-  const CommandRun run = Ephemeris({"--offset", "0"});
-  ASSERT_EQ(run.code, 0) << run.err;
-  const auto rows = Rows(run.out);
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_TRUE(ParseUniversalMoment(rows[0].at("ut"))) << rows[0].at("ut");
+  // With the offset 0 the universal moment is the local one, to the minute;
+  // tried again when a minute turns during the run.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const platform::ClockReading before = platform::ReadLocalClock();
+    const CommandRun run = Ephemeris({"--offset", "0"});
+    const platform::ClockReading after = platform::ReadLocalClock();
+    ASSERT_EQ(run.code, 0) << run.err;
+    if (before.date != after.date || before.time.substr(0, 5) != after.time.substr(0, 5)) continue;
+    const auto rows = Rows(run.out);
+    ASSERT_EQ(rows.size(), 1u);
+    // "MM-DD-YYYY" and "HH:MM:SS" against "YYYY-MM-DD HH:MM".
+    const std::string expected =
+        before.date.substr(6, 4) + "-" + before.date.substr(0, 2) + "-" + before.date.substr(3, 2) + " " +
+        before.time.substr(0, 5);
+    EXPECT_EQ(rows[0].at("ut"), expected);
+    return;
+  }
+  FAIL() << "the minute turned in every attempt";
 }
 
 TEST(EphemerisCommand, BadArgumentsGetOneLineAndNoOutput) {

@@ -188,7 +188,9 @@ TEST(ExitScreenTest, CentresFourCreditLinesOnTheTextScreen) {
       EXPECT_EQ(line.find_first_not_of(' '), std::string::npos) << row;
       continue;
     }
-    EXPECT_EQ(line.substr(line.find_first_not_of(' ')), CreditLines()[static_cast<std::size_t>(row - 11)]);
+    const char* credits[] = {"Satellites of Saturn, by the talven developers", "The talven project",
+                             "Home: README.md, in the talven sources", "Released December 2026"};
+    EXPECT_EQ(line.substr(line.find_first_not_of(' ')), credits[row - 11]);
     const auto [first, last] = VisibleSpan(line);
     EXPECT_EQ(first + last, 41 + 42) << line;  // the middle falls between columns 41 and 42
   }

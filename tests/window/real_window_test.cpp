@@ -349,7 +349,15 @@ TEST_F(RealWindow, ClosingTheWindowAndSignalsEndTheSessionCleanly) {
     WindowId window = 0;
     auto talven = StartWindow(directory, window);
     ASSERT_TRUE(talven);
+    // A new offset typed at the prompt: the file is rewritten, then the
+    // session ends on the observation screen and the new file stays whole.
+    const std::string saved = "Saturn at the telescope\r\n-3 \r\n";
+    ASSERT_TRUE(x_->TypeCharacter('-') && x_->TypeCharacter('3'));
     ASSERT_TRUE(x_->PressKeysym(0xff0d /* Return */));
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (ReadFile(directory / "TALVEN1.CFG") != saved && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(20ms);
+    }
     std::this_thread::sleep_for(300ms);
     switch (ending) {
       case Ending::CloseWindow: x_->RequestClose(window); break;
@@ -357,7 +365,7 @@ TEST_F(RealWindow, ClosingTheWindowAndSignalsEndTheSessionCleanly) {
       case Ending::Interrupt: talven->Signal(SIGINT); break;
     }
     EXPECT_EQ(talven->WaitForExit(5s), 0) << ReadFile(directory / "window-stderr.txt");
-    EXPECT_EQ(ReadFile(directory / "TALVEN1.CFG"), kConfigText);
+    EXPECT_EQ(ReadFile(directory / "TALVEN1.CFG"), saved);
   }
 }
 
