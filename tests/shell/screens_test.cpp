@@ -95,10 +95,19 @@ TEST_F(DateDialogTest, ExtremeRepliesReachTheEphemerisAndTheDrawing) {
   };
   Restart(program);
   for (const char* reply : replies) {
+    const int cleared = program.draws.cleared;
     host.keys.Push("d");
     Type(reply);
     RunPass(program);
     EXPECT_EQ(state.loop.userTimeActive, 1) << reply;
+    EXPECT_EQ(program.draws.cleared, cleared + 1) << reply;
+    // What was typed reached the ephemeris as stored, whatever it gives.
+    ProgramState direct = state;
+    ComputeEphemeris(direct);
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    EXPECT_TRUE(same(state.ephemeris.julianDate, direct.ephemeris.julianDate)) << reply;
+    EXPECT_TRUE(same(state.ephemeris.ringTiltEarthDeg, direct.ephemeris.ringTiltEarthDeg)) << reply;
+    EXPECT_TRUE(same(state.catalogue[5].orbitLongitudeDeg, direct.catalogue[5].orbitLongitudeDeg)) << reply;
     for (const char* key : {"1", "8", "o", "Z", "z", "o"}) Press(key);
     host.clock.Advance(1);
     RunPass(program);
