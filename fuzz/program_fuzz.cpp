@@ -7,15 +7,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "platform/screen.h"
 #include "platform/virtual_host.h"
+#include "shell/config_file.h"
 #include "shell/program.h"
 
 namespace {
@@ -110,5 +114,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (talven::ConfigureTimeOffset(program) && !host.StopRequested()) talven::RunMainLoop(program);
   if (!program.ended) talven::ShowExitScreen(program);
   out << screen->TextAsUtf8();
+
+  // Whatever was typed: the view settings stay within their ranges and the
+  // configuration file can still be read, with its label as it was.
+  const talven::ViewSettings& view = program.state.view;
+  const bool inRange = view.zoomLevel >= 1 && view.zoomLevel <= talven::satelliteCount &&
+                       view.identifiedSatellite >= 1 && view.identifiedSatellite <= talven::satelliteCount &&
+                       view.orbitsShown + view.orbitsShownAlt == 1;
+  std::string error;
+  const std::optional<talven::ConfigFile> config = talven::ReadConfigFile(ConfigPath(), error);
+  if (!inRange || !config || config->label != "Observer notes") {
+    std::fprintf(stderr, "broken invariant: zoom %g, moon %g, orbits %g/%g, configuration %s\n",
+                 static_cast<double>(view.zoomLevel), static_cast<double>(view.identifiedSatellite),
+                 static_cast<double>(view.orbitsShown), static_cast<double>(view.orbitsShownAlt),
+                 config ? config->label.c_str() : error.c_str());
+    std::abort();
+  }
   return 0;
 }
