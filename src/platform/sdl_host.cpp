@@ -228,7 +228,7 @@ bool SdlHost::Open(std::string& error) {
     // that is waited for a moment (no frame at all, without one).
     int top = 0, left = 0, bottom = 0, right = 0;
     int known = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(250);
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(500);
     while (known == 0 && top == 0 && left == 0 && bottom == 0 && right == 0 && SteadyClock::now() < deadline) {
       SDL_Delay(10);
       SDL_PumpEvents();
