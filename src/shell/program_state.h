@@ -90,6 +90,22 @@ struct ViewSettings {
   float zoomChanged = 0;
 };
 
+// How the observer wants the sky shown; remembered between starts in the
+// preferences file beside the configuration file.
+enum class SkyModel { Classic, Precise };
+// inverted: south up, east right (an inverting telescope); mirrored: north
+// up, east right (a star diagonal); direct: north up, east left (the eye).
+enum class Orientation { Inverted, Mirrored, Direct };
+// What the backends show for the sixteen colour indices; the surface's
+// indices are the same in both.
+enum class Palette { Day, Night };
+
+struct DisplayChoices {
+  SkyModel model = SkyModel::Classic;
+  Orientation orientation = Orientation::Inverted;
+  Palette palette = Palette::Day;
+};
+
 // Fields of the main loop that outlive one pass.
 struct MainLoopState {
   float userTimeActive = 0;
@@ -107,6 +123,7 @@ struct ProgramState {
   ViewSettings view;
   ObservationClock clock;
   SaturnEphemeris ephemeris;
+  DisplayChoices choices;
   MainLoopState loop;
 };
 
