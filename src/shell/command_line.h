@@ -10,6 +10,7 @@
 
 #include "shell/commands.h"
 #include "shell/moment.h"
+#include "shell/program_state.h"
 
 namespace talven {
 
@@ -36,5 +37,20 @@ std::optional<UniversalMoment> ParseMomentOption(std::string_view name, const st
 
 // The hours of --offset; nullopt with the complaint when the text is not one.
 std::optional<float> ParseOffsetOption(const std::string& text, std::string& complaint);
+
+// The names of the display choices as options and the preferences file
+// write them: classic|precise, inverted|mirrored|direct, day|night.
+std::string_view ChoiceName(SkyModel model);
+std::string_view ChoiceName(Orientation orientation);
+std::string_view ChoiceName(Palette palette);
+std::optional<SkyModel> ParseSkyModel(std::string_view text);
+std::optional<Orientation> ParseOrientation(std::string_view text);
+std::optional<Palette> ParsePalette(std::string_view text);
+
+// The value of --model, --orientation or --palette; nullopt with the
+// complaint when the text is none of the names.
+std::optional<SkyModel> ParseModelOption(const std::string& text, std::string& complaint);
+std::optional<Orientation> ParseOrientationOption(const std::string& text, std::string& complaint);
+std::optional<Palette> ParsePaletteOption(const std::string& text, std::string& complaint);
 
 }  // namespace talven
