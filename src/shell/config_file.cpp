@@ -147,8 +147,11 @@ std::string FormatNumericText(float value) {
 }
 
 bool WriteConfigFile(const std::filesystem::path& path, const ConfigFile& config, std::string& error) {
-  const std::string contents = config.label + "\r\n" + FormatNumericText(config.hoursToUniversal) + "\r\n";
+  return ReplaceFileContents(path, config.label + "\r\n" + FormatNumericText(config.hoursToUniversal) + "\r\n",
+                             error);
+}
 
+bool ReplaceFileContents(const std::filesystem::path& path, std::string_view contents, std::string& error) {
   // The new contents replace those of the file the name leads to, as writing
   // the file in place would: through a link to it, keeping its permissions,
   // and not at all when they forbid writing it.

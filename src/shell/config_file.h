@@ -39,4 +39,11 @@ std::string FormatNumericText(float value);
 // whole when anything fails. false with a message naming the fault.
 bool WriteConfigFile(const std::filesystem::path& path, const ConfigFile& config, std::string& error);
 
+// The whole of a small file of the program's own replaced as
+// WriteConfigFile replaces the configuration file: through a temporary file
+// created afresh beside the target, synced and renamed over it, keeping the
+// target's permissions and owner and following a link to it; the old file
+// stays whole when anything fails. false with a message naming the fault.
+bool ReplaceFileContents(const std::filesystem::path& path, std::string_view contents, std::string& error);
+
 }  // namespace talven

@@ -1,0 +1,114 @@
+#include "shell/preferences.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "shell/command_line.h"
+#include "shell/config_file.h"
+#include "shell_test_support.h"
+
+namespace talven {
+namespace {
+
+bool operator==(const DisplayChoices& a, const DisplayChoices& b) {
+  return a.model == b.model && a.orientation == b.orientation && a.palette == b.palette;
+}
+
+TEST(Preferences, ReadsWhatItWrites) {
+  const DisplayChoices all[] = {
+      {},
+      {SkyModel::Precise, Orientation::Mirrored, Palette::Night},
+      {SkyModel::Classic, Orientation::Direct, Palette::Day},
+  };
+  for (const DisplayChoices& choices : all) {
+    std::string warning;
+    EXPECT_TRUE(ParsePreferencesText(FormatPreferencesText(choices), warning) == choices);
+    EXPECT_EQ(warning, "");
+  }
+  EXPECT_EQ(FormatPreferencesText({SkyModel::Precise, Orientation::Direct, Palette::Night}),
+            "model=precise\r\norientation=direct\r\npalette=night\r\n");
+}
+
+TEST(Preferences, BadValuesFallBackOneByOne) {
+  struct Case {
+    std::string text;
+    DisplayChoices expected;
+    std::string warned;  // "" when nothing is to be said
+  };
+  const Case cases[] = {
+      {"", {}, ""},
+      {"orientation=mirrored\n", {SkyModel::Classic, Orientation::Mirrored, Palette::Day}, ""},
+      // LF alone, a comment, a blank line and a name from a later version.
+      {"# mine\n\nzoom=3\nmodel=precise\npalette=night", {SkyModel::Precise, Orientation::Inverted, Palette::Night}, ""},
+      {"model=exact\r\npalette=night\r\n", {SkyModel::Classic, Orientation::Inverted, Palette::Night}, "model \"exact\""},
+      {"orientation=Mirrored\r\n", {}, "orientation \"Mirrored\""},  // names are lower case
+      {"model= precise\r\n", {}, "model \" precise\""},
+      {"palette=\x1b[31m\r\n", {}, "palette \"?[31m\""},  // a control character cannot split the line
+  };
+  for (const Case& c : cases) {
+    std::string warning;
+    EXPECT_TRUE(ParsePreferencesText(c.text, warning) == c.expected) << c.text;
+    if (c.warned.empty()) {
+      EXPECT_EQ(warning, "") << c.text;
+    } else {
+      EXPECT_NE(warning.find(c.warned), std::string::npos) << c.text << " -> " << warning;
+    }
+  }
+}
+
+TEST(Preferences, FileMissingUnreadableOrWritten) {
+  namespace fs = std::filesystem;
+  const fs::path dir = test::FreshDirectory("preferences_file");
+  const fs::path file = dir / PreferencesFileName();
+  EXPECT_EQ(PreferencesFileName(), "TALVEN1.PRF");
+
+  std::string warning;
+  EXPECT_TRUE(ReadPreferencesFile(file, warning) == DisplayChoices{});
+  EXPECT_EQ(warning, "") << "a first start has no file and nothing to complain about";
+
+  const DisplayChoices night{SkyModel::Precise, Orientation::Direct, Palette::Night};
+  std::string error;
+  ASSERT_TRUE(WritePreferencesFile(file, night, error)) << error;
+  EXPECT_TRUE(ReadPreferencesFile(file, warning) == night);
+  EXPECT_EQ(warning, "");
+
+  fs::create_directory(dir / "folder");
+  EXPECT_TRUE(ReadPreferencesFile(dir / "folder", warning) == DisplayChoices{});
+  EXPECT_NE(warning.find("folder: is not a regular file"), std::string::npos) << warning;
+}
+
+TEST(Preferences, FailedWriteLeavesTheOldFileAndTheConfigurationFileAlone) {
+  const std::filesystem::path dir = test::FreshDirectory("preferences_write_fails");
+  const std::filesystem::path file = dir / PreferencesFileName();
+  const std::filesystem::path config = dir / ConfigFileName();
+  test::WriteFile(file, "model=precise\r\n");
+  test::WriteFile(config, "label\r\n 4 \r\n");
+  std::filesystem::path blocker = file;
+  blocker += ".new-" + std::to_string(::getpid());
+  std::filesystem::create_directory(blocker);
+  std::string error;
+  EXPECT_FALSE(WritePreferencesFile(file, DisplayChoices{}, error));
+  EXPECT_NE(error.find("TALVEN1.PRF"), std::string::npos) << error;
+  EXPECT_EQ(test::ReadFile(file), "model=precise\r\n");
+  EXPECT_EQ(test::ReadFile(config), "label\r\n 4 \r\n");
+}
+
+TEST(ChoiceOptions, NamesAndComplaints) {
+  std::string complaint;
+  EXPECT_EQ(ParseModelOption("precise", complaint), SkyModel::Precise);
+  EXPECT_EQ(ParseOrientationOption("direct", complaint), Orientation::Direct);
+  EXPECT_EQ(ParsePaletteOption("day", complaint), Palette::Day);
+  EXPECT_EQ(complaint, "");
+  EXPECT_FALSE(ParseOrientationOption("upside", complaint));
+  EXPECT_EQ(complaint, "--orientation \"upside\" is none of inverted, mirrored, direct");
+  EXPECT_FALSE(ParseModelOption("", complaint));
+  EXPECT_EQ(complaint, "--model \"\" is none of classic, precise");
+  EXPECT_FALSE(ParsePaletteOption("red", complaint));
+  EXPECT_EQ(complaint, "--palette \"red\" is none of day, night");
+}
+
+}  // namespace
+}  // namespace talven
