@@ -211,6 +211,17 @@ std::optional<double> GregorianJulianDate(int year, int month, int day, int hour
   return zero + days + (hour * 60.0 + minute) / kMinutesPerDay;
 }
 
+std::pair<std::optional<double>, std::optional<double>> GregorianMonth(int year, int month) {
+  const std::optional<double> first = GregorianJulianDate(year, month, 1, 0, 0);
+  if (!first) return {};
+  return {first, month == 12 ? GregorianJulianDate(year + 1, 1, 1, 0, 0) : GregorianJulianDate(year, month + 1, 1, 0, 0)};
+}
+
+std::pair<int, int> GregorianMonthOf(double julianDateUt) {
+  const CalendarMinute m = ToCalendarMinute(julianDateUt);
+  return {m.year, m.month};
+}
+
 std::string FoldContentLine(std::string_view line) {
   std::string out;
   std::size_t used = 0;  // octets on the current physical line

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "planning/observer_site.h"
 #include "planning/sky_events.h"
@@ -42,6 +43,12 @@ std::string MinuteText(double julianDateUt);
 // The Julian date of a Gregorian date and time; nullopt for a date the
 // calendar does not have (30 February, 29 February 2100).
 std::optional<double> GregorianJulianDate(int year, int month, int day, int hour, int minute);
+
+// The first moment of a month and of the next, as Julian dates; nullopts
+// for a month that is not one.
+std::pair<std::optional<double>, std::optional<double>> GregorianMonth(int year, int month);
+// The year and month a moment falls in.
+std::pair<int, int> GregorianMonthOf(double julianDateUt);
 
 // An iCalendar content line folded to lines of at most 75 octets, each
 // ended by CRLF; continuation lines begin with a blank. A UTF-8 character

@@ -16,7 +16,7 @@ namespace talven {
 namespace {
 
 constexpr double kSecondDays = 1.0 / 86400.0;
-constexpr double kEpoch = 2461400.5;  // 2027-01-01 00:00 UT
+constexpr double kEpoch = 2461406.5;  // 2027-01-01 00:00 UT
 constexpr double kPi = std::numbers::pi;
 // The stretch of the pole axis that makes the oblate globe a sphere.
 constexpr double kStretch = saturnEquatorialRadiusKm / saturnPolarRadiusKm;
