@@ -129,6 +129,8 @@ class MoonScanner {
 
  private:
   using Field = double MoonGeometry::*;
+  static constexpr Field kContactFields[] = {&MoonGeometry::earthClearanceRadii, &MoonGeometry::sunClearanceRadii,
+                                             &MoonGeometry::shadowClearanceRadii};
 
   const ScanMoment& Moment(int back) const { return moments_[(count_ - back) % 3]; }
   const MoonGeometry& Geometry(int back, int moon) const { return geometry_[(count_ - back) % 3][moon]; }
@@ -146,7 +148,7 @@ class MoonScanner {
     const MoonGeometry& b = Geometry(0, moon);
     const double ta = Moment(1).julianDateUt;
     const double tb = Moment(0).julianDateUt;
-    for (Field field : {&MoonGeometry::earthClearanceRadii, &MoonGeometry::sunClearanceRadii}) {
+    for (Field field : kContactFields) {
       if ((a.*field < 0) != (b.*field < 0)) Contact(moon, field, ta, a.*field, tb, b.*field);
     }
     if ((a.ringEastRadii < 0) != (b.ringEastRadii < 0)) {
@@ -165,7 +167,7 @@ class MoonScanner {
     const MoonGeometry& c = Geometry(0, moon);
     const double ta = Moment(2).julianDateUt;
     const double tc = Moment(0).julianDateUt;
-    for (Field field : {&MoonGeometry::earthClearanceRadii, &MoonGeometry::sunClearanceRadii}) {
+    for (Field field : kContactFields) {
       if (!(a.*field > b.*field && b.*field <= c.*field && b.*field > 0 && c.*field > 0 && b.*field < kGrazeRadii)) {
         continue;
       }
@@ -202,9 +204,10 @@ class MoonScanner {
         // in the shadow.
         Record(moon, start ? EventKind::OccultationStart : EventKind::OccultationEnd, t, !g.Eclipsed());
       }
-    } else if (g.beyondFromSunRadii < 0) {
+    } else if (field == &MoonGeometry::shadowClearanceRadii) {
       Record(moon, start ? EventKind::ShadowStart : EventKind::ShadowEnd, t, true);
-    } else {
+    } else if (g.beyondFromSunRadii > 0) {
+      // The Sun's clearance on the sunward side is the shadow's, above.
       Record(moon, start ? EventKind::EclipseStart : EventKind::EclipseEnd, t, !g.Occulted());
     }
   }
@@ -309,7 +312,21 @@ MoonGeometry MeasureMoon(const Vector3& positionKm, const Vector3& earthToSaturn
   const Vector3 stretched = Stretched(radii, pole);
   std::tie(g.earthClearanceRadii, g.beyondFromEarthRadii) =
       Clearance(stretched, Normalised(Stretched(earthToSaturn, pole)));
-  std::tie(g.sunClearanceRadii, g.beyondFromSunRadii) = Clearance(stretched, Normalised(Stretched(sunToSaturn, pole)));
+  const Vector3 sun = Normalised(Stretched(sunToSaturn, pole));
+  std::tie(g.sunClearanceRadii, g.beyondFromSunRadii) = Clearance(stretched, sun);
+  g.shadowClearanceRadii = g.sunClearanceRadii;
+  if (g.beyondFromSunRadii < 0 && g.sunClearanceRadii < 0) {
+    // Where the sunlight through the moon first meets the (stretched)
+    // globe, and which side of the Earth's limb that is on; the stretch
+    // keeps the limb a plane through the centre.
+    const double offAxis = g.sunClearanceRadii + 1;
+    const Vector3 hit = Sum(stretched, Scaled(sun, -g.beyondFromSunRadii - std::sqrt(1 - offAxis * offAxis)));
+    g.shadowClearanceRadii = std::max(g.sunClearanceRadii, Dot(hit, Normalised(Stretched(earthToSaturn, pole))));
+  } else if (g.beyondFromSunRadii >= 0) {
+    // Beyond the centre from the Sun the shadow falls away from the globe;
+    // on the way there the moon's clearance is more than one radius.
+    g.shadowClearanceRadii = std::max(g.sunClearanceRadii, 1.0);
+  }
   // Sky axes at Saturn: east toward increasing right ascension, north
   // toward the J2000 pole; the rings' long axis lies a quarter turn east of
   // the projected pole.

@@ -95,17 +95,22 @@ struct MoonGeometry {
   double earthClearanceRadii = 0;
   // Positive on the far side of the centre seen from the Earth.
   double beyondFromEarthRadii = 0;
-  // The same for the Sun's rays: negative while the moon's shadow falls on
+  // The same for the Sun's rays: negative while the moon's shadow meets
   // the globe (moon sunward) or the moon is in the globe's shadow.
   double sunClearanceRadii = 0;
   double beyondFromSunRadii = 0;
+  // Negative while the moon's shadow falls on the face of the globe the
+  // Earth sees: the Sun's clearance, or where the shadow has met the globe
+  // on the far side of the Earth's limb, how far beyond that limb (as a
+  // fraction of the radius).
+  double shadowClearanceRadii = 0;
   // East-west offset along the rings' long axis on the sky, east positive:
   // the east and north offsets turned by the pole's position angle.
   double ringEastRadii = 0;
 
   bool Transiting() const { return earthClearanceRadii < 0 && beyondFromEarthRadii < 0; }
   bool Occulted() const { return earthClearanceRadii < 0 && beyondFromEarthRadii > 0; }
-  bool ShadowOnGlobe() const { return sunClearanceRadii < 0 && beyondFromSunRadii < 0; }
+  bool ShadowOnGlobe() const { return shadowClearanceRadii < 0; }
   bool Eclipsed() const { return sunClearanceRadii < 0 && beyondFromSunRadii > 0; }
 };
 
