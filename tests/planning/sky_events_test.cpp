@@ -103,13 +103,21 @@ TEST(FindEvents, ContactsElongationsAndConjunctionsOfACircularOrbitToTheSecond) 
   const double last = sky.When(7 * kPi / 4, 1);
   const std::vector<SkyEvent> events = FindEvents(AllOf(first, last), sky);
 
+  // The shadow leaves the globe where the Sun's rays graze it, on the
+  // globe's far side seen from the Earth: it leaves the face the Earth sees
+  // earlier, at the Earth's limb point (0, -1), where the sunlight through
+  // the moon at distance lambda meets it.
+  const double lambda = -std::sin(phi) + std::sqrt(std::sin(phi) * std::sin(phi) + 9 - 1);
+  const double shadowLeavesFace =
+      std::atan2(-1 - lambda * std::sin(phi), -lambda * std::cos(phi)) + 2 * kPi;
+  ASSERT_LT(shadowLeavesFace, kPi + phi + a);
   struct Expected {
     EventKind kind;
     double theta;
     bool seen;
   };
-  // Seen from the Earth on +x's far side... the Earth looks along +x, so
-  // the moon is behind Saturn at angle 0 and in front at pi.
+  // The Earth looks along +x: the moon is behind Saturn at angle 0 and in
+  // front at pi.
   const Expected expected[] = {
       {EventKind::OccultationStart, -a, true},       // not yet in the shadow
       {EventKind::EclipseStart, phi - a, false},     // behind the globe already
@@ -121,7 +129,7 @@ TEST(FindEvents, ContactsElongationsAndConjunctionsOfACircularOrbitToTheSecond) 
       {EventKind::ShadowStart, kPi + phi - a, true},
       {EventKind::ConjunctionInferior, kPi, true},
       {EventKind::TransitEnd, kPi + a, true},
-      {EventKind::ShadowEnd, kPi + phi + a, true},
+      {EventKind::ShadowEnd, shadowLeavesFace, true},
       {EventKind::ElongationWest, 3 * kPi / 2, true},
   };
   std::size_t moonEvents = 0;
