@@ -128,8 +128,9 @@ Vector3 SunDirection(double julianDateTt);
 // closest approach between steps.
 std::vector<SkyEvent> FindEvents(const EventQuery& query, SkySource& sky);
 
-// The scan step: short against Mimas's shortest transits (about an hour),
-// long enough to scan a year quickly.
-inline constexpr double scanStepDays = 5.0 / 1440.0;
+// The scan step: short against Mimas's transits (about two hours), the
+// shorter grazing ones found from the closest approach; long enough to scan
+// a year quickly.
+inline constexpr double scanStepDays = 10.0 / 1440.0;
 
 }  // namespace talven
