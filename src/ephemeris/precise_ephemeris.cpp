@@ -1,5 +1,6 @@
-// The precise model: the Earth and Saturn from ERFA, Saturn's pole from the
-// IAU's rotational elements, the moons from TASS 1.7, with light time.
+// The precise model: the Earth from ERFA and Saturn from VSOP87 (both
+// through planets.h), precession and nutation from ERFA, Saturn's pole from
+// the IAU's rotational elements, the moons from TASS 1.7, with light time.
 //
 // Time scales: the moment is UTC; TT = UTC + DeltaTSeconds (below). TDB,
 // the argument of the planetary and satellite theories, is taken as TT:
@@ -11,6 +12,7 @@
 
 #include <cmath>
 
+#include "ephemeris/planets.h"
 #include "ephemeris/precise_geometry.h"
 #include "ephemeris/tass17.h"
 
@@ -105,42 +107,25 @@ double DeltaTSeconds(double julianDateUt) {
   return DeltaTBeforeLeapSeconds(year + (month - 0.5) / 12);
 }
 
-namespace {
-
-// Saturn's heliocentric place, J2000 mean equator and equinox, AU.
-Vector3 SaturnHeliocentricAU(double julianDateTt) {
-  double pv[2][3];
-  eraPlan94(julianDateTt, 0, 6, pv);
-  return {pv[0][0], pv[0][1], pv[0][2]};
-}
-
-}  // namespace
-
 PreciseEphemeris ComputePreciseEphemeris(double julianDateUt) {
   PreciseEphemeris e;
   e.julianDateUt = julianDateUt;
   e.deltaTSeconds = DeltaTSeconds(julianDateUt);
   e.julianDateTt = julianDateUt + e.deltaTSeconds / ERFA_DAYSEC;
 
-  double earthHelio[2][3], earthBary[2][3];
-  eraEpv00(e.julianDateTt, 0, earthHelio, earthBary);
-  const Vector3 earth{earthHelio[0][0], earthHelio[0][1], earthHelio[0][2]};
-
+  const EarthPlace earth = EarthAt(e.julianDateTt);
   // Light time, iterated from none; three passes settle it to well under a
-  // millisecond.
-  double lightTimeDays = 0;
-  Vector3 saturn{};
-  Vector3 geocentric{};
-  for (int pass = 0; pass < 4; ++pass) {
-    saturn = SaturnHeliocentricAU(e.julianDateTt - lightTimeDays);
-    geocentric = Sub(saturn, earth);
-    lightTimeDays = Norm(geocentric) * lightDaysPerAU;
-  }
+  // millisecond. Heliocentric vectors stand in for barycentric ones: the
+  // Sun moves some 60 km in the light time, 0.01" at Saturn.
   SaturnPlace place;
-  place.saturnHelioAU = saturn;
-  place.geocentricAU = geocentric;
-  place.earthHelioAU = earth;
-  place.earthBaryVelocityAUPerDay = {earthBary[1][0], earthBary[1][1], earthBary[1][2]};
+  place.earthHelioAU = earth.heliocentricAU;
+  place.earthBaryVelocityAUPerDay = earth.barycentricVelocityAUPerDay;
+  double lightTimeDays = 0;
+  for (int pass = 0; pass < 4; ++pass) {
+    place.saturnHelioAU = SaturnAt(e.julianDateTt - lightTimeDays);
+    place.geocentricAU = Sub(place.saturnHelioAU, place.earthHelioAU);
+    lightTimeDays = Norm(place.geocentricAU) * lightDaysPerAU;
+  }
   place.lightTimeDays = lightTimeDays;
   // Precession (IAU 2000) and nutation (IAU 2000B, 1 mas), frame bias
   // included.
