@@ -43,10 +43,22 @@ std::optional<ObserverSite> ParseObserverSite(std::string_view text) {
 }
 
 SiteAltitudes AltitudesAt(const ObserverSite& site, const PreciseEphemeris& e) {
-  // Apparent sidereal time (IAU 2006/2000A) at Greenwich, then the site's.
-  const double siderealRad = eraGst06a(e.julianDateUt, 0, e.julianDateTt, 0);
-  const double localRad = siderealRad + site.longitudeDeg * ERFA_DD2R;
-  const double latitudeRad = site.latitudeDeg * ERFA_DD2R;
+  SiteSky sky(site);
+  return sky.AltitudesAt(e);
+}
+
+SiteAltitudes SiteSky::AltitudesAt(const PreciseEphemeris& e) {
+  const double day = std::floor(e.julianDateTt);
+  if (day != day_) {
+    day_ = day;
+    eraPnm06a(ERFA_DJ00, day - ERFA_DJ00, precessionNutation_);
+    equationOfEquinoxesRad_ = eraEe06a(ERFA_DJ00, day - ERFA_DJ00);
+  }
+  // Apparent sidereal time at Greenwich (IAU 2006/2000A: mean sidereal
+  // time and the equation of the equinoxes), then the site's.
+  const double siderealRad = eraGmst06(e.julianDateUt, 0, e.julianDateTt, 0) + equationOfEquinoxesRad_;
+  const double localRad = siderealRad + site_.longitudeDeg * ERFA_DD2R;
+  const double latitudeRad = site_.latitudeDeg * ERFA_DD2R;
 
   SiteAltitudes altitudes;
   altitudes.saturnDeg =
@@ -56,11 +68,10 @@ SiteAltitudes AltitudesAt(const ObserverSite& site, const PreciseEphemeris& e) {
   // and nutation. Aberration (20 arcseconds) is left out; it moves the
   // altitude by less than the printed places.
   const Vector3 sun = SunDirection(e.julianDateTt);
-  double matrix[3][3];
-  eraPnm06a(ERFA_DJ00, e.julianDateTt - ERFA_DJ00, matrix);
   double ofDate[3];
   for (int row = 0; row < 3; ++row) {
-    ofDate[row] = matrix[row][0] * sun[0] + matrix[row][1] * sun[1] + matrix[row][2] * sun[2];
+    ofDate[row] = precessionNutation_[row][0] * sun[0] + precessionNutation_[row][1] * sun[1] +
+                  precessionNutation_[row][2] * sun[2];
   }
   double rightAscensionRad = 0;
   double declinationRad = 0;

@@ -26,6 +26,21 @@ struct SiteAltitudes {
 // apparent places at the ephemeris's moment, with UT1 taken as UTC.
 SiteAltitudes AltitudesAt(const ObserverSite& site, const PreciseEphemeris& e);
 
+// The same for many moments: nutation, the costly part, is kept for a
+// day, in which it moves the altitudes by well under a thousandth of a
+// degree.
+class SiteSky {
+ public:
+  explicit SiteSky(const ObserverSite& site) : site_(site) {}
+  SiteAltitudes AltitudesAt(const PreciseEphemeris& e);
+
+ private:
+  ObserverSite site_;
+  double day_ = -1;
+  double precessionNutation_[3][3]{};
+  double equationOfEquinoxesRad_ = 0;
+};
+
 // The night an observer can use: Saturn at least 10 degrees up and the Sun
 // at least 12 degrees down.
 inline constexpr double minimumSaturnAltitudeDeg = 10;

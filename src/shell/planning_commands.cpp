@@ -183,10 +183,12 @@ int RunEventsCommand(Arguments args, std::ostream& out, std::ostream& err) {
   const std::vector<SkyEvent> events = FindEvents(query, sky);
   std::vector<EventLine> lines;
   lines.reserve(events.size());
+  std::optional<SiteSky> siteSky;
+  if (site) siteSky.emplace(*site);
   for (const SkyEvent& event : events) {
     EventLine line{event, event.moon == saturnItself ? std::string_view() : PreciseMoonName(event.moon), std::nullopt};
     if (site) {
-      line.altitudes = AltitudesAt(*site, sky.At(event.julianDateUt));
+      line.altitudes = siteSky->AltitudesAt(sky.At(event.julianDateUt));
       // For the night at the eyepiece: Saturn up, the sky dark, and the
       // contact one that can be seen.
       if (visible && (line.altitudes->saturnDeg < minimumSaturnAltitudeDeg ||

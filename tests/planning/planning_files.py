@@ -48,6 +48,15 @@ for entry, event in zip(entries, events):
     who = event["moon"] or "Saturn"
     check(str(entry["SUMMARY"]) == f"{who} {event['kind']}", f"ics: summary {entry['SUMMARY']}")
     check("DTSTAMP" in entry, "ics: no DTSTAMP")
+# The altitudes at the site against ephem's (no refraction), at the printed
+# minute: a quarter of a degree covers what the half minute of rounding moves.
+site = ephem.Observer()
+site.lat, site.lon, site.pressure = "48.2", "16.4", 0
+for event in events:
+    site.date = ephem.Date(event["ut"].replace("-", "/"))
+    for body, key in ((ephem.Saturn(site), "saturnAltitudeDeg"), (ephem.Sun(site), "sunAltitudeDeg")):
+        check(abs(math.degrees(body.alt) - event[key]) < 0.25,
+              f"altitude: {event['ut']} {key} {event[key]}, ephem {math.degrees(body.alt):.2f}")
 uids = [str(e["UID"]) for e in entries]
 check(len(set(uids)) == len(uids), "ics: UIDs repeat")
 again = icalendar.Calendar.from_ical(run("events", *week, "--format", "ics"))
