@@ -302,7 +302,8 @@ def compare(first_text, last_text):
                 failures.append(f"{first_text}: talven's {mine[1]} {mine[2]} at {ephem_text(mine[0])}"
                                 " is not in its own positions")
             continue
-        worst["(search) " + mine[2]] = max(worst.get("(search) " + mine[2], 0), abs(mine[0] - ref[0]) * 1440)
+        if abs(mine[0] - ref[0]) * 1440 >= worst.get("(search) " + mine[2], (0, ""))[0]:
+            worst["(search) " + mine[2]] = (abs(mine[0] - ref[0]) * 1440, mine[1])
         if abs(mine[0] - ref[0]) * 1440 > 0.75:
             failures.append(f"search: {mine[1]} {mine[2]} at {ephem_text(mine[0])}, its positions say "
                             f"{ephem_text(ref[0])}")
@@ -322,7 +323,8 @@ def compare(first_text, last_text):
             continue
         minutes = abs(mine[0] - t) * 1440
         key = kind if name != "Hyperion" else "Hyperion " + kind
-        worst[key] = max(worst.get(key, 0), minutes)
+        if minutes >= worst.get(key, (0, ""))[0]:
+            worst[key] = (minutes, name)
         # How far apart the two models' positions alone put the event.
         own = nearest(from_talven, name, kind, t)
         apart = abs(own[0] - t) * 1440 if own else 0
@@ -371,7 +373,7 @@ if opposition is None or len(found) != 1:
     failures.append(f"opposition: ephem {opposition}, talven {found}")
 else:
     minutes = (julian(found[0]["ut"]) - opposition) * 1440
-    worst["opposition"] = abs(minutes)
+    worst["opposition"] = (abs(minutes), "")
     moment = ephem_text(opposition)
     record = next(csv.DictReader(io.StringIO(subprocess.run(
         [TALVEN, "ephemeris", "--model", "precise", "--ut", moment], check=True, capture_output=True,
@@ -390,7 +392,7 @@ else:
 
 print("worst difference, minutes (talven prints to the minute); (search): from talven's own positions")
 for key in sorted(worst):
-    print(f"  {key:32s} {worst[key]:5.2f}")
+    print(f"  {key:32s} {worst[key][0]:5.2f} {worst[key][1]}")
 print(f"events held to the distance their positions alone put them apart: {explained}")
 if failures:
     print("\n".join(failures))
