@@ -185,8 +185,9 @@ std::string FormatIcs(std::span<const EventLine> lines, const EventTableOptions&
     // UID, so that a calendar imported twice updates rather than doubles.
     add("UID:" + start + "-" + who + "-" + std::string(EventKindName(line.event.kind)) + "@talven");
     add("DTSTAMP:" + stamp);
+    // An instant: without DTEND the event ends as it starts (RFC 5545,
+    // 3.6.1); a DTEND must lie after DTSTART.
     add("DTSTART:" + start);
-    add("DTEND:" + start);
     add("SUMMARY:" + CalendarText(Summary(line)));
     std::string description = line.event.seen ? "Can be seen." : "Cannot be seen: the moon is hidden then.";
     if (options.site && line.altitudes) {
