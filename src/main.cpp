@@ -72,6 +72,8 @@ int RunCommandLine(const std::vector<std::string>& args) {
   if (first == "ephemeris") return talven::RunEphemerisCommand(rest, std::cout, std::cerr);
   if (first == "snapshot") return talven::RunSnapshotCommand(rest, std::cout, std::cerr);
   if (first == "table") return talven::RunTableCommand(rest, std::cout, std::cerr);
+  if (first == "events") return talven::RunEventsCommand(rest, std::cout, std::cerr);
+  if (first == "chart") return talven::RunChartCommand(rest, std::cout, std::cerr);
   if (first == "--headless") return talven::RunHeadlessCommand(rest, std::cout, std::cerr);
   if (first.empty() || first == "--clock" || first == "--scale") return RunWindowSession(args);
   std::cerr << "talven: unknown command or option " << talven::Quoted(first) << "; see talven --help\n";

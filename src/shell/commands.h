@@ -16,6 +16,8 @@ int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err);
 int RunSnapshotCommand(Arguments args, std::ostream& out, std::ostream& err);
 int RunTableCommand(Arguments args, std::ostream& out, std::ostream& err);
 int RunHeadlessCommand(Arguments args, std::ostream& out, std::ostream& err);
+int RunEventsCommand(Arguments args, std::ostream& out, std::ostream& err);
+int RunChartCommand(Arguments args, std::ostream& out, std::ostream& err);
 
 // The text of `talven --help`.
 std::string UsageText();

@@ -1,0 +1,83 @@
+#include "planning/observer_site.h"
+
+#include <erfa.h>
+#include <erfam.h>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <system_error>
+
+#include "planning/sky_events.h"
+
+namespace talven {
+
+namespace {
+
+std::optional<double> ParseDegrees(std::string_view text, double low, double high) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc{} || stop != end || !std::isfinite(value) || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// Altitude in degrees from the local hour angle, declination and latitude.
+double Altitude(double hourAngleRad, double declinationRad, double latitudeRad) {
+  return std::asin(std::sin(latitudeRad) * std::sin(declinationRad) +
+                   std::cos(latitudeRad) * std::cos(declinationRad) * std::cos(hourAngleRad)) *
+         ERFA_DR2D;
+}
+
+}  // namespace
+
+std::optional<ObserverSite> ParseObserverSite(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const std::optional<double> latitude = ParseDegrees(text.substr(0, comma), -90, 90);
+  const std::optional<double> longitude = ParseDegrees(text.substr(comma + 1), -180, 360);
+  if (!latitude || !longitude) return std::nullopt;
+  return ObserverSite{*latitude, *longitude};
+}
+
+SiteAltitudes AltitudesAt(const ObserverSite& site, const PreciseEphemeris& e) {
+  SiteSky sky(site);
+  return sky.AltitudesAt(e);
+}
+
+SiteAltitudes SiteSky::AltitudesAt(const PreciseEphemeris& e) {
+  const double day = std::floor(e.julianDateTt);
+  if (day != day_) {
+    day_ = day;
+    eraPnm06a(ERFA_DJ00, day - ERFA_DJ00, precessionNutation_);
+    equationOfEquinoxesRad_ = eraEe06a(ERFA_DJ00, day - ERFA_DJ00);
+  }
+  // Apparent sidereal time at Greenwich (IAU 2006/2000A: mean sidereal
+  // time and the equation of the equinoxes), then the site's.
+  const double siderealRad = eraGmst06(e.julianDateUt, 0, e.julianDateTt, 0) + equationOfEquinoxesRad_;
+  const double localRad = siderealRad + site_.longitudeDeg * ERFA_DD2R;
+  const double latitudeRad = site_.latitudeDeg * ERFA_DD2R;
+
+  SiteAltitudes altitudes;
+  altitudes.saturnDeg =
+      Altitude(localRad - e.rightAscensionDeg * ERFA_DD2R, e.declinationDeg * ERFA_DD2R, latitudeRad);
+
+  // The Sun's direction of date: the J2000 direction turned by precession
+  // and nutation. Aberration (20 arcseconds) is left out; it moves the
+  // altitude by less than the printed places.
+  const Vector3 sun = SunDirection(e.julianDateTt);
+  double ofDate[3];
+  for (int row = 0; row < 3; ++row) {
+    ofDate[row] = precessionNutation_[row][0] * sun[0] + precessionNutation_[row][1] * sun[1] +
+                  precessionNutation_[row][2] * sun[2];
+  }
+  double rightAscensionRad = 0;
+  double declinationRad = 0;
+  eraC2s(ofDate, &rightAscensionRad, &declinationRad);
+  altitudes.sunDeg = Altitude(localRad - rightAscensionRad, declinationRad, latitudeRad);
+  return altitudes;
+}
+
+}  // namespace talven
