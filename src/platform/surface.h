@@ -21,6 +21,15 @@ struct Rgb {
 // 8 dark grey and 15 white.
 extern const std::array<Rgb, 16> kPalette;
 
+// The same sixteen colours for an observer at the eyepiece, whose eyes have
+// adapted to the dark: each a shade of pure red (no green, no blue) as bright
+// as its day colour looks, so that their order of brightness is kept. Black
+// stays black; the darkest other colour is lifted so that it still shows.
+extern const std::array<Rgb, 16> kNightPalette;
+
+// Perceived brightness of a colour, 0 to 255: the luma of ITU-R BT.601.
+double Brightness(Rgb colour);
+
 class Surface {
  public:
   Surface();
