@@ -15,6 +15,7 @@ inline constexpr int kSurfaceHeight = 480;
 // Red, green, blue of one palette entry.
 struct Rgb {
   std::uint8_t r, g, b;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
 // The usual 16-colour palette; the program uses 0 black, 1 blue, 7 light grey,
