@@ -36,7 +36,7 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # The fuzzer runs for its 60 seconds from the committed corpus as part of the tests.
-test: test-plain test-asan
+test: test-plain test-asan test-web
 	$(MAKE) fuzz FUZZ_SECONDS=60
 
 bench: deps
@@ -113,6 +113,11 @@ $(WEB_BUILD)/cp437_font.cpp: tools/make_cp437_font.cpp $(FONT_FILE) $(FALLBACK_F
 	$(BUILD)/make_cp437_font $@ $(FONT_FILE) $(FALLBACK_FONT_FILE)
 
 -include $(shell find $(WEB_BUILD)/obj -name '*.d' 2>/dev/null)
+
+# The page in headless chromium against the program's headless sessions;
+# prints the page's size, its first picture's time and the keys' times.
+test-web: build web
+	TALVEN_BINARY=$(BUILD)/talven TALVEN_PAGE=$(WEB_BUILD)/index.html node --test tests/web/
 
 # Serves the page on 127.0.0.1 only (WEB_PORT, 8000 unless given).
 web-serve: web
