@@ -39,7 +39,7 @@ test-asan: deps
 test: test-plain test-asan test-web
 	$(MAKE) fuzz FUZZ_SECONDS=60
 
-bench: deps
+bench: deps web
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTALVEN_TESTS=OFF -DTALVEN_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	$(BENCH_BUILD)/talven_bench --benchmark_min_time=0.2
