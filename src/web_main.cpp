@@ -26,7 +26,7 @@ std::string PrepareConfigFile(talven::platform::WebHost& host) {
   std::string problem;
   if (host.RestoreFile(name)) {
     if (talven::ReadConfigFile(name, problem)) return "";
-    problem = "The stored configuration file could not be used (" + problem + "); the sample file is used.\n";
+    problem = "The stored configuration file could not be used (" + problem + "); the sample file is used.";
   }
   std::error_code ignored;
   std::filesystem::copy_file(kSampleConfigPath, name, std::filesystem::copy_options::overwrite_existing, ignored);
@@ -51,14 +51,13 @@ int main() {
     options.stillClock = clock.Read();
   }
   talven::platform::WebHost host(options);
-  std::string notice = PrepareConfigFile(host);
+  if (const std::string problem = PrepareConfigFile(host); !problem.empty()) talven::platform::ShowNotice(problem);
   host.RestoreFile(talven::PreferencesFileName());
   for (;;) {
     talven::platform::Screen screen;
     std::ostringstream out;
     std::ostringstream err;
     talven::RunProgram(screen, host, out, err);
-    host.WaitForRestart(screen, notice + err.str() + out.str());
-    notice.clear();
+    host.WaitForRestart(screen, err.str() + out.str());
   }
 }

@@ -48,10 +48,12 @@ EM_JS(int, talven_load, (const char* name, char* bytes, int size), {
 });
 
 EM_JS(void, talven_store, (const char* name, const char* bytes, int length), {
-  let s = '';
+  let s = "";
   for (let i = 0; i < length; ++i) s += String.fromCharCode(HEAPU8[bytes + i]);
   talvenPage.store(UTF8ToString(name), s);
 });
+
+EM_JS(void, talven_notice, (const char* text), { talvenPage.notice(UTF8ToString(text)); });
 
 EM_JS(int, talven_clock_setting, (char* text, int size), {
   const value = talvenPage.clockSetting();
@@ -88,6 +90,8 @@ std::string PageClockSetting() {
   const int length = talven_clock_setting(text, sizeof text);
   return std::string(text, static_cast<std::size_t>(length));
 }
+
+void ShowNotice(const std::string& text) { talven_notice(text.c_str()); }
 
 WebHost::WebHost(WebOptions options) : options_(std::move(options)) {}
 

@@ -26,6 +26,9 @@ struct WebOptions {
 // "MM-DD-YYYY HH:MM:SS"); "" when it has none.
 std::string PageClockSetting();
 
+// A line on the page above the buttons, for what the observer should know.
+void ShowNotice(const std::string& text);
+
 class WebHost final : public Host {
  public:
   explicit WebHost(WebOptions options);

@@ -158,6 +158,17 @@ test('the offset typed at the prompt is there again after a reload', async () =>
   assertSamePixels(await canvasRgb(), expected['title.png'], 'title after the reload');
 });
 
+test('a stored configuration file that cannot be read gives way to the sample file', async () => {
+  const expected = headless(['screenshot title.png']);
+  await freshPage();
+  await browser.evaluate("localStorage.setItem('talven/TALVEN1.CFG', 'one line only')");
+  await browser.navigate(pageUrl);
+  await idle();
+  assertSamePixels(await canvasRgb(), expected['title.png'], 'title from the sample file');
+  assert.match(await browser.evaluate("document.getElementById('notice').textContent"), /could not be used/);
+  assert.equal(await browser.evaluate("localStorage.getItem('talven/TALVEN1.CFG')"), sampleConfig.toString('latin1'));
+});
+
 test('the buttons under the picture send the keys', async () => {
   const expected = headless([scriptKeys('\rZo3'), 'screenshot keys.png', scriptKeys('d2\r28\r2024\r'),
                              scriptKeys('\b\b1\r45\r'), 'screenshot date.png']);
