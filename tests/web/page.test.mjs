@@ -225,6 +225,34 @@ test('the exit screen stays with its credits and the program starts again', asyn
   assertSamePixels(await canvasRgb(), expected['title.png'], 'title after starting again');
 });
 
+test('the picture keeps a whole-number scale and 4:3 on any window size', async () => {
+  await freshPage();
+  const cases = [[1400, 1200, 1], [1000, 700, 1], [1000, 700, 2], [2600, 1700, 1], [500, 420, 1]];
+  try {
+    for (const [width, height, ratio] of cases) {
+      await browser.page('Emulation.setDeviceMetricsOverride',
+                         { width, height, deviceScaleFactor: ratio, mobile: false });
+      const shown = await browser.evaluate(`new Promise(done => requestAnimationFrame(() => {
+        const c = document.getElementById('screen'), k = document.getElementById('keys');
+        done({ w: parseFloat(c.style.width), h: parseFloat(c.style.height),
+               room: Math.min(window.innerWidth, document.getElementById('stage').clientWidth),
+               roomHeight: window.innerHeight - k.offsetHeight - 12 });
+      }))`);
+      const what = `${width} x ${height} at ${ratio}`;
+      assert.ok(Math.abs(shown.w * 3 - shown.h * 4) < 0.01, `${what}: ${shown.w} x ${shown.h}`);
+      const scale = shown.w * ratio / 640;
+      const fits = Math.floor(Math.min(shown.room * ratio / 640, shown.roomHeight * ratio / 480));
+      if (fits >= 1) {
+        assert.equal(scale, fits, `${what}: scale ${scale}, ${fits} fits`);
+      } else {
+        assert.ok(shown.w <= shown.room && shown.h <= shown.roomHeight, `${what}: smaller than the picture`);
+      }
+    }
+  } finally {
+    await browser.page('Emulation.clearDeviceMetricsOverride');
+  }
+});
+
 test('on the running clock the page waits with one timer for the next second', async () => {
   // Counts the page's timers and animation frames from its first script on.
   const { identifier } = await browser.page('Page.addScriptToEvaluateOnNewDocument', { source: `
