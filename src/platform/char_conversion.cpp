@@ -90,15 +90,15 @@ std::from_chars_result Parse(const char* first, const char* last, Value& value, 
   return {at, std::errc{}};
 }
 
-// printf's text for the value, or "" when it does not fit the buffer.
+// printf's text for the value at that precision; false when printf fails.
 template <typename Value>
 bool Print(std::string& out, Value value, char conversion, int precision) {
-  char spec[] = "%.*_";
-  spec[3] = conversion;
-  const int length = std::snprintf(nullptr, 0, spec, precision, static_cast<double>(value));
+  char directive[] = "%.*_";
+  directive[3] = conversion;
+  const int length = std::snprintf(nullptr, 0, directive, precision, static_cast<double>(value));
   if (length < 0) return false;
   out.resize(static_cast<std::size_t>(length) + 1);
-  std::snprintf(out.data(), out.size(), spec, precision, static_cast<double>(value));
+  std::snprintf(out.data(), out.size(), directive, precision, static_cast<double>(value));
   out.resize(static_cast<std::size_t>(length));
   return true;
 }
