@@ -6,8 +6,10 @@ BENCH_BUILD ?= build-bench
 RUN_DIR    ?= run
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+WEB_BUILD  ?= build-web
+WEB_PORT   ?= 8000
 
-.PHONY: all deps build run test test-plain test-asan bench fuzz clean
+.PHONY: all deps build run test test-plain test-asan test-web bench fuzz web web-serve clean
 
 all: build
 
@@ -34,10 +36,10 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # The fuzzer runs for its 60 seconds from the committed corpus as part of the tests.
-test: test-plain test-asan
+test: test-plain test-asan test-web
 	$(MAKE) fuzz FUZZ_SECONDS=60
 
-bench: deps
+bench: deps web
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTALVEN_TESTS=OFF -DTALVEN_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	$(BENCH_BUILD)/talven_bench --benchmark_min_time=0.2
@@ -57,5 +59,69 @@ fuzz: deps
 	$(FUZZ_BUILD)/fuzz/program_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=1 -max_len=64 \
 	  -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ $(FUZZ_BUILD)/corpus fuzz/corpus
 
+# The page: the program's platform-free sources and the page's host, built
+# with Debian's emscripten into one self-contained build-web/index.html that
+# also opens from file://. Its tools need NODE_PATH for the JS optimiser.
+EMXX      ?= em++
+EMAR      ?= emar
+WEB_ENV   = NODE_PATH=/usr/share/nodejs
+FONT_FILE ?= /usr/share/consolefonts/Unifont-APL8x16.psf.gz
+FALLBACK_FONT_FILE ?= /usr/share/unifont/unifont.hex
+WEB_VERSION := $(shell grep -m1 -o 'talven VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
+WEB_LIBRARY_SOURCES := $(filter-out src/platform/sdl_% src/platform/web_% src/platform/headless.cpp,\
+  $(wildcard src/platform/*.cpp src/ephemeris/*.cpp src/display/*.cpp src/shell/*.cpp))
+WEB_LIBRARY_OBJECTS := $(patsubst src/%.cpp,$(WEB_BUILD)/obj/%.o,$(WEB_LIBRARY_SOURCES)) $(WEB_BUILD)/obj/cp437_font.o
+WEB_MAIN_OBJECTS := $(WEB_BUILD)/obj/web_main.o $(WEB_BUILD)/obj/platform/web_host.o
+WEB_CXXFLAGS = -std=c++20 -O2 -Isrc -include src/platform/libcxx_compat.h -DTALVEN_VERSION='"$(WEB_VERSION)"' \
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -MMD -MP
+# ASYNCIFY lets the program's blocking waits (a key, the next second) yield
+# to the browser; the page is idle in between. Every function that makes an
+# indirect call is prepared for such a wait unless listed here: the C++ and
+# C libraries' own, the drawing and the ephemeris, which never reach a wait.
+# That keeps the page near 170 KB gzipped instead of over 200.
+# (-sMINIFY_HTML=0: this emscripten calls its HTML minifier wrongly.)
+WEB_NEVER_WAIT = ['std::*','__cxxabiv1::*','*printf*','*scanf*','strto*','__floatscan','printf_core','fmt_fp',\
+  'pop_arg','talven::platform::Draw*','talven::platform::FloodFill*','talven::platform::Screen::*',\
+  'talven::Draw*','talven::ComputeEphemeris*']
+WEB_LDFLAGS = -O2 -sASYNCIFY -sASYNCIFY_REMOVE="$(WEB_NEVER_WAIT)" -sASYNCIFY_STACK_SIZE=65536 -sSINGLE_FILE -sENVIRONMENT=web -sEXIT_RUNTIME=0 \
+  -sALLOW_MEMORY_GROWTH -sMINIFY_HTML=0 --shell-file src/platform/web_page.html --embed-file TALVEN1.CFG@/sample/TALVEN1.CFG
+
+web: deps $(WEB_BUILD)/index.html
+
+$(WEB_BUILD)/index.html: $(WEB_MAIN_OBJECTS) $(WEB_BUILD)/libtalven.a src/platform/web_page.html TALVEN1.CFG
+	$(WEB_ENV) $(EMXX) $(WEB_LDFLAGS) -o $@ $(WEB_MAIN_OBJECTS) $(WEB_BUILD)/libtalven.a
+	@printf 'talven page: %s bytes, %s gzipped\n' $$(wc -c <$@) $$(gzip -9 -c $@ | wc -c)
+
+# An archive, so that only what the page's program uses is linked.
+$(WEB_BUILD)/libtalven.a: $(WEB_LIBRARY_OBJECTS)
+	@rm -f $@
+	$(WEB_ENV) $(EMAR) rcs $@ $^
+
+$(WEB_BUILD)/obj/%.o: src/%.cpp
+	@mkdir -p $(@D)
+	$(WEB_ENV) $(EMXX) $(WEB_CXXFLAGS) -c $< -o $@
+
+$(WEB_BUILD)/obj/cp437_font.o: $(WEB_BUILD)/cp437_font.cpp
+	@mkdir -p $(@D)
+	$(WEB_ENV) $(EMXX) $(WEB_CXXFLAGS) -c $< -o $@
+
+# The glyphs come from the same generator as for the program, built natively.
+$(WEB_BUILD)/cp437_font.cpp: tools/make_cp437_font.cpp $(FONT_FILE) $(FALLBACK_FONT_FILE)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) --target make_cp437_font
+	@mkdir -p $(@D)
+	$(BUILD)/make_cp437_font $@ $(FONT_FILE) $(FALLBACK_FONT_FILE)
+
+-include $(shell find $(WEB_BUILD)/obj -name '*.d' 2>/dev/null)
+
+# The page in headless chromium against the program's headless sessions;
+# prints the page's size, its first picture's time and the keys' times.
+test-web: build web
+	TALVEN_BINARY=$(BUILD)/talven TALVEN_PAGE=$(WEB_BUILD)/index.html node --test tests/web/
+
+# Serves the page on 127.0.0.1 only (WEB_PORT, 8000 unless given).
+web-serve: web
+	node tools/serve_web.mjs $(WEB_BUILD) $(WEB_PORT)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WEB_BUILD)

@@ -22,8 +22,11 @@ int RunWindowSession(const std::vector<std::string>& args) {
   // Each option at most once, then their values.
   std::optional<std::string> clockText;
   std::optional<std::string> scaleText;
-  const talven::CommandOption known[] = {{"--clock", &clockText}, {"--scale", &scaleText}};
+  std::optional<std::string> paletteText;
+  const talven::CommandOption known[] = {{"--clock", &clockText}, {"--scale", &scaleText}, {"--palette", &paletteText}};
   std::string error = talven::SortArguments(args, known);
+  talven::GivenChoices choices;
+  if (error.empty() && paletteText) choices.palette = talven::ParsePaletteOption(*paletteText, error);
   std::vector<std::string> given;
   if (clockText) given.insert(given.end(), {"--clock", *clockText});
   if (scaleText) given.insert(given.end(), {"--scale", *scaleText});
@@ -48,7 +51,7 @@ int RunWindowSession(const std::vector<std::string>& args) {
     return 1;
   }
   std::ostringstream textScreen;
-  const int code = talven::RunProgram(screen, *host, textScreen, std::cerr);
+  const int code = talven::RunProgram(screen, *host, textScreen, std::cerr, choices);
   const bool failed = host->Failed();
   // The window closes first, so that the exit screen's lines are what the
   // terminal shows afterwards.
@@ -75,7 +78,10 @@ int RunCommandLine(const std::vector<std::string>& args) {
   if (first == "events") return talven::RunEventsCommand(rest, std::cout, std::cerr);
   if (first == "chart") return talven::RunChartCommand(rest, std::cout, std::cerr);
   if (first == "--headless") return talven::RunHeadlessCommand(rest, std::cout, std::cerr);
-  if (first.empty() || first == "--clock" || first == "--scale") return RunWindowSession(args);
+  if (first.empty() || first == "--clock" || first == "--scale" || first == "--palette" ||
+      first.starts_with("--palette=")) {
+    return RunWindowSession(args);
+  }
   std::cerr << "talven: unknown command or option " << talven::Quoted(first) << "; see talven --help\n";
   return 2;
 }

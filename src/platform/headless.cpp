@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -37,7 +38,8 @@ void OnPngWarning(png_structp, png_const_charp) {}
 
 // Holds no object with a destructor, so that libpng's longjmp out of any call
 // below skips nothing that needed to run.
-bool EncodePng(std::FILE* file, const std::uint8_t* pixels, PngFailure* failure) {
+bool EncodePng(std::FILE* file, const std::uint8_t* pixels, const std::array<Rgb, 16>& colours,
+               PngFailure* failure) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, OnPngError, OnPngWarning);
   if (png == nullptr) {
     std::snprintf(failure->message, sizeof failure->message, "libpng could not start");
@@ -57,7 +59,7 @@ bool EncodePng(std::FILE* file, const std::uint8_t* pixels, PngFailure* failure)
   png_set_IHDR(png, info, kSurfaceWidth, kSurfaceHeight, 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
-  for (std::size_t i = 0; i < 16; ++i) palette[i] = {kPalette[i].r, kPalette[i].g, kPalette[i].b};
+  for (std::size_t i = 0; i < 16; ++i) palette[i] = {colours[i].r, colours[i].g, colours[i].b};
   png_set_PLTE(png, info, palette, 16);
   png_write_info(png, info);
   for (int y = 0; y < kSurfaceHeight; ++y) {
@@ -152,10 +154,11 @@ bool PendingFile::Commit(std::string& error) {
   return true;
 }
 
-std::optional<PendingFile> PreparePng(const Surface& surface, const std::string& path, std::string& error) {
+std::optional<PendingFile> PreparePng(const Surface& surface, const std::string& path, std::string& error,
+                                      const std::array<Rgb, 16>& colours) {
   return Prepare(path, error, [&](std::FILE* file, std::string& cause) {
     PngFailure failure{};
-    if (EncodePng(file, surface.Data(), &failure)) return true;
+    if (EncodePng(file, surface.Data(), colours, &failure)) return true;
     cause = failure.message;
     return false;
   });
@@ -169,8 +172,9 @@ std::optional<PendingFile> PrepareTextFile(const std::string& text, const std::s
   });
 }
 
-bool WritePng(const Surface& surface, const std::string& path, std::string& error) {
-  std::optional<PendingFile> pending = PreparePng(surface, path, error);
+bool WritePng(const Surface& surface, const std::string& path, std::string& error,
+              const std::array<Rgb, 16>& colours) {
+  std::optional<PendingFile> pending = PreparePng(surface, path, error, colours);
   return pending && pending->Commit(error);
 }
 

@@ -2,6 +2,7 @@
 // text grid as UTF-8 text.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,15 +32,18 @@ class PendingFile {
   std::string name_;  // as the user gave it, for messages
 };
 
-// The picture or text written for `path`, or nullopt with the file and the
+// The picture (its palette entries the colours given) or text written for
+// `path`, or nullopt with the file and the
 // cause in error. A name that leads through a link replaces the linked
 // file; a file there keeps its permissions; a device or a pipe is written
 // straight away.
-std::optional<PendingFile> PreparePng(const Surface& surface, const std::string& path, std::string& error);
+std::optional<PendingFile> PreparePng(const Surface& surface, const std::string& path, std::string& error,
+                                      const std::array<Rgb, 16>& colours = kPalette);
 std::optional<PendingFile> PrepareTextFile(const std::string& text, const std::string& path, std::string& error);
 
 // Prepare and commit at once, so that a failed write leaves no partial file.
-bool WritePng(const Surface& surface, const std::string& path, std::string& error);
+bool WritePng(const Surface& surface, const std::string& path, std::string& error,
+              const std::array<Rgb, 16>& colours = kPalette);
 bool WriteTextFile(const std::string& text, const std::string& path, std::string& error);
 
 // Any PNG decoded to 8-bit RGB, row by row from the top left; false with the

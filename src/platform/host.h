@@ -3,7 +3,10 @@
 // for tests and headless sessions.
 #pragma once
 
+#include <array>
 #include <string>
+
+#include "platform/surface.h"
 
 namespace talven::platform {
 
@@ -39,6 +42,10 @@ class Host {
   // that can no longer be shown, a script's file that cannot be written):
   // the program then ends with code 1.
   virtual bool Failed() const { return false; }
+
+  // The colours the sixteen indices are shown in from now on (the day or
+  // the night palette); a host that shows the screen shows it again whole.
+  virtual void UseColours(const std::array<Rgb, 16>& colours) { (void)colours; }
 };
 
 // The computer's local date and time, from one reading of its clock.

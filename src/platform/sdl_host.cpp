@@ -149,6 +149,15 @@ class SdlHost final : public Host {
   bool StopRequested() const override { return stopped_; }
   bool Failed() const override { return failed_; }
 
+  void UseColours(const std::array<Rgb, 16>& colours) override {
+    colours_ = colours;
+    if (fallbackSource_ != nullptr) {
+      SDL_FreeSurface(fallbackSource_);
+      fallbackSource_ = nullptr;
+    }
+    windowDirty_ = true;
+  }
+
  private:
   void Pump() {
     SDL_Event event;
@@ -191,6 +200,7 @@ class SdlHost final : public Host {
   // 32 bits, which SDL then converts.
   SDL_Surface* fallbackSource_ = nullptr;
   std::deque<std::string> keys_;
+  std::array<Rgb, 16> colours_ = kPalette;
   std::uint64_t shownGeneration_ = 0;
   SteadyClock::time_point lastShown_{};
   SteadyClock::duration frameInterval_ = std::chrono::microseconds(1'000'000 / kDefaultRefreshHz);
@@ -316,7 +326,7 @@ void SdlHost::Show(SteadyClock::time_point now) {
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return Fail("locking");
     std::array<std::uint32_t, 16> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
-      colours[i] = SDL_MapRGB(target->format, kPalette[i].r, kPalette[i].g, kPalette[i].b);
+      colours[i] = SDL_MapRGB(target->format, colours_[i].r, colours_[i].g, colours_[i].b);
     }
     for (const PictureRect& area : areas) CopyScaled(surface.Data(), area, place, scale, colours, *target);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
@@ -347,7 +357,7 @@ bool SdlHost::BlitThroughSdl(const std::uint8_t* pixels, const std::vector<Pictu
     if (fallbackSource_ == nullptr) return false;
     std::array<SDL_Color, 16> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
-      colours[i] = {kPalette[i].r, kPalette[i].g, kPalette[i].b, 255};
+      colours[i] = {colours_[i].r, colours_[i].g, colours_[i].b, 255};
     }
     if (SDL_SetPaletteColors(fallbackSource_->format->palette, colours.data(), 0, 16) != 0) return false;
   }

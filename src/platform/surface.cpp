@@ -24,6 +24,28 @@ const std::array<Rgb, 16> kPalette = {{
     {0xFF, 0xFF, 0xFF},
 }};
 
+double Brightness(Rgb colour) { return 0.299 * colour.r + 0.587 * colour.g + 0.114 * colour.b; }
+
+namespace {
+
+// The red level of the darkest colour that is not black; below this a
+// colour is hard to tell from black on a screen turned down for the night.
+constexpr double kNightFloorRed = 48;
+
+std::array<Rgb, 16> MakeNightPalette() {
+  std::array<Rgb, 16> night{};
+  for (std::size_t i = 0; i < night.size(); ++i) {
+    const double brightness = Brightness(kPalette[i]);
+    const double red = brightness == 0 ? 0 : kNightFloorRed + brightness * (255 - kNightFloorRed) / 255;
+    night[i] = {static_cast<std::uint8_t>(std::lround(red)), 0, 0};
+  }
+  return night;
+}
+
+}  // namespace
+
+const std::array<Rgb, 16> kNightPalette = MakeNightPalette();
+
 namespace {
 
 // Beyond this no pixel of the surface can be meant, and every sum or product

@@ -15,11 +15,21 @@ inline constexpr int kSurfaceHeight = 480;
 // Red, green, blue of one palette entry.
 struct Rgb {
   std::uint8_t r, g, b;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
 // The usual 16-colour palette; the program uses 0 black, 1 blue, 7 light grey,
 // 8 dark grey and 15 white.
 extern const std::array<Rgb, 16> kPalette;
+
+// The same sixteen colours for an observer at the eyepiece, whose eyes have
+// adapted to the dark: each a shade of pure red (no green, no blue) as bright
+// as its day colour looks, so that their order of brightness is kept. Black
+// stays black; the darkest other colour is lifted so that it still shows.
+extern const std::array<Rgb, 16> kNightPalette;
+
+// Perceived brightness of a colour, 0 to 255: the luma of ITU-R BT.601.
+double Brightness(Rgb colour);
 
 class Surface {
  public:

@@ -2,6 +2,7 @@
 // and headless sessions run the program on.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -50,12 +51,15 @@ class VirtualHost : public Host {
   KeyQueue keys;
   bool stopWhenOutOfKeys = true;
   int idleCalls = 0;
+  // The colours the program last asked the screen to be shown in.
+  std::array<Rgb, 16> colours = kPalette;
 
   std::string PollKey() override { return keys.Pop(); }
   ClockReading ReadClock() override { return clock.Read(); }
   void Idle(const Screen& screen) override;
   bool StopRequested() const override { return stopped_; }
   void RequestStop() { stopped_ = true; }
+  void UseColours(const std::array<Rgb, 16>& shown) override { colours = shown; }
 
  private:
   bool stopped_ = false;

@@ -60,8 +60,15 @@ bool ReadScript(const std::string& name, std::string& script, std::ostream& err)
 int RunHeadlessCommand(Arguments args, std::ostream& out, std::ostream& err) {
   std::optional<std::string> clockText;
   std::optional<std::string> scriptOption;
-  const CommandOption known[] = {{"--clock", &clockText}, {"--script", &scriptOption}};
+  std::optional<std::string> paletteText;
+  const CommandOption known[] = {{"--clock", &clockText}, {"--script", &scriptOption}, {"--palette", &paletteText}};
   if (std::string complaint = SortArguments(args, known); !complaint.empty()) return BadArguments(err, complaint);
+  GivenChoices given;
+  if (paletteText) {
+    std::string complaint;
+    given.palette = ParsePaletteOption(*paletteText, complaint);
+    if (!given.palette) return BadArguments(err, complaint);
+  }
   const std::string scriptName = scriptOption.value_or("-");
 
   platform::VirtualClock clock;
@@ -91,7 +98,7 @@ int RunHeadlessCommand(Arguments args, std::ostream& out, std::ostream& err) {
 
   platform::Screen screen;
   ScriptHost host(std::move(*commands), clock, screen, err);
-  const int code = RunProgram(screen, host, out, err);
+  const int code = RunProgram(screen, host, out, err, given);
   return host.Failed() && code == 0 ? 1 : code;
 }
 

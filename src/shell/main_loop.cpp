@@ -141,6 +141,8 @@ bool KeyStep(Program& program) {
     ShowDataTable(state, program.screen, program.host);
     Redraw(program, Clear::First);
   }
+  // The screen's indices stay as they are; only the colours shown change.
+  if (Is(key, 'N', 'n')) TogglePalette(program);
   return !key.empty();
 }
 

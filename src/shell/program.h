@@ -2,7 +2,9 @@
 #pragma once
 
 #include <filesystem>
+#include <array>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -14,11 +16,21 @@
 
 namespace talven {
 
-// Runs the whole program on the screen and host: start-up, the configuration
-// file and title screen, then the main loop until "x" or until the host asks
-// to stop. Complaints go to err; the text screen left at the end goes to out.
-// Returns the process's exit code.
-int RunProgram(platform::Screen& screen, platform::Host& host, std::ostream& out, std::ostream& err);
+// Display choices given for one session (on the command line); each one
+// given is used instead of the one the preferences file holds.
+struct GivenChoices {
+  std::optional<Palette> palette;
+};
+
+// Runs the whole program on the screen and host: start-up, the display
+// choices, the configuration file and title screen, then the main loop until
+// "x" or until the host asks to stop. Complaints go to err; the text screen
+// left at the end goes to out. Returns the process's exit code.
+int RunProgram(platform::Screen& screen, platform::Host& host, std::ostream& out, std::ostream& err,
+               const GivenChoices& given = {});
+
+// The colours the backends show the sixteen indices in.
+const std::array<platform::Rgb, 16>& PaletteColours(Palette palette);
 
 // How often the observation screen was drawn, by kind: what the main loop's
 // minute and key rules decide, and what a test of them counts.
@@ -41,6 +53,8 @@ struct Program {
   std::ostream& err;
   // The configuration file, opened by its bare name in the working directory.
   std::filesystem::path configPath = ConfigFileName();
+  // The preferences file, beside the configuration file.
+  std::filesystem::path PreferencesPath() const;
   bool ended = false;  // the exit screen was shown, or start-up failed
   int exitCode = 0;
   DrawCounts draws;
@@ -49,6 +63,16 @@ struct Program {
 // Program start steps 1 to 3: the records at their start values and the
 // graphics screen.
 void StartProgram(Program& program);
+
+// The display choices of the preferences file, with those given instead;
+// the host shows the chosen palette. A file that cannot be read is named on
+// err and the defaults are used.
+void LoadDisplayChoices(Program& program, const GivenChoices& given);
+
+// The key "n": day and night palette change places, the host shows the
+// screen in the new one and the preferences file keeps it for the next
+// start (a file that cannot be written is named on err; the session goes on).
+void TogglePalette(Program& program);
 
 // The configuration file, the title screen and the offset prompt. False when
 // the file cannot be read or written: the message is on err, exitCode is 1

@@ -181,7 +181,7 @@ void ScriptHost::Run(const ScriptCommand& command) {
       clock_.Set(command.argument);
       break;
     case ScriptCommand::Kind::Screenshot:
-      if (!platform::WritePng(screen_.Pixels(), command.argument, error)) failed_ = true;
+      if (!platform::WritePng(screen_.Pixels(), command.argument, error, colours_)) failed_ = true;
       break;
     case ScriptCommand::Kind::Text:
       if (!platform::WriteTextFile(screen_.TextAsUtf8(), command.argument, error)) failed_ = true;

@@ -2,6 +2,7 @@
 // a virtual clock and saves the screen, run as the host of the program.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -50,6 +51,8 @@ class ScriptHost : public platform::Host {
   platform::ClockReading ReadClock() override { return clock_.Read(); }
   void Idle(const platform::Screen& screen) override;
   bool StopRequested() const override;
+  // Screenshots are saved in these colours.
+  void UseColours(const std::array<platform::Rgb, 16>& colours) override { colours_ = colours; }
 
   // A command failed (its message is on err).
   bool Failed() const override { return failed_; }
@@ -67,6 +70,7 @@ class ScriptHost : public platform::Host {
   const platform::Screen& screen_;
   std::ostream& err_;
   std::int64_t waitLeftMs_ = 0;
+  std::array<platform::Rgb, 16> colours_ = platform::kPalette;
   bool failed_ = false;
   bool done_ = false;
 };

@@ -20,6 +20,7 @@
 #include "shell/command_line.h"
 #include "shell/commands.h"
 #include "shell/moment.h"
+#include "shell/program.h"
 #include "shell/program_state.h"
 
 namespace talven {
@@ -33,7 +34,7 @@ enum class SnapshotScreen { Observation, Table };
 
 // The options as given, each at most once; values are checked afterwards.
 struct GivenOptions {
-  std::optional<std::string> ut, offset, zoom, identify, screen, png, text;
+  std::optional<std::string> ut, offset, zoom, identify, screen, png, text, palette;
   bool orbits = false;
 };
 
@@ -48,6 +49,7 @@ struct SnapshotOptions {
   bool orbitsShown = false;
   std::optional<int> identifiedSatellite;
   SnapshotScreen screen = SnapshotScreen::Observation;
+  Palette palette = Palette::Day;
   std::string pngPath;
   std::string textPath;
 };
@@ -80,7 +82,7 @@ std::string ReadArguments(Arguments args, bool snapshot, GivenOptions& given) {
   const CommandOption snapshotOptions[] = {
       {"--ut", &given.ut},         {"--offset", &given.offset},  {"--zoom", &given.zoom},
       {"--identify", &given.identify}, {"--screen", &given.screen}, {"-o", &given.png},
-      {"--text", &given.text},     {"--orbits", nullptr, &given.orbits}};
+      {"--text", &given.text},     {"--orbits", nullptr, &given.orbits}, {"--palette", &given.palette}};
   return snapshot ? SortArguments(args, snapshotOptions) : SortArguments(args, table);
 }
 
@@ -112,6 +114,10 @@ std::optional<SnapshotOptions> ParseSnapshotOptions(Arguments args, std::string&
     } else if (*given.screen != "observation") {
       message = "--screen " + Quoted(*given.screen) + " is neither observation nor table";
     }
+  }
+  if (message.empty() && given.palette) {
+    const std::optional<Palette> palette = ParsePaletteOption(*given.palette, message);
+    if (palette) options.palette = *palette;
   }
   options.orbitsShown = given.orbits;
   options.pngPath = given.png.value_or("");
@@ -183,7 +189,7 @@ int RunSnapshotCommand(Arguments args, std::ostream&, std::ostream& err) {
   // Both files are written before either takes its place, so that a run
   // that fails changes neither.
   std::string error;
-  std::optional<platform::PendingFile> picture = platform::PreparePng(screen.Pixels(), options->pngPath, error);
+  std::optional<platform::PendingFile> picture = platform::PreparePng(screen.Pixels(), options->pngPath, error, PaletteColours(options->palette));
   std::optional<platform::PendingFile> text =
       picture && !options->textPath.empty() ? platform::PrepareTextFile(screen.TextAsUtf8(), options->textPath, error)
                                             : std::nullopt;

@@ -73,6 +73,39 @@ TEST(HeadlessTest, PngHoldsTheExactPaletteColours) {
   }
 }
 
+// Night vision: pure red, black kept black, every pair of colours in the
+// order of brightness of their day colours, none but black too dark to see.
+TEST(HeadlessTest, NightPaletteIsRedInTheDayColoursOrderOfBrightness) {
+  EXPECT_EQ(kNightPalette[0], (Rgb{0, 0, 0}));
+  for (std::size_t i = 0; i < 16; ++i) {
+    EXPECT_EQ(kNightPalette[i].g, 0) << "colour " << i;
+    EXPECT_EQ(kNightPalette[i].b, 0) << "colour " << i;
+    if (i != 0) {
+      EXPECT_GE(kNightPalette[i].r, 48) << "colour " << i;
+    }
+    for (std::size_t j = 0; j < 16; ++j) {
+      if (Brightness(kPalette[i]) < Brightness(kPalette[j])) {
+        EXPECT_LT(kNightPalette[i].r, kNightPalette[j].r) << "colours " << i << " and " << j;
+      }
+    }
+  }
+  EXPECT_EQ(kNightPalette[15], (Rgb{255, 0, 0}));
+
+  // The picture's palette entries are the colours it is written in.
+  const fs::path dir = OutputDir("night");
+  Surface surface;
+  for (int x = 0; x < kSurfaceWidth; ++x) surface.Set(x, 0, x % 16);
+  const std::string path = (dir / "night.png").string();
+  std::string error;
+  ASSERT_TRUE(WritePng(surface, path, error, kNightPalette)) << error;
+  std::vector<Rgb> pixels;
+  int width = 0, height = 0;
+  ASSERT_TRUE(ReadPngRgb(path, pixels, width, height, error)) << error;
+  for (int x = 0; x < kSurfaceWidth; ++x) {
+    ASSERT_EQ(pixels[static_cast<std::size_t>(x)], kNightPalette[static_cast<std::size_t>(x % 16)]) << x;
+  }
+}
+
 TEST(HeadlessTest, FailedWritesSayWhereAndWhyAndLeaveNothing) {
   const fs::path dir = OutputDir("fail");
   const std::string missing = (dir / "no-such-dir" / "out.png").string();

@@ -204,6 +204,7 @@ TEST(HeadlessBinaryTest, RefusesBadArgumentsScriptsAndFiles) {
       {"--headless --script script.txt", "keys \\r\nwait 1\nwiat 2\n", true, 2, "line 3"},
       {"--headless --clock '13-01-2026 10:00:00' --script script.txt", "keys x\n", true, 2, "--clock"},
       {"--headless --frobnicate", nullptr, true, 2, "unknown option"},
+      {"--headless --palette dusk --script script.txt", "keys x\n", true, 2, "--palette \"dusk\" is none of day, night"},
       {"--headless --script", nullptr, true, 2, "needs a value"},
       {"--headless --clock '01-01-2026 00:00:00' --clock '01-01-2026 00:00:00'", nullptr, true, 2, "given twice"},
       // A control character in a script cannot reach the terminal.

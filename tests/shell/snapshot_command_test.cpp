@@ -189,6 +189,8 @@ TEST(SnapshotCommand, BadArgumentsGetOneLineAndWriteNothing) {
       {"-o", png, "--text", txt, "--orbits", "--orbits"},
       {"-o", png, "--frobnicate"},
       {"-o", png, "stray"},
+      {"-o", png, "--palette", "red"},
+      {"-o", png, "--palette"},
   };
   for (const auto& args : cases) {
     std::string joined;

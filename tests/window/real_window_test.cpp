@@ -238,6 +238,43 @@ TEST_F(RealWindow, SessionMatchesTheHeadlessRenderPixelForPixel) {
   EXPECT_EQ(ReadFile(directory / "TALVEN1.CFG"), kConfigText);
 }
 
+// Night vision in the window: started with --palette night, then "n" back to
+// day and again to night, each as the headless session shows it; the last
+// choice is what the preferences file keeps.
+TEST_F(RealWindow, NightPaletteFromTheOptionAndTheKeyAsTheHeadlessSessionShowsIt) {
+  const std::vector<std::pair<std::string, std::string>> steps = {
+      {"", "night-prompt"}, {"\r", "night-observation"}, {"n", "day"}, {"n", "night-again"}};
+  const fs::path directory = MakeSessionDirectory("night");
+  std::string script;
+  for (const auto& [keys, name] : steps) {
+    if (!keys.empty()) script += "keys " + (keys == "\r" ? std::string("\\r") : keys) + "\n";
+    script += "screenshot " + (directory / ("expected-" + name + ".png")).string() + "\n";
+  }
+  WriteFile(directory / "session.script", script);
+  Process::Options headlessOptions;
+  headlessOptions.workingDirectory = directory / "headless";
+  fs::create_directories(directory / "headless");
+  WriteFile(directory / "headless" / "TALVEN1.CFG", kConfigText);
+  headlessOptions.stderrFile = directory / "headless-stderr.txt";
+  std::string error;
+  auto headless = Process::Start({TALVEN_BINARY, "--headless", "--clock", kStillClock, "--palette", "night",
+                                  "--script", (directory / "session.script").string()},
+                                 headlessOptions, error);
+  ASSERT_TRUE(headless) << error;
+  ASSERT_EQ(headless->WaitForExit(30s), 0) << ReadFile(directory / "headless-stderr.txt");
+
+  WindowId window = 0;
+  auto talven = StartWindow(directory, window, {"--scale", "1", "--palette", "night"});
+  ASSERT_TRUE(talven);
+  for (const auto& [keys, name] : steps) {
+    for (const char c : keys) ASSERT_TRUE(c == '\r' ? x_->PressKeysym(0xff0d /* Return */) : x_->TypeCharacter(c));
+    ExpectWindowShows(window, directory / ("expected-" + name + ".png"), "\"" + name + "\"");
+  }
+  ASSERT_TRUE(x_->TypeCharacter('x'));
+  EXPECT_EQ(talven->WaitForExit(10s), 0) << ReadFile(directory / "window-stderr.txt");
+  EXPECT_NE(ReadFile(directory / "TALVEN1.PRF").find("palette=night"), std::string::npos);
+}
+
 // Fullscreen is a request that a window manager carries out, so this suite
 // has a server of its own with one running on it.
 class FullscreenWindow : public RealWindow {

@@ -1,0 +1,169 @@
+#include "platform/web_host.h"
+
+#include <emscripten.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <utility>
+
+#include "platform/browser_keys.h"
+
+// The page's side of the host lives in the page (talvenPage, see
+// web_page.html); these calls hand it pixels, colours and files and take its
+// keys. A file's bytes cross as one character code per byte.
+
+// The next key name pressed or sent by a button into name (UTF-8); its
+// length, 0 when none waits.
+EM_JS(int, talven_take_key, (char* name, int size), {
+  const key = talvenPage.takeKey();
+  return key === null ? 0 : stringToUTF8(key, name, size);
+});
+
+EM_JS(void, talven_show, (const unsigned char* pixels, int count), {
+  talvenPage.show(HEAPU8.subarray(pixels, pixels + count));
+});
+
+EM_JS(void, talven_use_colours, (const unsigned char* rgb), {
+  talvenPage.useColours(Array.from(HEAPU8.subarray(rgb, rgb + 48)));
+});
+
+// Resolves after ms milliseconds (never for a negative ms) or at once when
+// a key is pressed or already waits.
+EM_ASYNC_JS(void, talven_wait, (int ms), { await talvenPage.wait(ms); });
+
+// The text is UTF-8.
+EM_ASYNC_JS(void, talven_wait_restart, (const char* text, int length), {
+  await talvenPage.ended(UTF8ToString(text, length));
+});
+
+// The stored bytes of a file: their count, or -1 when none are stored or
+// they do not fit.
+EM_JS(int, talven_load, (const char* name, char* bytes, int size), {
+  const s = talvenPage.load(UTF8ToString(name));
+  if (s === null || s.length > size) return -1;
+  for (let i = 0; i < s.length; ++i) HEAPU8[bytes + i] = s.charCodeAt(i) & 255;
+  return s.length;
+});
+
+EM_JS(void, talven_store, (const char* name, const char* bytes, int length), {
+  let s = "";
+  for (let i = 0; i < length; ++i) s += String.fromCharCode(HEAPU8[bytes + i]);
+  talvenPage.store(UTF8ToString(name), s);
+});
+
+EM_JS(void, talven_notice, (const char* text), { talvenPage.notice(UTF8ToString(text)); });
+
+EM_JS(int, talven_clock_setting, (char* text, int size), {
+  const value = talvenPage.clockSetting();
+  return value === null ? 0 : stringToUTF8(value, text, size);
+});
+
+namespace talven::platform {
+
+namespace {
+
+// The configuration and preferences files are a few lines.
+constexpr int kLargestKeptFile = 64 * 1024;
+
+// Milliseconds until the computer's clock shows its next second, one more so
+// that the wait ends just after the change.
+int MillisecondsToNextSecond() {
+  const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
+  return static_cast<int>(1000 - ms % 1000) + 1;
+}
+
+std::optional<std::string> ReadWhole(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+}  // namespace
+
+std::string PageClockSetting() {
+  char text[64];
+  const int length = talven_clock_setting(text, sizeof text);
+  return std::string(text, static_cast<std::size_t>(length));
+}
+
+void ShowNotice(const std::string& text) { talven_notice(text.c_str()); }
+
+WebHost::WebHost(WebOptions options) : options_(std::move(options)) {}
+
+bool WebHost::RestoreFile(const std::string& name) {
+  std::string bytes(kLargestKeptFile, '\0');
+  const int length = talven_load(name.c_str(), bytes.data(), kLargestKeptFile);
+  if (length < 0) return false;
+  bytes.resize(static_cast<std::size_t>(length));
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  stored_[name] = bytes;
+  return static_cast<bool>(out);
+}
+
+std::string WebHost::PollKey() {
+  char name[64];
+  for (int length = talven_take_key(name, sizeof name); length > 0; length = talven_take_key(name, sizeof name)) {
+    std::string key = BrowserKey(std::string_view(name, static_cast<std::size_t>(length)));
+    if (!key.empty()) return key;
+  }
+  return "";
+}
+
+ClockReading WebHost::ReadClock() { return options_.stillClock ? *options_.stillClock : ReadLocalClock(); }
+
+void WebHost::Idle(const Screen& screen) {
+  Show(screen);
+  StoreChangedFiles();
+  // A clock that stands still shows nothing new by itself: only a key wakes.
+  talven_wait(options_.stillClock ? -1 : MillisecondsToNextSecond());
+}
+
+void WebHost::UseColours(const std::array<Rgb, 16>& colours) {
+  std::array<unsigned char, 48> rgb{};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    rgb[3 * i] = colours[i].r;
+    rgb[3 * i + 1] = colours[i].g;
+    rgb[3 * i + 2] = colours[i].b;
+  }
+  talven_use_colours(rgb.data());
+  coloursChanged_ = true;
+}
+
+void WebHost::WaitForRestart(const Screen& screen, const std::string& text) {
+  Show(screen);
+  StoreChangedFiles();
+  talven_wait_restart(text.data(), static_cast<int>(text.size()));
+  // Keys typed at the ended page are not for the next session.
+  while (!PollKey().empty()) {
+  }
+}
+
+// The page only shows the whole picture: converting its 300 thousand
+// pixels takes about a millisecond, and only happens when it changed.
+void WebHost::Show(const Screen& screen) {
+  const Surface& surface = screen.Pixels();
+  if (!coloursChanged_ && &surface == shownSurface_ && surface.Generation() == shownGeneration_) return;
+  talven_show(surface.Data(), kSurfaceWidth * kSurfaceHeight);
+  shownSurface_ = &surface;
+  shownGeneration_ = surface.Generation();
+  coloursChanged_ = false;
+}
+
+void WebHost::StoreChangedFiles() {
+  for (const std::string& name : options_.keptFiles) {
+    const std::optional<std::string> contents = ReadWhole(name);
+    if (!contents || contents->size() > kLargestKeptFile) continue;
+    const auto known = stored_.find(name);
+    if (known != stored_.end() && known->second == *contents) continue;
+    talven_store(name.c_str(), contents->data(), static_cast<int>(contents->size()));
+    stored_[name] = *contents;
+  }
+}
+
+}  // namespace talven::platform

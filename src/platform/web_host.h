@@ -1,0 +1,64 @@
+// The page: the surface shown on the canvas, keys from the browser and from
+// the buttons under the picture, files kept in the browser's storage. Built
+// only for the page (see the Makefile's web target).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/screen.h"
+
+namespace talven::platform {
+
+struct WebOptions {
+  // A clock that stands still at this reading instead of the computer's.
+  std::optional<ClockReading> stillClock;
+  // Files of the working directory kept in the browser's storage.
+  std::vector<std::string> keptFiles;
+};
+
+// The page's own setting of the clock (the address's "clock" parameter,
+// "MM-DD-YYYY HH:MM:SS"); "" when it has none.
+std::string PageClockSetting();
+
+// A line on the page above the buttons, for what the observer should know.
+void ShowNotice(const std::string& text);
+
+class WebHost final : public Host {
+ public:
+  explicit WebHost(WebOptions options);
+
+  // The kept files as the browser's storage holds them, into the working
+  // directory; false for a file it does not hold.
+  bool RestoreFile(const std::string& name);
+
+  std::string PollKey() override;
+  ClockReading ReadClock() override;
+  // Shows what changed, stores what the program wrote, and waits without
+  // using the processor for the next key or (on the running clock) the
+  // next second.
+  void Idle(const Screen& screen) override;
+  bool StopRequested() const override { return false; }
+  void UseColours(const std::array<Rgb, 16>& colours) override;
+
+  // The session has ended: the last screen stays with the text under it
+  // and a button to start again; returns when it is pressed.
+  void WaitForRestart(const Screen& screen, const std::string& text);
+
+ private:
+  void Show(const Screen& screen);
+  void StoreChangedFiles();
+
+  WebOptions options_;
+  std::map<std::string, std::string> stored_;  // file contents as last stored
+  std::uint64_t shownGeneration_ = 0;
+  const Surface* shownSurface_ = nullptr;
+  bool coloursChanged_ = true;
+};
+
+}  // namespace talven::platform
