@@ -107,31 +107,39 @@ double DeltaTSeconds(double julianDateUt) {
   return DeltaTBeforeLeapSeconds(year + (month - 0.5) / 12);
 }
 
-PreciseEphemeris ComputePreciseEphemeris(double julianDateUt) {
-  PreciseEphemeris e;
-  e.julianDateUt = julianDateUt;
-  e.deltaTSeconds = DeltaTSeconds(julianDateUt);
-  e.julianDateTt = julianDateUt + e.deltaTSeconds / ERFA_DAYSEC;
-
-  const EarthPlace earth = EarthAt(e.julianDateTt);
+SaturnPlace LocateSaturn(double julianDateTt) {
+  const EarthPlace earth = EarthAt(julianDateTt);
   // Light time, iterated from none; three passes settle it to well under a
   // millisecond. Heliocentric vectors stand in for barycentric ones: the
   // Sun moves some 60 km in the light time, 0.01" at Saturn.
   SaturnPlace place;
   place.earthHelioAU = earth.heliocentricAU;
   place.earthBaryVelocityAUPerDay = earth.barycentricVelocityAUPerDay;
-  double lightTimeDays = 0;
-  for (int pass = 0; pass < 4; ++pass) {
-    place.saturnHelioAU = SaturnAt(e.julianDateTt - lightTimeDays);
+  for (int pass = 0; pass < 3; ++pass) {
+    place.saturnHelioAU = SaturnAt(julianDateTt - place.lightTimeDays);
     place.geocentricAU = Sub(place.saturnHelioAU, place.earthHelioAU);
-    lightTimeDays = Norm(place.geocentricAU) * lightDaysPerAU;
+    place.lightTimeDays = Norm(place.geocentricAU) * lightDaysPerAU;
   }
-  place.lightTimeDays = lightTimeDays;
+  return place;
+}
+
+void PrecessionNutation(double julianDateTt, double matrix[3][3]) {
   // Precession (IAU 2000) and nutation (IAU 2000B, 1 mas), frame bias
   // included.
+  eraPnm00b(julianDateTt, 0, matrix);
+}
+
+PreciseEphemeris ComputePreciseEphemeris(double julianDateUt) {
+  PreciseEphemeris e;
+  e.julianDateUt = julianDateUt;
+  e.deltaTSeconds = DeltaTSeconds(julianDateUt);
+  e.julianDateTt = julianDateUt + e.deltaTSeconds / ERFA_DAYSEC;
+
+  const SaturnPlace place = LocateSaturn(e.julianDateTt);
   double precessionNutation[3][3];
-  eraPnm00b(e.julianDateTt, 0, precessionNutation);
+  PrecessionNutation(e.julianDateTt, precessionNutation);
   FillSaturn(e, place, precessionNutation);
+  const double lightTimeDays = place.lightTimeDays;
 
   tass17::Phases phases;
   const double emittedTt = e.julianDateTt - lightTimeDays;
