@@ -11,6 +11,7 @@
 #include <erfam.h>
 
 #include <cmath>
+#include <limits>
 
 #include "ephemeris/planets.h"
 #include "ephemeris/precise_geometry.h"
@@ -88,6 +89,8 @@ bool PreciseAccuracyUnknown(double julianDateUt) {
 }
 
 double DeltaTSeconds(double julianDateUt) {
+  // ERFA's calendar takes no NaN or infinity.
+  if (!std::isfinite(julianDateUt)) return std::numeric_limits<double>::quiet_NaN();
   int year = 0, month = 0, day = 0;
   double fraction = 0;
   if (eraJd2cal(julianDateUt, 0, &year, &month, &day, &fraction) != 0) {

@@ -16,6 +16,7 @@
 // interpolated between the window's ends. A new window starts from values
 // computed afresh, so that rounding cannot accumulate, and whenever TT - UTC
 // changes (a leap second).
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -91,8 +92,10 @@ struct PreciseEphemerisSeries::State {
 
 void PreciseEphemerisSeries::State::StartWindow(long long at, double emittedTt, double deltaTSeconds) {
   windowFirst = at;
-  windowSteps = stepDays > 0 ? static_cast<long long>(windowDays / stepDays) : 0;
-  if (windowSteps < 1) windowSteps = 1;
+  // A window of whole steps within its span; one step when the step is
+  // longer (or no number of days at all).
+  const double fit = stepDays > 0 ? std::min(windowDays / stepDays, 1e6) : 1;
+  windowSteps = fit >= 1 ? static_cast<long long>(fit) : 1;
   windowEmittedTt = emittedTt;
   windowDeltaTSeconds = deltaTSeconds;
   const double startTt = firstJulianDateUt + static_cast<double>(at) * stepDays + deltaTSeconds / secondsPerDay;
@@ -164,7 +167,7 @@ PreciseEphemerisSeries::~PreciseEphemerisSeries() = default;
 const PreciseEphemeris& PreciseEphemerisSeries::Next() {
   State& s = *state_;
   PreciseEphemeris& e = s.current;
-  e.julianDateUt = s.firstJulianDateUt + static_cast<double>(s.index) * s.stepDays;
+  e.julianDateUt = s.index == 0 ? s.firstJulianDateUt : s.firstJulianDateUt + static_cast<double>(s.index) * s.stepDays;
   e.deltaTSeconds = DeltaTSeconds(e.julianDateUt);
   e.julianDateTt = e.julianDateUt + e.deltaTSeconds / secondsPerDay;
   const SaturnPlace place = LocateSaturn(e.julianDateTt);

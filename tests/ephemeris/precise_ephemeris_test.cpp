@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "ephemeris/precise_geometry.h"
@@ -106,6 +107,21 @@ TEST(PreciseEphemeris, DeltaTPiecesJoinWithinAFewTenthsOfASecond) {
     const double before = DeltaTSeconds(jd - 20);
     const double after = DeltaTSeconds(jd + 20);
     EXPECT_NEAR(before, after, 0.6 + 1e-4 * std::fabs(before)) << jd;
+  }
+}
+
+TEST(PreciseEphemeris, AMomentThatIsNoNumberGivesNoNumbers) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_TRUE(std::isnan(DeltaTSeconds(nan)));
+  EXPECT_TRUE(std::isnan(DeltaTSeconds(std::numeric_limits<double>::infinity())));
+  const PreciseEphemeris e = ComputePreciseEphemeris(nan);
+  EXPECT_TRUE(std::isnan(e.rightAscensionDeg));
+  EXPECT_TRUE(std::isnan(e.moons[0].eastRadii));
+  EXPECT_TRUE(PreciseAccuracyUnknown(nan));
+  // A series with a step of no length, or none at all, still gives moments.
+  for (double step : {0.0, 1e-300, nan}) {
+    PreciseEphemerisSeries series(2461398.5, step);
+    EXPECT_EQ(series.Next().julianDateUt, 2461398.5) << step;
   }
 }
 
