@@ -44,8 +44,9 @@ SOURCE_ALLOWANCES = [
 ]
 JUNCTIONS = [("Hyperion", datetime.datetime(2020, 11, 25, 23, 50)), ("Iapetus", datetime.datetime(2021, 5, 15, 0, 0))]
 TILT_TOLERANCE_DEG = 0.02
-# VSOP87's stated precision for Saturn over 1900-2100 is about 1"; the
-# Earth from ERFA adds nothing at that scale.
+# VSOP87's precision for Saturn over these centuries is about 1" (its
+# truncations in libnova and in PyEphem stay within 0.5" of each other
+# here); the Earth from ERFA adds nothing at that scale.
 RA_DEC_TOLERANCE_ARCSEC = 1.0
 # A flag may differ this close to a change of either model's flag, or
 # where the moon is closer to the edge of the disc or the shadow than the

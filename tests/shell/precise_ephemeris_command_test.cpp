@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ephemeris/precise_ephemeris.h"
+#include "platform/host.h"
 #include "shell/commands.h"
 
 namespace talven {
@@ -172,6 +173,26 @@ TEST(PreciseEphemerisCommand, OutsideItsSpanItStillPrintsAndSaysSoOnce) {
             "(1899-12-31 23:58)\n");
   EXPECT_EQ(Ephemeris({"--model", "precise", "--ut", "2100-12-31 23:59"}).err, "");
   EXPECT_NE(Ephemeris({"--model", "precise", "--ut", "2101-01-01 00:00"}).err, "");
+}
+
+TEST(PreciseEphemerisCommand, WithoutAMomentTakesTheComputersClock) {
+  // With the offset 0 the universal moment is the local one, to the minute;
+  // tried again when a minute turns during the run.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const platform::ClockReading before = platform::ReadLocalClock();
+    const CommandRun run = Ephemeris({"--model", "precise", "--offset", "0"});
+    const platform::ClockReading after = platform::ReadLocalClock();
+    ASSERT_EQ(run.code, 0) << run.err;
+    if (before.date != after.date || before.time.substr(0, 5) != after.time.substr(0, 5)) continue;
+    const auto rows = Rows(run.out);
+    ASSERT_EQ(rows.size(), 1u);
+    // "MM-DD-YYYY" and "HH:MM:SS" against "YYYY-MM-DD HH:MM".
+    const std::string expected = before.date.substr(6, 4) + "-" + before.date.substr(0, 2) + "-" +
+                                 before.date.substr(3, 2) + " " + before.time.substr(0, 5);
+    EXPECT_EQ(rows[0].at("ut"), expected);
+    return;
+  }
+  FAIL() << "the minute turned in every attempt";
 }
 
 TEST(PreciseEphemerisCommand, ClassicStaysTheDefault) {
