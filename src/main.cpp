@@ -22,8 +22,18 @@ int RunWindowSession(const std::vector<std::string>& args) {
   // Each option at most once, then their values.
   std::optional<std::string> clockText;
   std::optional<std::string> scaleText;
-  const talven::CommandOption known[] = {{"--clock", &clockText}, {"--scale", &scaleText}};
+  std::optional<std::string> modelText;
+  std::optional<std::string> orientationText;
+  const talven::CommandOption known[] = {{"--clock", &clockText},
+                                         {"--scale", &scaleText},
+                                         {"--model", &modelText},
+                                         {"--orientation", &orientationText}};
   std::string error = talven::SortArguments(args, known);
+  talven::SessionChoices choices;
+  if (error.empty() && modelText) choices.model = talven::ParseModelOption(*modelText, error);
+  if (error.empty() && orientationText) {
+    choices.orientation = talven::ParseOrientationOption(*orientationText, error);
+  }
   std::vector<std::string> given;
   if (clockText) given.insert(given.end(), {"--clock", *clockText});
   if (scaleText) given.insert(given.end(), {"--scale", *scaleText});
@@ -48,7 +58,7 @@ int RunWindowSession(const std::vector<std::string>& args) {
     return 1;
   }
   std::ostringstream textScreen;
-  const int code = talven::RunProgram(screen, *host, textScreen, std::cerr);
+  const int code = talven::RunProgram(screen, *host, textScreen, std::cerr, choices);
   const bool failed = host->Failed();
   // The window closes first, so that the exit screen's lines are what the
   // terminal shows afterwards.
@@ -73,7 +83,9 @@ int RunCommandLine(const std::vector<std::string>& args) {
   if (first == "snapshot") return talven::RunSnapshotCommand(rest, std::cout, std::cerr);
   if (first == "table") return talven::RunTableCommand(rest, std::cout, std::cerr);
   if (first == "--headless") return talven::RunHeadlessCommand(rest, std::cout, std::cerr);
-  if (first.empty() || first == "--clock" || first == "--scale") return RunWindowSession(args);
+  if (first.empty() || first == "--clock" || first == "--scale" || first == "--model" || first == "--orientation") {
+    return RunWindowSession(args);
+  }
   std::cerr << "talven: unknown command or option " << talven::Quoted(first) << "; see talven --help\n";
   return 2;
 }

@@ -39,6 +39,14 @@ class Host {
   // that can no longer be shown, a script's file that cannot be written):
   // the program then ends with code 1.
   virtual bool Failed() const { return false; }
+
+  // The name a window shows in its title bar; a host without one keeps it
+  // only to say what it was.
+  virtual void ShowTitle(const std::string& title) { title_ = title; }
+  const std::string& Title() const { return title_; }
+
+ private:
+  std::string title_ = "talven";
 };
 
 // The computer's local date and time, from one reading of its clock.

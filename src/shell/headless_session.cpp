@@ -60,8 +60,19 @@ bool ReadScript(const std::string& name, std::string& script, std::ostream& err)
 int RunHeadlessCommand(Arguments args, std::ostream& out, std::ostream& err) {
   std::optional<std::string> clockText;
   std::optional<std::string> scriptOption;
-  const CommandOption known[] = {{"--clock", &clockText}, {"--script", &scriptOption}};
+  std::optional<std::string> modelText;
+  std::optional<std::string> orientationText;
+  const CommandOption known[] = {{"--clock", &clockText},
+                                 {"--script", &scriptOption},
+                                 {"--model", &modelText},
+                                 {"--orientation", &orientationText}};
   if (std::string complaint = SortArguments(args, known); !complaint.empty()) return BadArguments(err, complaint);
+  SessionChoices choices;
+  std::string complaint;
+  if (modelText && !(choices.model = ParseModelOption(*modelText, complaint))) return BadArguments(err, complaint);
+  if (orientationText && !(choices.orientation = ParseOrientationOption(*orientationText, complaint))) {
+    return BadArguments(err, complaint);
+  }
   const std::string scriptName = scriptOption.value_or("-");
 
   platform::VirtualClock clock;
@@ -91,7 +102,7 @@ int RunHeadlessCommand(Arguments args, std::ostream& out, std::ostream& err) {
 
   platform::Screen screen;
   ScriptHost host(std::move(*commands), clock, screen, err);
-  const int code = RunProgram(screen, host, out, err);
+  const int code = RunProgram(screen, host, out, err, choices);
   return host.Failed() && code == 0 ? 1 : code;
 }
 

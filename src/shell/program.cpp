@@ -1,6 +1,9 @@
 #include "shell/program.h"
 
 #include <ostream>
+#include <string>
+
+#include "shell/command_line.h"
 
 namespace talven {
 
@@ -9,9 +12,34 @@ void StartProgram(Program& program) {
   program.screen.SetGraphicsMode();
 }
 
-int RunProgram(platform::Screen& screen, platform::Host& host, std::ostream& out, std::ostream& err) {
+std::string WindowTitle(SkyModel model) {
+  return model == SkyModel::Classic ? std::string("talven") : "talven (" + std::string(ChoiceName(model)) + ")";
+}
+
+void TakeDisplayChoices(Program& program, const SessionChoices& given) {
+  std::string warning;
+  DisplayChoices& choices = program.state.choices;
+  choices = ReadPreferencesFile(program.preferencesPath, warning);
+  if (!warning.empty()) program.err << "talven: " << warning << '\n';
+  if (given.model) choices.model = *given.model;
+  if (given.orientation) choices.orientation = *given.orientation;
+  program.host.ShowTitle(WindowTitle(choices.model));
+}
+
+void RememberDisplayChoices(Program& program) {
+  std::string error;
+  if (WritePreferencesFile(program.preferencesPath, program.state.choices, error) || program.preferencesUnwritable) {
+    return;
+  }
+  program.err << "talven: " << error << "; the view is kept for this session only\n";
+  program.preferencesUnwritable = true;
+}
+
+int RunProgram(platform::Screen& screen, platform::Host& host, std::ostream& out, std::ostream& err,
+               const SessionChoices& given) {
   Program program(screen, host, out, err);
   StartProgram(program);
+  TakeDisplayChoices(program, given);
   if (!ConfigureTimeOffset(program)) return program.exitCode;
   if (!host.StopRequested()) RunMainLoop(program);
   // A session that stops without "x" (window closed, script at its end)

@@ -3,22 +3,34 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "display/observation_screen.h"
 #include "platform/host.h"
 #include "platform/screen.h"
 #include "shell/config_file.h"
+#include "shell/preferences.h"
 #include "shell/program_state.h"
 
 namespace talven {
 
-// Runs the whole program on the screen and host: start-up, the configuration
-// file and title screen, then the main loop until "x" or until the host asks
-// to stop. Complaints go to err; the text screen left at the end goes to out.
-// Returns the process's exit code.
-int RunProgram(platform::Screen& screen, platform::Host& host, std::ostream& out, std::ostream& err);
+// Display choices given on the command line for one session; they override
+// the remembered ones without changing the preferences file.
+struct SessionChoices {
+  std::optional<SkyModel> model;
+  std::optional<Orientation> orientation;
+};
+
+// Runs the whole program on the screen and host: start-up, the remembered
+// display choices and those given, the configuration file and title screen,
+// then the main loop until "x" or until the host asks to stop. Complaints go
+// to err; the text screen left at the end goes to out. Returns the process's
+// exit code.
+int RunProgram(platform::Screen& screen, platform::Host& host, std::ostream& out, std::ostream& err,
+               const SessionChoices& given = {});
 
 // How often the observation screen was drawn, by kind: what the main loop's
 // minute and key rules decide, and what a test of them counts.
@@ -41,6 +53,9 @@ struct Program {
   std::ostream& err;
   // The configuration file, opened by its bare name in the working directory.
   std::filesystem::path configPath = ConfigFileName();
+  // The preferences file, beside it.
+  std::filesystem::path preferencesPath = PreferencesFileName();
+  bool preferencesUnwritable = false;  // said once on err, then kept quiet
   bool ended = false;  // the exit screen was shown, or start-up failed
   int exitCode = 0;
   DrawCounts draws;
@@ -70,6 +85,19 @@ void RunMainLoop(Program& program);
 
 // The observation screen drawn from the state, counted by kind.
 void Redraw(Program& program, Clear clearFirst);
+
+// The remembered display choices from the preferences file (a fault in it is
+// said on err, and the defaults stand in), then those given for the session,
+// and the window's title for the model.
+void TakeDisplayChoices(Program& program, const SessionChoices& given);
+
+// The display choices written to the preferences file, for the next start.
+// A file that cannot be written is said once on err; the session goes on.
+void RememberDisplayChoices(Program& program);
+
+// The window's title: the program's name, and the model when it is not the
+// classic one.
+std::string WindowTitle(SkyModel model);
 
 // The date and time dialog over the meridian and command block. False when
 // the host stopped before the fifth reply; the clock is then left as it was.
