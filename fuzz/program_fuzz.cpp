@@ -110,6 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream err;
   talven::Program program(*screen, host, out, err);
   program.configPath = ConfigPath();
+  // The keys m and v write the preferences file: beside the configuration
+  // file in the run's directory, never in the working directory.
+  program.preferencesPath = ConfigPath().parent_path() / talven::PreferencesFileName();
   talven::StartProgram(program);
   if (talven::ConfigureTimeOffset(program) && !host.StopRequested()) talven::RunMainLoop(program);
   if (!program.ended) talven::ShowExitScreen(program);
