@@ -21,6 +21,7 @@
 #include "shell/command_line.h"
 #include "shell/commands.h"
 #include "shell/moment.h"
+#include "shell/precise_records.h"
 #include "shell/program_state.h"
 
 namespace talven {
@@ -280,7 +281,7 @@ class RecordWriter {
 };
 
 struct Options {
-  std::optional<std::string> ut, to, step, offset, format;
+  std::optional<std::string> ut, to, step, offset, format, model;
 };
 
 // A whole number of minutes greater than 0.
@@ -296,6 +297,39 @@ int Complain(std::ostream& err, const std::string& problem) {
   return 2;
 }
 
+// The precise model counts its moments in the Gregorian calendar: a date
+// the program's own calendar allows but the Gregorian does not (2100-02-29)
+// is refused rather than moved.
+std::optional<std::int64_t> PreciseMinute(std::string_view option, const UniversalMoment& moment,
+                                          std::string& complaint) {
+  const std::optional<std::int64_t> minute = GregorianMinute(moment);
+  if (!minute) {
+    complaint = std::string(option) + " " + MomentText(moment) +
+                " is not a date of the Gregorian calendar, which the precise model reckons in";
+  }
+  return minute;
+}
+
+int RunPrecise(const std::optional<UniversalMoment>& start, const std::optional<UniversalMoment>& end,
+               std::int64_t step, bool json, std::ostream& out, std::ostream& err) {
+  if (!start) return Complain(err, "the computer's clock gives no date and time");
+  std::string complaint;
+  const std::optional<std::int64_t> first = PreciseMinute("--ut", *start, complaint);
+  if (!first) return Complain(err, complaint);
+  std::int64_t count = 1;
+  if (end) {
+    const std::optional<std::int64_t> last = PreciseMinute("--to", *end, complaint);
+    if (!last) return Complain(err, complaint);
+    if (*last < *first) return Complain(err, "--to " + MomentText(*end) + " lies before the start " + MomentText(*start));
+    count = (*last - *first) / step + 1;
+    if (count > kMaxMoments) {
+      return Complain(err, "the range holds " + std::to_string(count) + " moments; at most " +
+                               std::to_string(kMaxMoments) + " are allowed (a longer --step makes fewer)");
+    }
+  }
+  return WritePreciseRecords(*first, count, step, json, out, err);
+}
+
 }  // namespace
 
 int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err) {
@@ -303,7 +337,8 @@ int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err) {
   // one leaves stdout empty.
   Options options;
   const CommandOption known[] = {{"--ut", &options.ut}, {"--to", &options.to}, {"--step", &options.step},
-                                 {"--offset", &options.offset}, {"--format", &options.format}};
+                                 {"--offset", &options.offset}, {"--format", &options.format},
+                                 {"--model", &options.model}};
   if (std::string complaint = SortArguments(args, known); !complaint.empty()) return Complain(err, complaint);
 
   std::string complaint;
@@ -327,6 +362,12 @@ int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err) {
     if (*options.format == "json") format = Format::Json;
     else if (*options.format != "csv") return Complain(err, "--format " + Quoted(*options.format) + " is neither csv nor json");
   }
+  SkyModel model = SkyModel::Classic;
+  if (options.model) {
+    const std::optional<SkyModel> chosen = ParseModelOption(*options.model, complaint);
+    if (!chosen) return Complain(err, complaint);
+    model = *chosen;
+  }
 
   ProgramState state;
   FillProgramState(state);
@@ -340,6 +381,11 @@ int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err) {
       start = ClockMoment(state.clock);
       if (!start) return Complain(err, "the computer's clock gives no date and time");
     }
+  }
+
+  if (model == SkyModel::Precise) {
+    return RunPrecise(start ? start : ClockMoment(state.clock), end, step.value_or(1), format == Format::Json, out,
+                      err);
   }
 
   std::int64_t count = 1;

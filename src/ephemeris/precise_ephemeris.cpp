@@ -1,0 +1,159 @@
+// The precise model: the Earth from ERFA and Saturn from VSOP87 (both
+// through planets.h), precession and nutation from ERFA, Saturn's pole from
+// the IAU's rotational elements, the moons from TASS 1.7, with light time.
+//
+// Time scales: the moment is UTC; TT = UTC + DeltaTSeconds (below). TDB,
+// the argument of the planetary and satellite theories, is taken as TT:
+// they differ by under 2 ms, which moves Mimas about 25 m.
+#include "ephemeris/precise_ephemeris.h"
+
+#include <erfa.h>
+#include <erfam.h>
+
+#include <cmath>
+
+#include "ephemeris/planets.h"
+#include "ephemeris/precise_geometry.h"
+#include "ephemeris/tass17.h"
+
+namespace talven {
+namespace {
+
+// The span the theories are known to cover well: ERFA states eraEpv00's and
+// eraPlan94's errors for 1900 to 2100 (JD of 1900 January 1 and 2101
+// January 1, 0h).
+constexpr double wellCoveredFromJulianDate = 2415020.5;
+constexpr double wellCoveredUntilJulianDate = 2488434.5;
+// TT - TAI.
+constexpr double ttMinusTaiSeconds = 32.184;
+// First year of the leap-second table.
+constexpr int firstLeapSecondYear = 1960;
+// Light time for one astronomical unit, in days.
+constexpr double lightDaysPerAU = ERFA_AULT / ERFA_DAYSEC;
+
+// Delta T = TT - UT1 (seconds) before the leap-second table, after Espenak
+// and Meeus (2006, the polynomials of NASA's eclipse canon), with y the
+// year and fraction at the middle of the month.
+double DeltaTBeforeLeapSeconds(double y) {
+  if (y < 1600 || y >= 2150) {
+    const double u = (y - 1820) / 100;
+    return -20 + 32 * u * u;
+  }
+  if (y < 1700) {
+    const double t = y - 1600;
+    return 120 - 0.9808 * t - 0.01532 * t * t + t * t * t / 7129;
+  }
+  if (y < 1800) {
+    const double t = y - 1700;
+    return 8.83 + 0.1603 * t - 0.0059285 * t * t + 0.00013336 * t * t * t - t * t * t * t / 1174000;
+  }
+  if (y < 1860) {
+    const double t = y - 1800;
+    return 13.72 +
+           t * (-0.332447 +
+                t * (0.0068612 + t * (0.0041116 + t * (-0.00037436 + t * (0.0000121272 + t * (-0.0000001699 + t * 0.000000000875))))));
+  }
+  if (y < 1900) {
+    const double t = y - 1860;
+    return 7.62 + t * (0.5737 + t * (-0.251754 + t * (0.01680668 + t * (-0.0004473624 + t / 233174))));
+  }
+  if (y < 1920) {
+    const double t = y - 1900;
+    return -2.79 + t * (1.494119 + t * (-0.0598939 + t * (0.0061966 - 0.000197 * t)));
+  }
+  if (y < 1941) {
+    const double t = y - 1920;
+    return 21.20 + t * (0.84493 + t * (-0.076100 + 0.0020936 * t));
+  }
+  if (y < 1961) {
+    const double t = y - 1950;
+    return 29.07 + 0.407 * t - t * t / 233 + t * t * t / 2547;
+  }
+  if (y < 1986) {
+    const double t = y - 1975;
+    return 45.45 + 1.067 * t - t * t / 260 - t * t * t / 718;
+  }
+  if (y < 2005) {
+    const double t = y - 2000;
+    return 63.86 + t * (0.3345 + t * (-0.060374 + t * (0.0017275 + t * (0.000651814 + 0.00002373599 * t))));
+  }
+  if (y < 2050) {
+    const double t = y - 2000;
+    return 62.92 + 0.32217 * t + 0.005589 * t * t;
+  }
+  const double u = (y - 1820) / 100;
+  return -20 + 32 * u * u - 0.5628 * (2150 - y);
+}
+
+}  // namespace
+
+bool PreciseAccuracyUnknown(double julianDateUt) {
+  return !(julianDateUt >= wellCoveredFromJulianDate && julianDateUt < wellCoveredUntilJulianDate);
+}
+
+double DeltaTSeconds(double julianDateUt) {
+  int year = 0, month = 0, day = 0;
+  double fraction = 0;
+  if (eraJd2cal(julianDateUt, 0, &year, &month, &day, &fraction) != 0) {
+    // Before 4800 BC: only the long-term parabola has anything to say.
+    return DeltaTBeforeLeapSeconds(2000 + (julianDateUt - ERFA_DJ00) / 365.25);
+  }
+  if (year >= firstLeapSecondYear) {
+    // TAI - UTC; past the end of the table eraDat keeps its last value
+    // (it warns of a "dubious year", status +1, which changes nothing).
+    double taiMinusUtc = 0;
+    if (eraDat(year, month, day, fraction, &taiMinusUtc) >= 0) return ttMinusTaiSeconds + taiMinusUtc;
+  }
+  return DeltaTBeforeLeapSeconds(year + (month - 0.5) / 12);
+}
+
+PreciseEphemeris ComputePreciseEphemeris(double julianDateUt) {
+  PreciseEphemeris e;
+  e.julianDateUt = julianDateUt;
+  e.deltaTSeconds = DeltaTSeconds(julianDateUt);
+  e.julianDateTt = julianDateUt + e.deltaTSeconds / ERFA_DAYSEC;
+
+  const EarthPlace earth = EarthAt(e.julianDateTt);
+  // Light time, iterated from none; three passes settle it to well under a
+  // millisecond. Heliocentric vectors stand in for barycentric ones: the
+  // Sun moves some 60 km in the light time, 0.01" at Saturn.
+  SaturnPlace place;
+  place.earthHelioAU = earth.heliocentricAU;
+  place.earthBaryVelocityAUPerDay = earth.barycentricVelocityAUPerDay;
+  double lightTimeDays = 0;
+  for (int pass = 0; pass < 4; ++pass) {
+    place.saturnHelioAU = SaturnAt(e.julianDateTt - lightTimeDays);
+    place.geocentricAU = Sub(place.saturnHelioAU, place.earthHelioAU);
+    lightTimeDays = Norm(place.geocentricAU) * lightDaysPerAU;
+  }
+  place.lightTimeDays = lightTimeDays;
+  // Precession (IAU 2000) and nutation (IAU 2000B, 1 mas), frame bias
+  // included.
+  double precessionNutation[3][3];
+  eraPnm00b(e.julianDateTt, 0, precessionNutation);
+  FillSaturn(e, place, precessionNutation);
+
+  tass17::Phases phases;
+  const double emittedTt = e.julianDateTt - lightTimeDays;
+  tass17::ComputePhases(emittedTt, phases);
+  FillMoons(e, tass17::MoonStates(emittedTt, phases));
+  return e;
+}
+
+Vector3 OrbitPointKm(const PreciseMoon& moon, double meanLongitudeRad) {
+  tass17::MoonElements elements;
+  elements.semiMajorAxisAU = moon.semiMajorAxisKm / kmPerAU;
+  elements.k = moon.k;
+  elements.h = moon.h;
+  elements.q = moon.q;
+  elements.p = moon.p;
+  return Scale(tass17::EclipticToEquator(tass17::OrbitPointAU(elements, meanLongitudeRad)), kmPerAU);
+}
+
+std::string_view PreciseMoonName(int index) {
+  static constexpr std::string_view names[preciseMoonCount] = {"Mimas", "Enceladus", "Tethys",   "Dione",
+                                                               "Rhea",  "Titan",     "Hyperion", "Iapetus"};
+  return index >= 0 && index < preciseMoonCount ? names[index] : std::string_view{};
+}
+
+}  // namespace talven

@@ -1,0 +1,243 @@
+#include "shell/precise_records.h"
+
+#include <erfa.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+#include "ephemeris/precise_ephemeris.h"
+
+namespace talven {
+namespace {
+
+constexpr std::int64_t kMinutesPerDay = 1440;
+// Julian date of Modified Julian Day 0.
+constexpr double kModifiedJulianDateZero = 2400000.5;
+constexpr int kDoubleDigits = 17;
+// Output is gathered into blocks of this size before it is written.
+constexpr std::size_t kFlushBytes = 1 << 20;
+// Room for one record beyond the flush size: 52 numbers of at most 24
+// characters, 32 flags and the names.
+constexpr std::size_t kRecordRoom = 16384;
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+void AppendPadded(std::string& out, std::int64_t value, int width) {
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value < 0 ? -value : value);
+  const auto length = static_cast<int>(end - digits);
+  if (value < 0) out += '-';
+  for (int i = length; i < width; ++i) out += '0';
+  out.append(digits, end);
+}
+
+using Field = double PreciseEphemeris::*;
+struct Column {
+  std::string_view name;
+  Field field;
+};
+// The record's numbers about Saturn, in their order, after ut.
+constexpr Column kSaturnColumns[] = {
+    {"deltaTSeconds", &PreciseEphemeris::deltaTSeconds},
+    {"julianDate", &PreciseEphemeris::julianDateUt},
+    {"rightAscensionDeg", &PreciseEphemeris::rightAscensionDeg},
+    {"declinationDeg", &PreciseEphemeris::declinationDeg},
+    {"earthSaturnDistanceAU", &PreciseEphemeris::earthSaturnDistanceAU},
+    {"lightTimeMinutes", &PreciseEphemeris::lightTimeMinutes},
+    {"sunSaturnEarthAngleDeg", &PreciseEphemeris::sunSaturnEarthAngleDeg},
+    {"ringTiltEarthDeg", &PreciseEphemeris::ringTiltEarthDeg},
+    {"ringTiltSunDeg", &PreciseEphemeris::ringTiltSunDeg},
+    {"poleAngleDeg", &PreciseEphemeris::poleAngleDeg},
+    {"centralMeridianDeg", &PreciseEphemeris::centralMeridianDeg},
+    {"saturnAngularSizeArcsec", &PreciseEphemeris::saturnAngularSizeArcsec},
+};
+using MoonField = double PreciseMoon::*;
+struct MoonColumn {
+  std::string_view name;
+  MoonField field;
+};
+constexpr MoonColumn kMoonColumns[] = {
+    {"eastRadii", &PreciseMoon::eastRadii},   {"northRadii", &PreciseMoon::northRadii},
+    {"towardEarthRadii", &PreciseMoon::towardEarthRadii}, {"eastArcsec", &PreciseMoon::eastArcsec},
+    {"northArcsec", &PreciseMoon::northArcsec},
+};
+using MoonFlag = bool PreciseMoon::*;
+struct FlagColumn {
+  std::string_view name;
+  MoonFlag flag;
+};
+constexpr FlagColumn kFlagColumns[] = {
+    {"transiting", &PreciseMoon::transiting},
+    {"occulted", &PreciseMoon::occulted},
+    {"eclipsed", &PreciseMoon::eclipsed},
+    {"shadowOnGlobe", &PreciseMoon::shadowOnGlobe},
+};
+
+// Writes the records into one large block of characters, flushed when it is
+// full; the separators and names before each value are built once.
+class PreciseRecordWriter {
+ public:
+  PreciseRecordWriter(std::ostream& out, bool json) : out_(out), json_(json), block_(kFlushBytes + kRecordRoom) {
+    std::string header = "ut";
+    for (const Column& c : kSaturnColumns) {
+      prefixes_.push_back(json_ ? ",\"" + std::string(c.name) + "\":" : ",");
+      (header += ',') += c.name;
+    }
+    for (int m = 0; m < preciseMoonCount; ++m) {
+      const std::string moon(PreciseMoonName(m));
+      bool firstOfMoon = true;
+      const auto Add = [&](std::string_view name) {
+        if (json_) {
+          prefixes_.push_back((firstOfMoon ? (m == 0 ? ",\"moons\":{\"" : "},\"") + moon + "\":{\"" : std::string(",\"")) +
+                              std::string(name) + "\":");
+        } else {
+          prefixes_.push_back(",");
+        }
+        firstOfMoon = false;
+        ((header += ',') += moon + '.') += name;
+      };
+      for (const MoonColumn& c : kMoonColumns) Add(c.name);
+      for (const FlagColumn& c : kFlagColumns) Add(c.name);
+    }
+    if (json_) {
+      Append("[");
+    } else {
+      header += '\n';
+      Append(header);
+    }
+  }
+
+  void Write(std::string_view moment, const PreciseEphemeris& e) {
+    if (json_) {
+      Append(records_ == 0 ? "\n{\"ut\":\"" : ",\n{\"ut\":\"");
+      Append(moment);
+      Append("\"");
+    } else {
+      Append(moment);
+    }
+    std::size_t p = 0;
+    for (const Column& c : kSaturnColumns) {
+      Append(prefixes_[p++]);
+      Number(e.*c.field);
+    }
+    for (const PreciseMoon& moon : e.moons) {
+      for (const MoonColumn& c : kMoonColumns) {
+        Append(prefixes_[p++]);
+        Number(moon.*c.field);
+      }
+      for (const FlagColumn& c : kFlagColumns) {
+        Append(prefixes_[p++]);
+        const bool on = moon.*c.flag;
+        Append(json_ ? (on ? "true" : "false") : (on ? "1" : "0"));
+      }
+    }
+    Append(json_ ? "}}}" : "\n");
+    ++records_;
+    if (used_ >= kFlushBytes) Flush();
+  }
+
+  bool Finish() {
+    if (json_) Append("\n]\n");
+    Flush();
+    out_.flush();
+    return static_cast<bool>(out_);
+  }
+
+ private:
+  void Append(std::string_view text) {
+    std::memcpy(block_.data() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+
+  void Number(double value) {
+    // JSON has no NaN or infinity.
+    if (json_ && !std::isfinite(value)) {
+      Append("null");
+      return;
+    }
+    const auto [end, ec] = std::to_chars(block_.data() + used_, block_.data() + used_ + 32, value,
+                                         std::chars_format::general, kDoubleDigits);
+    used_ = static_cast<std::size_t>(end - block_.data());
+  }
+
+  void Flush() {
+    out_.write(block_.data(), static_cast<std::streamsize>(used_));
+    used_ = 0;
+  }
+
+  std::ostream& out_;
+  bool json_;
+  std::vector<char> block_;
+  std::size_t used_ = 0;
+  std::vector<std::string> prefixes_;
+  std::int64_t records_ = 0;
+};
+
+double JulianDateOfMinute(std::int64_t minute) {
+  return kModifiedJulianDateZero + static_cast<double>(minute) / static_cast<double>(kMinutesPerDay);
+}
+
+}  // namespace
+
+std::optional<std::int64_t> GregorianMinute(const UniversalMoment& moment) {
+  const auto year = static_cast<int>(moment.year);
+  const auto month = static_cast<int>(moment.month);
+  const auto day = static_cast<int>(moment.day);
+  double zero = 0, modifiedJulianDay = 0;
+  // eraCal2jd flags a day beyond the month's end (-3) but computes it all
+  // the same; only a date it takes without complaint is one.
+  if (eraCal2jd(year, month, day, &zero, &modifiedJulianDay) != 0) return std::nullopt;
+  return static_cast<std::int64_t>(modifiedJulianDay) * kMinutesPerDay + static_cast<std::int64_t>(moment.hour) * 60 +
+         static_cast<std::int64_t>(moment.minute);
+}
+
+std::string GregorianMinuteText(std::int64_t minute) {
+  const std::int64_t day = FloorDiv(minute, kMinutesPerDay);
+  const std::int64_t minuteOfDay = minute - day * kMinutesPerDay;
+  int year = 0, month = 0, dayOfMonth = 0;
+  double fraction = 0;
+  eraJd2cal(kModifiedJulianDateZero, static_cast<double>(day), &year, &month, &dayOfMonth, &fraction);
+  std::string text;
+  AppendPadded(text, year, 4);
+  text += '-';
+  AppendPadded(text, month, 2);
+  text += '-';
+  AppendPadded(text, dayOfMonth, 2);
+  text += ' ';
+  AppendPadded(text, minuteOfDay / 60, 2);
+  text += ':';
+  AppendPadded(text, minuteOfDay % 60, 2);
+  return text;
+}
+
+int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t stepMinutes, bool json,
+                        std::ostream& out, std::ostream& err) {
+  PreciseRecordWriter writer(out, json);
+  PreciseEphemerisSeries series(JulianDateOfMinute(first),
+                                static_cast<double>(stepMinutes) / static_cast<double>(kMinutesPerDay));
+  bool noted = false;
+  for (std::int64_t k = 0; k < count; ++k) {
+    const std::int64_t minute = first + k * stepMinutes;
+    const PreciseEphemeris& e = series.Next();
+    if (!noted && PreciseAccuracyUnknown(e.julianDateUt)) {
+      err << "talven ephemeris: the precise model's accuracy is not known before 1900 or after 2100 ("
+          << GregorianMinuteText(minute) << ")\n";
+      noted = true;
+    }
+    writer.Write(GregorianMinuteText(minute), e);
+  }
+  if (!writer.Finish()) {
+    err << "talven ephemeris: the output could not be written\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace talven
