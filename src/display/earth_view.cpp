@@ -1,6 +1,5 @@
 // The Earth view: Saturn as the observer's optics show it; the inverting
 // telescope's view, the one the screen was first drawn for, has south up.
-#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -147,17 +146,18 @@ bool MarkerShown(const DisplayProfile& profile, int index, const Point& at) {
 void DrawPreciseOrbit(const ProgramState& state, platform::Screen& screen, double s, const ViewTurn& turn,
                       int index, bool markerInside) {
   const DisplayProfile& profile = state.profile;
+  if (index == satelliteCount && !markerInside) return;
   const PreciseMoon& moon = state.precise.moons[static_cast<std::size_t>(index - 1)];
+  const RingFrame frame(state.precise);
   std::array<Point, 360 / kOrbitStepDeg + 1> points{};
-  double halfHeight = 0;
   for (std::size_t k = 0; k < points.size(); ++k) {
     const double longitudeRad = moon.meanLongitudeRad + static_cast<double>(k) * kOrbitStepDeg * kRadPerDeg;
-    const RingFramePoint p = ToRingFrame(state.precise, OrbitPointKm(moon, longitudeRad));
+    const RingFramePoint p = frame.Of(OrbitPointKm(moon, longitudeRad));
+    // One point beyond the half-height an inner orbit may have is enough
+    // to leave it out.
+    if (index < satelliteCount && std::fabs(p.minorKm * s / profile.pixelAspect) >= profile.yMax / 4.0) return;
     points[k] = OnScreen(profile, s, turn, p.majorKm, p.minorKm);
-    halfHeight = std::max(halfHeight, std::fabs(p.minorKm * s / profile.pixelAspect));
   }
-  const bool drawn = index < satelliteCount ? halfHeight < profile.yMax / 4.0 : markerInside;
-  if (!drawn) return;
   const double viewBottom = profile.yMax / 2.0;
   for (std::size_t k = 1; k < points.size(); ++k) {
     if (points[k].y < viewBottom && points[k - 1].y < viewBottom) {

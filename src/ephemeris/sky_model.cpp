@@ -44,10 +44,19 @@ RingFramePoint TurnByPoleAngle(const PreciseEphemeris& precise, double eastKm, d
 
 }  // namespace
 
-RingFramePoint ToRingFrame(const PreciseEphemeris& precise, const Vector3& pointKm) {
+// A point's east and north offsets turned by the pole's position angle are
+// its offsets along the sky's axes turned the same way.
+RingFrame::RingFrame(const PreciseEphemeris& precise) {
   const SkyAxes axes = AxesOfSky(precise);
-  return TurnByPoleAngle(precise, Dot(pointKm, axes.east), Dot(pointKm, axes.north));
+  const double angleRad = precise.poleAngleDeg / kDegPerRad;
+  const double c = std::cos(angleRad);
+  const double s = std::sin(angleRad);
+  major_ = Minus(Scaled(axes.east, c), Scaled(axes.north, s));
+  minor_ = {axes.east[0] * s + axes.north[0] * c, axes.east[1] * s + axes.north[1] * c,
+            axes.east[2] * s + axes.north[2] * c};
 }
+
+RingFramePoint RingFrame::Of(const Vector3& pointKm) const { return {Dot(pointKm, major_), Dot(pointKm, minor_)}; }
 
 void ApplyPreciseEphemeris(ProgramState& state, const PreciseEphemeris& precise) {
   SaturnEphemeris& e = state.ephemeris;

@@ -27,6 +27,17 @@ struct RingFramePoint {
   double majorKm = 0;
   double minorKm = 0;
 };
-RingFramePoint ToRingFrame(const PreciseEphemeris& precise, const Vector3& pointKm);
+
+// The two axes of that frame for one moment, worked out once for the many
+// points of an orbit.
+class RingFrame {
+ public:
+  explicit RingFrame(const PreciseEphemeris& precise);
+  RingFramePoint Of(const Vector3& pointKm) const;
+
+ private:
+  Vector3 major_;  // unit vectors, J2000 equator
+  Vector3 minor_;
+};
 
 }  // namespace talven
