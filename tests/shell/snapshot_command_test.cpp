@@ -254,7 +254,7 @@ int ColourAt(const std::vector<png_byte>& rgb, int x, int y) {
   return -1;
 }
 
-// A precise snapshot of a moment (UT) at a zoom level, Iapetus identified
+// A precise snapshot of a moment (UT) at a zoom level, a moon identified
 // (its marker in the first blink colour), decoded; and the precise model's
 // results for the same moment computed apart from it.
 struct PreciseShot {
@@ -263,14 +263,18 @@ struct PreciseShot {
   ProgramState start;  // the catalogue's marker sizes and colours, the profile
   float scale = 0;     // pixels per km
 
-  PreciseShot(const char* name, UniversalMoment when, int zoom, const char* orientation = "inverted") {
+  int identified = 8;
+
+  PreciseShot(const char* name, UniversalMoment when, int zoom, const char* orientation = "inverted",
+              int identify = 8)
+      : identified(identify) {
     const fs::path dir = test::FreshDirectory(std::string("snapshot-precise-") + name);
     char moment[32];
     std::snprintf(moment, sizeof moment, "%04d-%02d-%02d %02d:%02d", static_cast<int>(when.year),
                   static_cast<int>(when.month), static_cast<int>(when.day), static_cast<int>(when.hour),
                   static_cast<int>(when.minute));
     const CommandRun run = Snapshot({"--ut", moment, "--offset", "0", "--model", "precise", "--orientation",
-                                     orientation, "--zoom", std::to_string(zoom), "--identify", "8", "-o",
+                                     orientation, "--zoom", std::to_string(zoom), "--identify", std::to_string(identify), "-o",
                                      (dir / "s.png").string()});
     EXPECT_EQ(run.code, 0) << run.err;
     rgb = DecodePng(dir / "s.png");
@@ -295,7 +299,7 @@ struct PreciseShot {
     return {static_cast<float>(319.5 + major), static_cast<float>(std::floor(minor) + 119.75)};
   }
   int MarkerColour(int index) const {
-    return index == 8 ? AsIndex(start.view.blinkAltColour) : AsIndex(start.catalogue[index].markerColour);
+    return index == identified ? AsIndex(start.view.blinkAltColour) : AsIndex(start.catalogue[index].markerColour);
   }
   std::pair<float, float> MoonPlace(int index) const {
     const PreciseMoon& m = sky.moons[static_cast<std::size_t>(index - 1)];
@@ -347,10 +351,11 @@ TEST(SnapshotCommand, PreciseMarkersLieWhereTheModelsOffsetsPutThem) {
 
 TEST(SnapshotCommand, PreciseMoonsInFrontOfBehindAndInTheShadowOfTheGlobe) {
   constexpr int kWhite = 15, kLightGrey = 7, kDarkGrey = 8, kBlack = 0;
-  // 13 April 2025, 16:16 UT: Titan crosses the southern half of the disc,
-  // its shadow falls on the northern half, near the equator.
+  // The moments tools/find_precise_moments.cpp finds.
+  // 13 April 2025, 16:17 UT: Titan crosses the northern half of the disc,
+  // its shadow falls near the equator, to the west.
   {
-    const PreciseShot shot("transit", {2025, 4, 13, 16, 16}, 1);
+    const PreciseShot shot("transit", {2025, 4, 13, 16, 17}, 1);
     ASSERT_FALSE(shot.rgb.empty());
     const PreciseMoon& titan = shot.sky.moons[5];
     ASSERT_TRUE(titan.transiting && titan.shadowOnGlobe);
@@ -364,24 +369,27 @@ TEST(SnapshotCommand, PreciseMoonsInFrontOfBehindAndInTheShadowOfTheGlobe) {
     EXPECT_EQ(shot.MarkerPixel(6, {shadow.first - 1, shadow.second}), kLightGrey);
     EXPECT_EQ(shot.MarkerPixel(6, {shadow.first + 2, shadow.second}), kLightGrey);
   }
-  // 8 January 2024, 19:15 UT: Mimas behind the globe, half a radius from
-  // its centre: the disc is whole there.
+  // 23 July 2007, 16:30 UT: Iapetus, out of the ring plane, behind the
+  // globe's northern half, which the view does not paint over after the
+  // markers (the rings' near side crosses it): the disc is whole there.
+  // Mimas identified, so that no blink could show it either.
   {
-    const PreciseShot shot("occultation", {2024, 1, 8, 19, 15}, 1);
+    const PreciseShot shot("occultation", {2007, 7, 23, 16, 30}, 1, "inverted", 1);
     ASSERT_FALSE(shot.rgb.empty());
-    ASSERT_TRUE(shot.sky.moons[0].occulted);
-    const auto at = shot.MoonPlace(1);
-    EXPECT_EQ(shot.MarkerPixel(1, at), kLightGrey);
+    ASSERT_TRUE(shot.sky.moons[7].occulted);
+    const auto at = shot.MoonPlace(8);
+    ASSERT_GT(at.second, 119.75f + 10);
+    EXPECT_EQ(shot.MarkerPixel(8, at), kLightGrey);
   }
-  // 16 October 2024, 18:20 UT: Rhea in Saturn's shadow beyond the globe's
-  // eastern limb, a dark grey marker; ten minutes before it leaves it.
+  // 12 October 2024, 5:51 UT: Rhea in Saturn's shadow beyond the globe's
+  // eastern limb, a dark grey marker; out of it by 6:30.
   {
-    const PreciseShot shot("eclipse", {2024, 10, 16, 18, 20}, 1);
+    const PreciseShot shot("eclipse", {2024, 10, 12, 5, 51}, 1);
     ASSERT_FALSE(shot.rgb.empty());
     ASSERT_TRUE(shot.sky.moons[4].eclipsed && !shot.sky.moons[4].occulted);
     const auto at = shot.MoonPlace(5);
     EXPECT_EQ(shot.MarkerPixel(5, at), kDarkGrey);
-    const PreciseShot later("eclipse-over", {2024, 10, 16, 19, 0}, 1);
+    const PreciseShot later("eclipse-over", {2024, 10, 12, 6, 30}, 1);
     ASSERT_FALSE(later.sky.moons[4].eclipsed);
     EXPECT_EQ(later.MarkerPixel(5, later.MoonPlace(5)), kWhite);
   }
