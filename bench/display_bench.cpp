@@ -39,7 +39,8 @@ void BM_DrawViewsZoomOneWithOrbits(benchmark::State& bench) { DrawObservationScr
 BENCHMARK(BM_DrawViewsZoomOneWithOrbits)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The same two in the precise model: every moon at its true place, and at
-// zoom level 1 eight true orbits of 181 points each.
+// zoom level 1 the true orbits, 181 points each, of the four moons whose
+// orbits fit the view (the next three given up part way round).
 void BM_DrawViewsPreciseAtStartUp(benchmark::State& bench) {
   DrawObservationScreen(bench, 5, 0, talven::SkyModel::Precise);
 }
