@@ -284,27 +284,33 @@ int main(int argc, char** argv) {
         << "},\n";
   }
   out << "};\n\n";
-  // Terms grouped by moon and element, in the file's order; the series
-  // table gives each group's range. The librations are listed apart.
+  // Terms grouped by moon and element, the long-period ones first, each in
+  // the file's order; the series table gives each group's range and where
+  // its long-period terms end. The librations are listed apart as well.
   out << "const Term terms[termCount] = {\n";
-  std::array<std::array<std::array<int, 2>, kElements>, kMoons> range{};
+  std::array<std::array<std::array<int, 3>, kElements>, kMoons> range{};
   int index = 0;
   for (int m = 0; m < kMoons; ++m) {
     for (int e = 0; e < kElements; ++e) {
       range[m][e][0] = index;
-      for (const Term& t : terms) {
-        if (t.moon != m || t.element != e) continue;
-        out << "    {" << AmplitudeParts(t) << ", " << frequencyOf[KeyOf(t)] << "},\n";
-        ++index;
+      for (bool longPeriod : {true, false}) {
+        for (const Term& t : terms) {
+          if (t.moon != m || t.element != e || t.longPeriod != longPeriod) continue;
+          out << "    {" << AmplitudeParts(t) << ", " << frequencyOf[KeyOf(t)] << "},\n";
+          ++index;
+        }
+        if (longPeriod) range[m][e][1] = index;
       }
-      range[m][e][1] = index;
+      range[m][e][2] = index;
     }
   }
   out << "};\n\n";
   out << "const SeriesRange series[moonCount][elementCount] = {\n";
   for (int m = 0; m < kMoons; ++m) {
     out << "    {";
-    for (int e = 0; e < kElements; ++e) out << (e ? ", " : "") << "{" << range[m][e][0] << ", " << range[m][e][1] << "}";
+    for (int e = 0; e < kElements; ++e) {
+      out << (e ? ", " : "") << "{" << range[m][e][0] << ", " << range[m][e][1] << ", " << range[m][e][2] << "}";
+    }
     out << "},\n";
   }
   out << "};\n\n";

@@ -11,6 +11,7 @@
 #include <erfam.h>
 
 #include <cmath>
+#include <limits>
 
 #include "ephemeris/planets.h"
 #include "ephemeris/precise_geometry.h"
@@ -32,12 +33,24 @@ constexpr int firstLeapSecondYear = 1960;
 constexpr double lightDaysPerAU = ERFA_AULT / ERFA_DAYSEC;
 
 // Delta T = TT - UT1 (seconds) before the leap-second table, after Espenak
-// and Meeus (2006, the polynomials of NASA's eclipse canon), with y the
-// year and fraction at the middle of the month.
+// and Meeus (2006, the polynomials of NASA's Five Millennium Canon of Solar
+// Eclipses), with y the year and fraction at the middle of the month. The
+// pieces join within a second; their later pieces (1961 on) are never
+// needed here, the table taking over in 1960.
 double DeltaTBeforeLeapSeconds(double y) {
-  if (y < 1600 || y >= 2150) {
+  if (y < -500) {
     const double u = (y - 1820) / 100;
     return -20 + 32 * u * u;
+  }
+  if (y < 500) {
+    const double u = y / 100;
+    return 10583.6 +
+           u * (-1014.41 + u * (33.78311 + u * (-5.952053 + u * (-0.1798452 + u * (0.022174192 + u * 0.0090316521)))));
+  }
+  if (y < 1600) {
+    const double u = (y - 1000) / 100;
+    return 1574.2 +
+           u * (-556.01 + u * (71.23472 + u * (0.319781 + u * (-0.8503463 + u * (-0.005050998 + u * 0.0083572073)))));
   }
   if (y < 1700) {
     const double t = y - 1600;
@@ -65,24 +78,8 @@ double DeltaTBeforeLeapSeconds(double y) {
     const double t = y - 1920;
     return 21.20 + t * (0.84493 + t * (-0.076100 + 0.0020936 * t));
   }
-  if (y < 1961) {
-    const double t = y - 1950;
-    return 29.07 + 0.407 * t - t * t / 233 + t * t * t / 2547;
-  }
-  if (y < 1986) {
-    const double t = y - 1975;
-    return 45.45 + 1.067 * t - t * t / 260 - t * t * t / 718;
-  }
-  if (y < 2005) {
-    const double t = y - 2000;
-    return 63.86 + t * (0.3345 + t * (-0.060374 + t * (0.0017275 + t * (0.000651814 + 0.00002373599 * t))));
-  }
-  if (y < 2050) {
-    const double t = y - 2000;
-    return 62.92 + 0.32217 * t + 0.005589 * t * t;
-  }
-  const double u = (y - 1820) / 100;
-  return -20 + 32 * u * u - 0.5628 * (2150 - y);
+  const double t = y - 1950;
+  return 29.07 + 0.407 * t - t * t / 233 + t * t * t / 2547;
 }
 
 }  // namespace
@@ -92,6 +89,8 @@ bool PreciseAccuracyUnknown(double julianDateUt) {
 }
 
 double DeltaTSeconds(double julianDateUt) {
+  // ERFA's calendar takes no NaN or infinity.
+  if (!std::isfinite(julianDateUt)) return std::numeric_limits<double>::quiet_NaN();
   int year = 0, month = 0, day = 0;
   double fraction = 0;
   if (eraJd2cal(julianDateUt, 0, &year, &month, &day, &fraction) != 0) {
@@ -107,31 +106,39 @@ double DeltaTSeconds(double julianDateUt) {
   return DeltaTBeforeLeapSeconds(year + (month - 0.5) / 12);
 }
 
-PreciseEphemeris ComputePreciseEphemeris(double julianDateUt) {
-  PreciseEphemeris e;
-  e.julianDateUt = julianDateUt;
-  e.deltaTSeconds = DeltaTSeconds(julianDateUt);
-  e.julianDateTt = julianDateUt + e.deltaTSeconds / ERFA_DAYSEC;
-
-  const EarthPlace earth = EarthAt(e.julianDateTt);
+SaturnPlace LocateSaturn(double julianDateTt) {
+  const EarthPlace earth = EarthAt(julianDateTt);
   // Light time, iterated from none; three passes settle it to well under a
   // millisecond. Heliocentric vectors stand in for barycentric ones: the
   // Sun moves some 60 km in the light time, 0.01" at Saturn.
   SaturnPlace place;
   place.earthHelioAU = earth.heliocentricAU;
   place.earthBaryVelocityAUPerDay = earth.barycentricVelocityAUPerDay;
-  double lightTimeDays = 0;
-  for (int pass = 0; pass < 4; ++pass) {
-    place.saturnHelioAU = SaturnAt(e.julianDateTt - lightTimeDays);
+  for (int pass = 0; pass < 3; ++pass) {
+    place.saturnHelioAU = SaturnAt(julianDateTt - place.lightTimeDays);
     place.geocentricAU = Sub(place.saturnHelioAU, place.earthHelioAU);
-    lightTimeDays = Norm(place.geocentricAU) * lightDaysPerAU;
+    place.lightTimeDays = Norm(place.geocentricAU) * lightDaysPerAU;
   }
-  place.lightTimeDays = lightTimeDays;
+  return place;
+}
+
+void PrecessionNutation(double julianDateTt, double matrix[3][3]) {
   // Precession (IAU 2000) and nutation (IAU 2000B, 1 mas), frame bias
   // included.
+  eraPnm00b(julianDateTt, 0, matrix);
+}
+
+PreciseEphemeris ComputePreciseEphemeris(double julianDateUt) {
+  PreciseEphemeris e;
+  e.julianDateUt = julianDateUt;
+  e.deltaTSeconds = DeltaTSeconds(julianDateUt);
+  e.julianDateTt = julianDateUt + e.deltaTSeconds / ERFA_DAYSEC;
+
+  const SaturnPlace place = LocateSaturn(e.julianDateTt);
   double precessionNutation[3][3];
-  eraPnm00b(e.julianDateTt, 0, precessionNutation);
+  PrecessionNutation(e.julianDateTt, precessionNutation);
   FillSaturn(e, place, precessionNutation);
+  const double lightTimeDays = place.lightTimeDays;
 
   tass17::Phases phases;
   const double emittedTt = e.julianDateTt - lightTimeDays;

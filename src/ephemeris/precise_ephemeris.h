@@ -1,6 +1,7 @@
-// The sky as it is: Saturn from ERFA, its eight moons from the TASS 1.7
-// theory, with light time, for one moment in UTC. A model of its own beside
-// the compact one (saturn_ephemeris.h), which it leaves untouched.
+// The sky as it is: the Earth from ERFA, Saturn from VSOP87, its eight moons
+// from the TASS 1.7 theory, with light time, for one moment in UTC. A model
+// of its own beside the compact one (saturn_ephemeris.h), which it leaves
+// untouched.
 //
 // Frames: vectors and the sky offsets eastRadii/northRadii are on the axes of
 // the mean equator and equinox of J2000; right ascension and declination are

@@ -52,19 +52,19 @@ SkyAxes AxesAt(const Vector3& toward) {
 
 }  // namespace
 
-GlobeSight SightOfGlobe(const Vector3& pointKm, const Vector3& direction, const Vector3& pole) {
-  const Vector3 d = Stretched(pointKm, pole);
-  const Vector3 s = Unit(Stretched(direction, pole));
+namespace {
+
+// The sight of a stretched point along a stretched unit direction.
+GlobeSight Sight(const Vector3& stretchedKm, const Vector3& stretchedDirection) {
   GlobeSight sight;
-  sight.alongKm = Dot(d, s);
-  sight.offAxisKm = Norm(Sub(d, Scale(s, sight.alongKm)));
+  sight.alongKm = Dot(stretchedKm, stretchedDirection);
+  sight.offAxisKm = std::sqrt(std::max(0.0, Dot(stretchedKm, stretchedKm) - sight.alongKm * sight.alongKm));
   return sight;
 }
 
-std::optional<Vector3> ShadowOnGlobeKm(const Vector3& moonKm, const Vector3& sunToSaturn, const Vector3& earthToSaturn,
-                                        const Vector3& pole) {
-  const Vector3 d = Stretched(moonKm, pole);
-  const Vector3 s = Unit(Stretched(sunToSaturn, pole));
+// The shadow's point from stretched vectors: the moon, the unit direction
+// of the sunlight and the direction from the Earth.
+std::optional<Vector3> Shadow(const Vector3& d, const Vector3& s, const Vector3& fromEarth, const Vector3& pole) {
   const double along = Dot(d, s);
   const double offAxis2 = Dot(d, d) - along * along;
   const double r2 = saturnEquatorialRadiusKm * saturnEquatorialRadiusKm;
@@ -73,8 +73,19 @@ std::optional<Vector3> ShadowOnGlobeKm(const Vector3& moonKm, const Vector3& sun
   const Vector3 hit = Add(d, Scale(s, -along - std::sqrt(r2 - offAxis2)));
   // Seen from the Earth when it lies on the hemisphere facing it; the
   // stretch keeps that, being linear.
-  if (Dot(hit, Stretched(earthToSaturn, pole)) >= 0) return std::nullopt;
+  if (Dot(hit, fromEarth) >= 0) return std::nullopt;
   return Unstretched(hit, pole);
+}
+
+}  // namespace
+
+GlobeSight SightOfGlobe(const Vector3& pointKm, const Vector3& direction, const Vector3& pole) {
+  return Sight(Stretched(pointKm, pole), Unit(Stretched(direction, pole)));
+}
+
+std::optional<Vector3> ShadowOnGlobeKm(const Vector3& moonKm, const Vector3& sunToSaturn, const Vector3& earthToSaturn,
+                                        const Vector3& pole) {
+  return Shadow(Stretched(moonKm, pole), Unit(Stretched(sunToSaturn, pole)), Stretched(earthToSaturn, pole), pole);
 }
 
 Vector3 SaturnPoleAt(double julianDateTt) {
@@ -143,6 +154,8 @@ void FillMoons(PreciseEphemeris& e, const std::array<tass17::MoonState, 8>& stat
   const Vector3& u = e.earthToSaturn;
   const SkyAxes axes = AxesAt(u);
   const double distanceKm = e.earthSaturnDistanceAU * kmPerAU;
+  const Vector3 fromEarth = Unit(Stretched(u, e.pole));
+  const Vector3 fromSun = Unit(Stretched(e.sunToSaturn, e.pole));
   for (int m = 0; m < preciseMoonCount; ++m) {
     const tass17::MoonState& s = states[m];
     PreciseMoon& moon = e.moons[m];
@@ -160,11 +173,12 @@ void FillMoons(PreciseEphemeris& e, const std::array<tass17::MoonState, 8>& stat
     moon.towardEarthRadii = -Dot(dKm, u) / saturnEquatorialRadiusKm;
     moon.eastArcsec = eastKm / distanceKm * ERFA_DR2AS;
     moon.northArcsec = northKm / distanceKm * ERFA_DR2AS;
-    const GlobeSight fromEarth = SightOfGlobe(dKm, u, e.pole);
-    moon.occulted = fromEarth.Covered();
-    moon.transiting = fromEarth.InFront();
-    moon.eclipsed = SightOfGlobe(dKm, e.sunToSaturn, e.pole).Covered();
-    const std::optional<Vector3> shadow = ShadowOnGlobeKm(dKm, e.sunToSaturn, u, e.pole);
+    const Vector3 stretched = Stretched(dKm, e.pole);
+    const GlobeSight seen = Sight(stretched, fromEarth);
+    moon.occulted = seen.Covered();
+    moon.transiting = seen.InFront();
+    moon.eclipsed = Sight(stretched, fromSun).Covered();
+    const std::optional<Vector3> shadow = Shadow(stretched, fromSun, fromEarth, e.pole);
     moon.shadowOnGlobe = shadow.has_value();
     moon.shadowEastRadii = shadow ? Dot(*shadow, axes.east) / saturnEquatorialRadiusKm : 0;
     moon.shadowNorthRadii = shadow ? Dot(*shadow, axes.north) / saturnEquatorialRadiusKm : 0;

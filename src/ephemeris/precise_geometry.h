@@ -58,6 +58,11 @@ struct SaturnPlace {
   Vector3 earthBaryVelocityAUPerDay{};
   double lightTimeDays = 0;
 };
+// The Earth at a moment in TT and Saturn where the light left it.
+SaturnPlace LocateSaturn(double julianDateTt);
+// The matrix from the J2000 mean equator (ICRS) to the true equator and
+// equinox of date.
+void PrecessionNutation(double julianDateTt, double matrix[3][3]);
 void FillSaturn(PreciseEphemeris& e, const SaturnPlace& place, const double precessionNutation[3][3]);
 
 // The moons' offsets and flags from their Saturn-centred states (J2000

@@ -26,16 +26,27 @@ struct Sums {
   double sine = 0;
 };
 
+// Sums A cos(phase + w) and A sin(phase + w) of one term into c and s.
+inline void AddTerm(const Term& term, const Phases& phases, double& c, double& s) {
+  const double cf = phases.cosine[term.frequency];
+  const double sf = phases.sine[term.frequency];
+  c += term.amplitudeCos * cf - term.amplitudeSin * sf;
+  s += term.amplitudeSin * cf + term.amplitudeCos * sf;
+}
+
+// Four partial sums, so that the additions of consecutive terms need not
+// wait for each other.
 Sums SumSeries(const SeriesRange& range, const Phases& phases) {
-  Sums s;
-  for (int i = range.begin; i < range.end; ++i) {
-    const Term& term = terms[i];
-    const double c = phases.cosine[term.frequency];
-    const double sn = phases.sine[term.frequency];
-    s.cosine += term.amplitudeCos * c - term.amplitudeSin * sn;
-    s.sine += term.amplitudeSin * c + term.amplitudeCos * sn;
+  double c0 = 0, c1 = 0, c2 = 0, c3 = 0, s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+  int i = range.begin;
+  for (; i + 4 <= range.end; i += 4) {
+    AddTerm(terms[i], phases, c0, s0);
+    AddTerm(terms[i + 1], phases, c1, s1);
+    AddTerm(terms[i + 2], phases, c2, s2);
+    AddTerm(terms[i + 3], phases, c3, s3);
   }
-  return s;
+  for (; i < range.end; ++i) AddTerm(terms[i], phases, c0, s0);
+  return {(c0 + c1) + (c2 + c3), (s0 + s1) + (s2 + s3)};
 }
 
 double TimeOf(int moon, const TimeArguments& t) { return moon == hyperion ? t.days : t.years; }
@@ -68,15 +79,34 @@ Vector3 OrbitPlaneToEquator(double x, double y, double q, double p) {
   return {(1 - 2 * p * p) * x + 2 * p * q * y, 2 * p * q * x + (1 - 2 * q * q) * y, g * (q * y - p * x)};
 }
 
-// Eccentric longitude F from lambda = F - k sin F + h cos F (Newton).
-double EccentricLongitude(double lambda, double k, double h) {
-  double f = lambda;
+// Eccentric longitude F from lambda = F - k sin F + h cos F, by Newton's
+// method from F = lambda, with its cosine and sine. The steps are small
+// (about e, and then far smaller), so the cosine and sine follow by angle
+// addition, with the step's own from their series to the eighth power,
+// exact to rounding below 0.02 rad; a larger step (Hyperion's first, e =
+// 0.1) calls cos and sin again.
+struct Eccentric {
+  double f, cosF, sinF;
+};
+Eccentric EccentricLongitude(double lambda, double k, double h) {
+  Eccentric e{lambda, std::cos(lambda), std::sin(lambda)};
   for (int i = 0; i < 12; ++i) {
-    const double step = (lambda - f + k * std::sin(f) - h * std::cos(f)) / (1 - k * std::cos(f) - h * std::sin(f));
-    f += step;
+    const double step = (lambda - e.f + k * e.sinF - h * e.cosF) / (1 - k * e.cosF - h * e.sinF);
+    e.f += step;
+    if (std::fabs(step) < 0.02) {
+      const double d2 = step * step;
+      const double cd = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30));
+      const double sd = step * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
+      const double c = e.cosF * cd - e.sinF * sd;
+      e.sinF = e.sinF * cd + e.cosF * sd;
+      e.cosF = c;
+    } else {
+      e.cosF = std::cos(e.f);
+      e.sinF = std::sin(e.f);
+    }
     if (std::fabs(step) < 1e-15) break;
   }
-  return f;
+  return e;
 }
 
 struct PlaneState {
@@ -84,8 +114,8 @@ struct PlaneState {
 };
 
 PlaneState InOrbitPlane(const MoonElements& e, double meanLongitudeRad) {
-  const double f = EccentricLongitude(meanLongitudeRad, e.k, e.h);
-  const double cf = std::cos(f), sf = std::sin(f);
+  const Eccentric f = EccentricLongitude(meanLongitudeRad, e.k, e.h);
+  const double cf = f.cosF, sf = f.sinF;
   const double beta = 1 / (1 + std::sqrt(1 - e.k * e.k - e.h * e.h));
   const double fDot = e.meanMotionRadPerDay / (1 - e.k * cf - e.h * sf);
   const double a = e.semiMajorAxisAU;
@@ -129,26 +159,37 @@ void ComputePhases(double julianDateTdb, Phases& phases) {
 }
 
 std::array<MoonState, 8> MoonStates(double julianDateTdb, const Phases& phases) {
+  std::array<SeriesSums, 8> sums{};
+  for (int m = 0; m < moonCount; ++m) {
+    sums[m].n = SumSeries(series[m][elementN], phases).cosine;
+    sums[m].lambda = SumSeries(series[m][elementLambda], phases).sine;
+    const Sums z = SumSeries(series[m][elementZ], phases);
+    const Sums zeta = SumSeries(series[m][elementZeta], phases);
+    sums[m].k = z.cosine;
+    sums[m].h = z.sine;
+    sums[m].q = zeta.cosine;
+    sums[m].p = zeta.sine;
+  }
+  return MoonStatesFromSums(julianDateTdb, sums);
+}
+
+std::array<MoonState, 8> MoonStatesFromSums(double julianDateTdb, const std::array<SeriesSums, 8>& sums) {
   const TimeArguments t = TimeArgumentsAt(julianDateTdb);
-  const Rotation toEcliptic = EquatorToEcliptic();
+  static const Rotation toEcliptic = EquatorToEcliptic();
   std::array<MoonState, 8> states{};
   for (int m = 0; m < moonCount; ++m) {
     const MoonConstants& c = moonConstants[m];
     MoonElements& e = states[m].elements;
-    const Sums n = SumSeries(series[m][elementN], phases);
-    const Sums lambda = SumSeries(series[m][elementLambda], phases);
-    const Sums z = SumSeries(series[m][elementZ], phases);
-    const Sums zeta = SumSeries(series[m][elementZeta], phases);
-    e.meanMotionRadPerDay = c.meanMotionRadPerDay * (1 + c.nConstant + n.cosine);
+    e.meanMotionRadPerDay = c.meanMotionRadPerDay * (1 + c.nConstant + sums[m].n);
     // Kepler's third law with the Gaussian constant, in AU and days.
     e.semiMajorAxisAU = std::cbrt(gaussK * gaussK * (1 + 1 / c.inverseMass) /
                                   (saturnInverseMass * e.meanMotionRadPerDay * e.meanMotionRadPerDay));
-    const double meanLongitude = c.lambda0Rad + c.lambdaRateRadPerUnit * TimeOf(m, t) + lambda.sine;
+    const double meanLongitude = c.lambda0Rad + c.lambdaRateRadPerUnit * TimeOf(m, t) + sums[m].lambda;
     e.meanLongitudeRad = meanLongitude - twoPi * std::floor(meanLongitude / twoPi);
-    e.k = z.cosine;
-    e.h = z.sine;
-    e.q = zeta.cosine;
-    e.p = zeta.sine;
+    e.k = sums[m].k;
+    e.h = sums[m].h;
+    e.q = sums[m].q;
+    e.p = sums[m].p;
     const PlaneState s = InOrbitPlane(e, e.meanLongitudeRad);
     states[m].positionAU = Apply(toEcliptic, OrbitPlaneToEquator(s.x, s.y, e.q, e.p));
     states[m].velocityAUPerDay = Apply(toEcliptic, OrbitPlaneToEquator(s.vx, s.vy, e.q, e.p));
@@ -162,8 +203,8 @@ Vector3 OrbitPointAU(const MoonElements& elements, double meanLongitudeRad) {
 }
 
 Vector3 EclipticToEquator(const Vector3& v) {
-  const double ce = std::cos(obliquityJ2000Arcsec * radiansPerArcsec);
-  const double se = std::sin(obliquityJ2000Arcsec * radiansPerArcsec);
+  static const double ce = std::cos(obliquityJ2000Arcsec * radiansPerArcsec);
+  static const double se = std::sin(obliquityJ2000Arcsec * radiansPerArcsec);
   return {v[0], ce * v[1] - se * v[2], se * v[1] + ce * v[2]};
 }
 

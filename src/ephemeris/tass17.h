@@ -58,6 +58,13 @@ struct MoonState {
 // moment.
 std::array<MoonState, 8> MoonStates(double julianDateTdb, const Phases& phases);
 
+// The sums of a moon's four series: n's cosines, lambda's sines, z's and
+// zeta's cosines and sines.
+struct SeriesSums {
+  double n = 0, lambda = 0, k = 0, h = 0, q = 0, p = 0;
+};
+std::array<MoonState, 8> MoonStatesFromSums(double julianDateTdb, const std::array<SeriesSums, 8>& sums);
+
 // The position (J2000 ecliptic, AU) on the orbit of the given elements at
 // another mean longitude.
 Vector3 OrbitPointAU(const MoonElements& elements, double meanLongitudeRad);

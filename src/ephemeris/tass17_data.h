@@ -46,8 +46,10 @@ struct Term {
   int frequency;
 };
 
+// A series' terms in terms: [begin, end), the long-period ones (group L)
+// first, up to longEnd.
 struct SeriesRange {
-  int begin, end;  // into terms
+  int begin, longEnd, end;
 };
 
 // A long-period term of a moon's mean longitude: the librations DLj are

@@ -220,12 +220,16 @@ std::string GregorianMinuteText(std::int64_t minute) {
 int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t stepMinutes, bool json,
                         std::ostream& out, std::ostream& err) {
   PreciseRecordWriter writer(out, json);
+  // One moment is computed alone; a range by the series, within 1e-6 radii
+  // of that.
   PreciseEphemerisSeries series(JulianDateOfMinute(first),
                                 static_cast<double>(stepMinutes) / static_cast<double>(kMinutesPerDay));
+  PreciseEphemeris alone;
+  if (count == 1) alone = ComputePreciseEphemeris(JulianDateOfMinute(first));
   bool noted = false;
   for (std::int64_t k = 0; k < count; ++k) {
     const std::int64_t minute = first + k * stepMinutes;
-    const PreciseEphemeris& e = series.Next();
+    const PreciseEphemeris& e = count == 1 ? alone : series.Next();
     if (!noted && PreciseAccuracyUnknown(e.julianDateUt)) {
       err << "talven ephemeris: the precise model's accuracy is not known before 1900 or after 2100 ("
           << GregorianMinuteText(minute) << ")\n";
