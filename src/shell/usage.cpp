@@ -42,7 +42,7 @@ std::string UsageText() {
          "                  [--identify 1-8] [--screen observation|table] -o FILE.png\n"
          "                  [--text FILE.txt] [VIEW OPTIONS]\n"
          "                         draw a screen without a window and save it\n"
-         "  talven table [--ut \"YYYY-MM-DD HH:MM\"] [--offset HOURS] [--model M]\n"
+         "  talven table [--ut \"YYYY-MM-DD HH:MM\"] [--offset HOURS] [VIEW OPTIONS]\n"
          "                         print the data page as text\n"
          "  talven --help          this text\n"
          "  talven --version       the version\n"
