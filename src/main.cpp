@@ -4,6 +4,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/screen.h"
@@ -22,10 +23,20 @@ int RunWindowSession(const std::vector<std::string>& args) {
   // Each option at most once, then their values.
   std::optional<std::string> clockText;
   std::optional<std::string> scaleText;
+  std::optional<std::string> modelText;
+  std::optional<std::string> orientationText;
   std::optional<std::string> paletteText;
-  const talven::CommandOption known[] = {{"--clock", &clockText}, {"--scale", &scaleText}, {"--palette", &paletteText}};
+  const talven::CommandOption known[] = {{"--clock", &clockText},
+                                         {"--scale", &scaleText},
+                                         {"--model", &modelText},
+                                         {"--orientation", &orientationText},
+                                         {"--palette", &paletteText}};
   std::string error = talven::SortArguments(args, known);
-  talven::GivenChoices choices;
+  talven::SessionChoices choices;
+  if (error.empty() && modelText) choices.model = talven::ParseModelOption(*modelText, error);
+  if (error.empty() && orientationText) {
+    choices.orientation = talven::ParseOrientationOption(*orientationText, error);
+  }
   if (error.empty() && paletteText) choices.palette = talven::ParsePaletteOption(*paletteText, error);
   std::vector<std::string> given;
   if (clockText) given.insert(given.end(), {"--clock", *clockText});
@@ -78,8 +89,17 @@ int RunCommandLine(const std::vector<std::string>& args) {
   if (first == "events") return talven::RunEventsCommand(rest, std::cout, std::cerr);
   if (first == "chart") return talven::RunChartCommand(rest, std::cout, std::cerr);
   if (first == "--headless") return talven::RunHeadlessCommand(rest, std::cout, std::cerr);
-  if (first.empty() || first == "--clock" || first == "--scale" || first == "--palette" ||
-      first.starts_with("--palette=")) {
+  // The window's own options; the display choices may also be given as
+  // "--name=VALUE".
+  const auto isChoiceOption = [&first] {
+    for (const std::string_view name : {"--model", "--orientation", "--palette"}) {
+      if (first == name || (first.starts_with(name) && first.size() > name.size() && first[name.size()] == '=')) {
+        return true;
+      }
+    }
+    return false;
+  };
+  if (first.empty() || first == "--clock" || first == "--scale" || isChoiceOption()) {
     return RunWindowSession(args);
   }
   std::cerr << "talven: unknown command or option " << talven::Quoted(first) << "; see talven --help\n";

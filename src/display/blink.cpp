@@ -12,7 +12,8 @@ void DrawBlinkPhase(const ProgramState& state, platform::Screen& screen) {
   const SatelliteRecord& moon = state.catalogue[k];
   // The Earth-view marker only while it lies in the upper half of the
   // screen; the polar one only while the polar view fits the moon's orbit.
-  if (moon.screenY[EarthView] < state.profile.yMax / 2) {
+  // A moon behind the globe has no marker to blink.
+  if (moon.screenY[EarthView] < state.profile.yMax / 2 && AsIndex(moon.occulted) == 0) {
     platform::DrawEllipse(screen, moon.screenX[EarthView], moon.screenY[EarthView], moon.markerRadius,
                           view.blinkColour);
   }

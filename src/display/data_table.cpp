@@ -51,16 +51,24 @@ void DrawDataTable(ProgramState& state, platform::Screen& screen) {
   screen.PrintUsing("                Sun-Saturn-Earth Angle : ###.##!", {ephemeris.sunSaturnEarthAngleDeg, degree},
                     LineEnd::End);
   const double distanceAU = ephemeris.earthSaturnDistanceAU;
+  // The compact model leaves the light time and the angular sizes to this
+  // page, which takes them from the distance by its round constants; the
+  // precise model computes them for the moment itself, Saturn's size for its
+  // own equatorial radius.
+  const bool precise = state.choices.model == SkyModel::Precise;
+  const float lightTimeMinutes = precise ? static_cast<float>(state.precise.lightTimeMinutes)
+                                         : static_cast<float>(distanceAU * kLightMinutesPerAU);
   screen.PrintUsing("     Distance between Saturn and Earth : ###.## AU = #### million miles",
                     {ephemeris.earthSaturnDistanceAU, static_cast<float>(distanceAU * kMillionMilesPerAU)},
                     LineEnd::End);
   screen.PrintUsing("       Light time from Saturn to Earth : ###.## minutes",
-                    {static_cast<float>(distanceAU * kLightMinutesPerAU)}, LineEnd::End);
+                    {lightTimeMinutes}, LineEnd::End);
 
-  ephemeris.saturnAngularSizeArcsec = SaturnAngularSizeArcsec(ephemeris.earthSaturnDistanceAU);
+  if (!precise) ephemeris.saturnAngularSizeArcsec = SaturnAngularSizeArcsec(ephemeris.earthSaturnDistanceAU);
+  const double globeRadiusKm = precise ? saturnEquatorialRadiusKm : saturnRadiusKm;
   // The rings' outer diameter in arcsec, and the same foreshortened by the
   // tilt; the minor size is never negative, whichever face is turned to us.
-  const double ringToGlobe = static_cast<double>(ringAOuterKm) * ephemeris.saturnAngularSizeArcsec / saturnRadiusKm;
+  const double ringToGlobe = static_cast<double>(ringAOuterKm) * ephemeris.saturnAngularSizeArcsec / globeRadiusKm;
   const float majorRingSizeArcsec = static_cast<float>(ringToGlobe);
   const float minorRingSizeArcsec = static_cast<float>(std::fabs(
       ringToGlobe * std::sin(static_cast<double>(ephemeris.ringTiltEarthDeg) * degToRad)));

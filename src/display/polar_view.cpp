@@ -73,14 +73,24 @@ void DrawPolarView(ProgramState& state, platform::Screen& screen, float viewScal
   // The orbits and markers lie over the night side and the shadow.
   // The bound is read once, before the loop; never beyond the catalogue.
   const int innermostShown = std::min(AsIndex(state.view.zoomLevel), satelliteCount);
+  const bool precise = state.choices.model == SkyModel::Precise;
   for (int i = 1; i <= innermostShown; ++i) {
     SatelliteRecord& moon = state.catalogue[i];
     const double orbitRadius = moon.orbitRadiusKm * s;
     platform::DrawEllipse(screen, px, py, static_cast<float>(orbitRadius), kDarkGrey);
-    const double longitudeRad = static_cast<double>(moon.orbitLongitudeDeg) * degToRad;
-    moon.screenX[PolarView] = static_cast<float>(px - std::sin(longitudeRad) * orbitRadius);
-    moon.screenY[PolarView] =
-        static_cast<float>(std::floor(std::cos(longitudeRad) * orbitRadius / profile.pixelAspect) + py);
+    if (precise) {
+      // The true place in the equatorial plane: across as on the rings'
+      // major axis in the Earth view, and toward the Earth downward.
+      moon.screenX[PolarView] = static_cast<float>(px + moon.ringMajorKm * s);
+      moon.screenY[PolarView] = static_cast<float>(std::floor(moon.towardEarthKm * s / profile.pixelAspect) + py);
+    } else {
+      // The compact model's circle, its longitude counted from the Earth's
+      // direction, with the rounding its pixels have always had.
+      const double longitudeRad = static_cast<double>(moon.orbitLongitudeDeg) * degToRad;
+      moon.screenX[PolarView] = static_cast<float>(px - std::sin(longitudeRad) * orbitRadius);
+      moon.screenY[PolarView] =
+          static_cast<float>(std::floor(std::cos(longitudeRad) * orbitRadius / profile.pixelAspect) + py);
+    }
     platform::DrawEllipse(screen, moon.screenX[PolarView], moon.screenY[PolarView], moon.markerRadius,
                           static_cast<float>(AsIndex(moon.markerColour)));
   }

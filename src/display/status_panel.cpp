@@ -71,14 +71,32 @@ void DrawStatusPanel(const ProgramState& state, platform::Screen& screen) {
       {row + 11, 59, "Z/z - zoom in/out", LineEnd::Stay}, {row + 12, 59, "1-8 - identify", LineEnd::Stay},
   };
   // The compass labels come after the frame: their opaque cells interrupt
-  // its edges. An inverting telescope shows south up and west on the left.
-  // The compass rows are fixed, not counted from the status row; no label at
-  // column 80 ends its line, so nothing scrolls.
+  // its edges. An inverting telescope shows south up and west on the left,
+  // a star diagonal north up and west on the left, the eye north up and
+  // east on the left. The compass rows are fixed, not counted from the
+  // status row; no label at column 80 ends its line, so nothing scrolls.
+  const Orientation orientation = state.choices.orientation;
+  const bool northUp = orientation != Orientation::Inverted;
+  const bool eastLeft = orientation == Orientation::Direct;
+  const char* top = northUp ? "NORTH" : "SOUTH";
+  const char* bottom = northUp ? "SOUTH" : "NORTH";
+  const char* left = eastLeft ? "EAST" : "WEST";
+  const char* right = eastLeft ? "WEST" : "EAST";
+  const std::string leftCells[] = {std::string(1, left[0]), std::string(1, left[1]), std::string(1, left[2]),
+                                   std::string(1, left[3])};
+  const std::string rightCells[] = {std::string(1, right[0]), std::string(1, right[1]),
+                                    std::string(1, right[2]), std::string(1, right[3])};
   const PlacedText compass[] = {
-      {1, 38, "SOUTH", LineEnd::End}, {6, 1, "W", LineEnd::End},   {7, 1, "E", LineEnd::End},
-      {8, 1, "S", LineEnd::End},      {9, 1, "T", LineEnd::End},   {6, 80, "E", LineEnd::Stay},
-      {7, 80, "A", LineEnd::Stay},    {8, 80, "S", LineEnd::Stay}, {9, 80, "T", LineEnd::Stay},
-      {15, 38, "NORTH", LineEnd::End},
+      {1, 38, top, LineEnd::End},
+      {6, 1, leftCells[0].c_str(), LineEnd::End},
+      {7, 1, leftCells[1].c_str(), LineEnd::End},
+      {8, 1, leftCells[2].c_str(), LineEnd::End},
+      {9, 1, leftCells[3].c_str(), LineEnd::End},
+      {6, 80, rightCells[0].c_str(), LineEnd::Stay},
+      {7, 80, rightCells[1].c_str(), LineEnd::Stay},
+      {8, 80, rightCells[2].c_str(), LineEnd::Stay},
+      {9, 80, rightCells[3].c_str(), LineEnd::Stay},
+      {15, 38, bottom, LineEnd::End},
   };
   for (const PlacedText& item : commands) WritePlaced(screen, item);
   for (const PlacedText& item : compass) WritePlaced(screen, item);

@@ -46,6 +46,14 @@ class Host {
   // The colours the sixteen indices are shown in from now on (the day or
   // the night palette); a host that shows the screen shows it again whole.
   virtual void UseColours(const std::array<Rgb, 16>& colours) { (void)colours; }
+
+  // The name a window shows in its title bar; a host without one keeps it
+  // only to say what it was.
+  virtual void ShowTitle(const std::string& title) { title_ = title; }
+  const std::string& Title() const { return title_; }
+
+ private:
+  std::string title_ = "talven";
 };
 
 // The computer's local date and time, from one reading of its clock.

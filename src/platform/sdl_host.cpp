@@ -148,6 +148,10 @@ class SdlHost final : public Host {
 
   bool StopRequested() const override { return stopped_; }
   bool Failed() const override { return failed_; }
+  void ShowTitle(const std::string& title) override {
+    Host::ShowTitle(title);
+    SDL_SetWindowTitle(window_, title.c_str());
+  }
 
   void UseColours(const std::array<Rgb, 16>& colours) override {
     colours_ = colours;

@@ -60,14 +60,23 @@ bool ReadScript(const std::string& name, std::string& script, std::ostream& err)
 int RunHeadlessCommand(Arguments args, std::ostream& out, std::ostream& err) {
   std::optional<std::string> clockText;
   std::optional<std::string> scriptOption;
+  std::optional<std::string> modelText;
+  std::optional<std::string> orientationText;
   std::optional<std::string> paletteText;
-  const CommandOption known[] = {{"--clock", &clockText}, {"--script", &scriptOption}, {"--palette", &paletteText}};
+  const CommandOption known[] = {{"--clock", &clockText},
+                                 {"--script", &scriptOption},
+                                 {"--model", &modelText},
+                                 {"--orientation", &orientationText},
+                                 {"--palette", &paletteText}};
   if (std::string complaint = SortArguments(args, known); !complaint.empty()) return BadArguments(err, complaint);
-  GivenChoices given;
-  if (paletteText) {
-    std::string complaint;
-    given.palette = ParsePaletteOption(*paletteText, complaint);
-    if (!given.palette) return BadArguments(err, complaint);
+  SessionChoices choices;
+  std::string complaint;
+  if (modelText && !(choices.model = ParseModelOption(*modelText, complaint))) return BadArguments(err, complaint);
+  if (orientationText && !(choices.orientation = ParseOrientationOption(*orientationText, complaint))) {
+    return BadArguments(err, complaint);
+  }
+  if (paletteText && !(choices.palette = ParsePaletteOption(*paletteText, complaint))) {
+    return BadArguments(err, complaint);
   }
   const std::string scriptName = scriptOption.value_or("-");
 
@@ -98,7 +107,7 @@ int RunHeadlessCommand(Arguments args, std::ostream& out, std::ostream& err) {
 
   platform::Screen screen;
   ScriptHost host(std::move(*commands), clock, screen, err);
-  const int code = RunProgram(screen, host, out, err, given);
+  const int code = RunProgram(screen, host, out, err, choices);
   return host.Failed() && code == 0 ? 1 : code;
 }
 

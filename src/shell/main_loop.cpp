@@ -4,7 +4,7 @@
 #include "display/data_table.h"
 #include "display/observation_screen.h"
 #include "ephemeris/observation_clock.h"
-#include "ephemeris/saturn_ephemeris.h"
+#include "ephemeris/sky_model.h"
 #include "shell/program.h"
 
 namespace talven {
@@ -60,11 +60,11 @@ bool ClockPass(Program& program) {
   // A new ten minutes clears the screen; every new minute then paints over
   // it, so at such a change both drawings run, in this order.
   if (std::floor(loop.lastMinute / 10) != std::floor(clock.minute / 10)) {
-    ComputeEphemeris(state);
+    ComputeSky(state);
     Redraw(program, Clear::First);
   }
   if (loop.lastMinute != clock.minute) {
-    ComputeEphemeris(state);
+    ComputeSky(state);
     Redraw(program, Clear::No);
   }
   loop.lastMinute = clock.minute;
@@ -96,7 +96,7 @@ bool KeyStep(Program& program) {
   if (Is(key, 'D', 'd')) {
     if (!EnterObservationTime(program)) return true;  // the session ended inside the dialog
     loop.userTimeActive = 1;
-    ComputeEphemeris(state);
+    ComputeSky(state);
     Redraw(program, Clear::First);
   }
   if (Is(key, 'X', 'x')) {
@@ -143,6 +143,24 @@ bool KeyStep(Program& program) {
   }
   // The screen's indices stay as they are; only the colours shown change.
   if (Is(key, 'N', 'n')) TogglePalette(program);
+  // The model and the orientation: each change is drawn afresh and
+  // remembered for the next start.
+  if (Is(key, 'M', 'm')) {
+    DisplayChoices& choices = state.choices;
+    choices.model = choices.model == SkyModel::Classic ? SkyModel::Precise : SkyModel::Classic;
+    program.host.ShowTitle(WindowTitle(choices.model));
+    ComputeSky(state);
+    Redraw(program, Clear::First);
+    RememberDisplayChoices(program);
+  }
+  if (Is(key, 'V', 'v')) {
+    DisplayChoices& choices = state.choices;
+    choices.orientation = choices.orientation == Orientation::Inverted   ? Orientation::Mirrored
+                          : choices.orientation == Orientation::Mirrored ? Orientation::Direct
+                                                                         : Orientation::Inverted;
+    Redraw(program, Clear::First);
+    RememberDisplayChoices(program);
+  }
   return !key.empty();
 }
 
@@ -157,7 +175,7 @@ void Redraw(Program& program, Clear clearFirst) {
 void Restart(Program& program) {
   ReadClock(program);
   program.state.loop.lastMinute = program.state.clock.minute;
-  ComputeEphemeris(program.state);
+  ComputeSky(program.state);
   Redraw(program, Clear::First);
 }
 

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "shell/command_line.h"
 #include "shell/preferences.h"
 
 namespace talven {
@@ -20,28 +21,44 @@ const std::array<platform::Rgb, 16>& PaletteColours(Palette palette) {
   return palette == Palette::Night ? platform::kNightPalette : platform::kPalette;
 }
 
-void LoadDisplayChoices(Program& program, const GivenChoices& given) {
+std::string WindowTitle(SkyModel model) {
+  return model == SkyModel::Classic ? std::string("talven") : "talven (" + std::string(ChoiceName(model)) + ")";
+}
+
+void TakeDisplayChoices(Program& program, const SessionChoices& given) {
   std::string warning;
   DisplayChoices& choices = program.state.choices;
   choices = ReadPreferencesFile(program.PreferencesPath(), warning);
-  if (!warning.empty()) program.err << "talven: " << warning << "\n";
+  if (!warning.empty()) program.err << "talven: " << warning << '\n';
+  if (given.model) choices.model = *given.model;
+  if (given.orientation) choices.orientation = *given.orientation;
   if (given.palette) choices.palette = *given.palette;
+  program.host.ShowTitle(WindowTitle(choices.model));
   program.host.UseColours(PaletteColours(choices.palette));
+}
+
+void RememberDisplayChoices(Program& program) {
+  std::string error;
+  if (WritePreferencesFile(program.PreferencesPath(), program.state.choices, error) ||
+      program.preferencesUnwritable) {
+    return;
+  }
+  program.err << "talven: " << error << "; the view is kept for this session only\n";
+  program.preferencesUnwritable = true;
 }
 
 void TogglePalette(Program& program) {
   DisplayChoices& choices = program.state.choices;
   choices.palette = choices.palette == Palette::Day ? Palette::Night : Palette::Day;
   program.host.UseColours(PaletteColours(choices.palette));
-  std::string error;
-  if (!WritePreferencesFile(program.PreferencesPath(), choices, error)) program.err << "talven: " << error << "\n";
+  RememberDisplayChoices(program);
 }
 
 int RunProgram(platform::Screen& screen, platform::Host& host, std::ostream& out, std::ostream& err,
-               const GivenChoices& given) {
+               const SessionChoices& given) {
   Program program(screen, host, out, err);
   StartProgram(program);
-  LoadDisplayChoices(program, given);
+  TakeDisplayChoices(program, given);
   if (!ConfigureTimeOffset(program)) return program.exitCode;
   if (!host.StopRequested()) RunMainLoop(program);
   // A session that stops without "x" (window closed, script at its end)

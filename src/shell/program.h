@@ -6,28 +6,33 @@
 #include <iosfwd>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "display/observation_screen.h"
 #include "platform/host.h"
 #include "platform/screen.h"
 #include "shell/config_file.h"
+#include "shell/preferences.h"
 #include "shell/program_state.h"
 
 namespace talven {
 
-// Display choices given for one session (on the command line); each one
-// given is used instead of the one the preferences file holds.
-struct GivenChoices {
+// Display choices given on the command line for one session; they override
+// the remembered ones without changing the preferences file.
+struct SessionChoices {
+  std::optional<SkyModel> model;
+  std::optional<Orientation> orientation;
   std::optional<Palette> palette;
 };
 
-// Runs the whole program on the screen and host: start-up, the display
-// choices, the configuration file and title screen, then the main loop until
-// "x" or until the host asks to stop. Complaints go to err; the text screen
-// left at the end goes to out. Returns the process's exit code.
+// Runs the whole program on the screen and host: start-up, the remembered
+// display choices and those given, the configuration file and title screen,
+// then the main loop until "x" or until the host asks to stop. Complaints go
+// to err; the text screen left at the end goes to out. Returns the process's
+// exit code.
 int RunProgram(platform::Screen& screen, platform::Host& host, std::ostream& out, std::ostream& err,
-               const GivenChoices& given = {});
+               const SessionChoices& given = {});
 
 // The colours the backends show the sixteen indices in.
 const std::array<platform::Rgb, 16>& PaletteColours(Palette palette);
@@ -55,6 +60,7 @@ struct Program {
   std::filesystem::path configPath = ConfigFileName();
   // The preferences file, beside the configuration file.
   std::filesystem::path PreferencesPath() const;
+  bool preferencesUnwritable = false;  // said once on err, then kept quiet
   bool ended = false;  // the exit screen was shown, or start-up failed
   int exitCode = 0;
   DrawCounts draws;
@@ -63,11 +69,6 @@ struct Program {
 // Program start steps 1 to 3: the records at their start values and the
 // graphics screen.
 void StartProgram(Program& program);
-
-// The display choices of the preferences file, with those given instead;
-// the host shows the chosen palette. A file that cannot be read is named on
-// err and the defaults are used.
-void LoadDisplayChoices(Program& program, const GivenChoices& given);
 
 // The key "n": day and night palette change places, the host shows the
 // screen in the new one and the preferences file keeps it for the next
@@ -94,6 +95,19 @@ void RunMainLoop(Program& program);
 
 // The observation screen drawn from the state, counted by kind.
 void Redraw(Program& program, Clear clearFirst);
+
+// The remembered display choices from the preferences file (a fault in it is
+// said on err, and the defaults stand in), then those given for the session;
+// the host shows the chosen palette and the window's title for the model.
+void TakeDisplayChoices(Program& program, const SessionChoices& given);
+
+// The display choices written to the preferences file, for the next start.
+// A file that cannot be written is said once on err; the session goes on.
+void RememberDisplayChoices(Program& program);
+
+// The window's title: the program's name, and the model when it is not the
+// classic one.
+std::string WindowTitle(SkyModel model);
 
 // The date and time dialog over the meridian and command block. False when
 // the host stopped before the fifth reply; the clock is then left as it was.

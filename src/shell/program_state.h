@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "ephemeris/observation_clock.h"
+#include "ephemeris/precise_ephemeris.h"
 #include "ephemeris/saturn_ephemeris.h"
 
 namespace talven {
@@ -75,6 +76,22 @@ struct SatelliteRecord {
   float orbitLongitudeDeg = 0;      // at the observation moment, 0 up to 360
   std::array<float, 3> screenX{};   // marker centre by view (1 Earth, 2 polar)
   std::array<float, 3> screenY{};
+  // Where the precise model puts the moon, double, km from Saturn's centre:
+  // on the sky turned by the pole's position angle, along the rings' major
+  // axis (east at angle 0) and along the pole's projection (toward the
+  // north pole); in the equatorial plane, toward the Earth. The classic
+  // model places its moons by orbitLongitudeDeg and leaves these at 0.
+  double ringMajorKm = 0;
+  double ringMinorKm = 0;
+  double towardEarthKm = 0;
+  double shadowMajorKm = 0;  // where its shadow meets the globe, while shadowOnGlobe
+  double shadowMinorKm = 0;
+  // What the globe does to the moon, 0 or 1: hidden behind it, in front of
+  // its disc, in its shadow, casting a shadow on its disc.
+  float occulted = 0;
+  float transiting = 0;
+  float eclipsed = 0;
+  float shadowOnGlobe = 0;
 };
 
 // Indexed 1 to satelliteCount, Mimas to Iapetus; entry 0 is never used.
@@ -123,6 +140,8 @@ struct ProgramState {
   ViewSettings view;
   ObservationClock clock;
   SaturnEphemeris ephemeris;
+  // The precise model's results of the moment, while it is the model in use.
+  PreciseEphemeris precise;
   DisplayChoices choices;
   MainLoopState loop;
 };

@@ -14,6 +14,7 @@
 #include "display/observation_screen.h"
 #include "ephemeris/observation_clock.h"
 #include "ephemeris/saturn_ephemeris.h"
+#include "ephemeris/sky_model.h"
 #include "platform/headless.h"
 #include "platform/host.h"
 #include "platform/screen.h"
@@ -34,13 +35,16 @@ enum class SnapshotScreen { Observation, Table };
 
 // The options as given, each at most once; values are checked afterwards.
 struct GivenOptions {
-  std::optional<std::string> ut, offset, zoom, identify, screen, png, text, palette;
+  std::optional<std::string> ut, offset, zoom, identify, screen, png, text, model, orientation, palette;
   bool orbits = false;
 };
 
 struct MomentOptions {
   std::optional<UniversalMoment> moment;
   std::optional<float> hoursToUniversal;
+  // Neither command reads the preferences file: what they draw follows from
+  // their options alone.
+  DisplayChoices choices;
 };
 
 struct SnapshotOptions {
@@ -78,11 +82,15 @@ bool SameFile(const std::string& first, const std::string& second) {
 // Sorts the arguments into their options; the table command takes only
 // --ut and --offset. Empty message on success.
 std::string ReadArguments(Arguments args, bool snapshot, GivenOptions& given) {
-  const CommandOption table[] = {{"--ut", &given.ut}, {"--offset", &given.offset}};
+  const CommandOption table[] = {{"--ut", &given.ut},
+                                 {"--offset", &given.offset},
+                                 {"--model", &given.model},
+                                 {"--orientation", &given.orientation}};
   const CommandOption snapshotOptions[] = {
       {"--ut", &given.ut},         {"--offset", &given.offset},  {"--zoom", &given.zoom},
       {"--identify", &given.identify}, {"--screen", &given.screen}, {"-o", &given.png},
-      {"--text", &given.text},     {"--orbits", nullptr, &given.orbits}, {"--palette", &given.palette}};
+      {"--text", &given.text},     {"--orbits", nullptr, &given.orbits},
+      {"--model", &given.model},   {"--orientation", &given.orientation}, {"--palette", &given.palette}};
   return snapshot ? SortArguments(args, snapshotOptions) : SortArguments(args, table);
 }
 
@@ -90,6 +98,14 @@ std::string CheckMoment(const GivenOptions& given, MomentOptions& when) {
   std::string complaint;
   if (given.ut) when.moment = ParseMomentOption("--ut", *given.ut, complaint);
   if (complaint.empty() && given.offset) when.hoursToUniversal = ParseOffsetOption(*given.offset, complaint);
+  if (complaint.empty() && given.model) {
+    if (const auto model = ParseModelOption(*given.model, complaint)) when.choices.model = *model;
+  }
+  if (complaint.empty() && given.orientation) {
+    if (const auto orientation = ParseOrientationOption(*given.orientation, complaint)) {
+      when.choices.orientation = *orientation;
+    }
+  }
   return complaint;
 }
 
@@ -151,7 +167,8 @@ void PrepareState(ProgramState& state, const MomentOptions& when) {
   } else {
     ReadSystemClock(state.clock, platform::ReadLocalClock());
   }
-  ComputeEphemeris(state);
+  state.choices = when.choices;
+  ComputeSky(state);
 }
 
 }  // namespace

@@ -228,6 +228,40 @@ TEST(HeadlessBinaryTest, RefusesBadArgumentsScriptsAndFiles) {
   }
 }
 
+// The key v remembered in TALVEN1.PRF, read by the next session, and the
+// option overriding it for one session only.
+TEST(HeadlessBinaryTest, TheViewChosenByKeyIsReadAtTheNextStartUnlessAnOptionOverridesIt) {
+  const std::filesystem::path dir = test::FreshDirectory("binary_choices");
+  test::WriteFile(dir / "TALVEN1.CFG", "label\r\n 0 \r\n");
+  test::WriteFile(dir / "turn.txt", "keys \\r\nwait 1\nkeys vv\ntext turned.txt\n");
+  test::WriteFile(dir / "look.txt", "keys \\r\nwait 1\ntext looked.txt\n");
+  const std::string clock = "--clock '03-15-2026 21:05:30' ";
+  const BinaryRun turn = RunTalven(dir, "--headless " + clock + "--script turn.txt");
+  ASSERT_EQ(turn.code, 0) << turn.err;
+  EXPECT_EQ(test::ReadFile(dir / "TALVEN1.PRF"), "model=classic\r\norientation=direct\r\npalette=day\r\n");
+  // The eye's view: north up, east on the left.
+  const std::string turned = test::ReadFile(dir / "turned.txt");
+  EXPECT_EQ(test::Row(turned, 1).substr(37, 5), "NORTH") << turned;
+  EXPECT_EQ(test::Row(turned, 6).substr(0, 1), "E") << turned;
+
+  const BinaryRun look = RunTalven(dir, "--headless " + clock + "--script look.txt");
+  ASSERT_EQ(look.code, 0) << look.err;
+  EXPECT_EQ(test::ReadFile(dir / "looked.txt"), turned);
+
+  const BinaryRun given =
+      RunTalven(dir, "--headless " + clock + "--orientation inverted --model=precise --script look.txt");
+  ASSERT_EQ(given.code, 0) << given.err;
+  const std::string looked = test::ReadFile(dir / "looked.txt");
+  EXPECT_EQ(test::Row(looked, 1).substr(37, 5), "SOUTH") << looked;
+  EXPECT_EQ(test::ReadFile(dir / "TALVEN1.PRF"), "model=classic\r\norientation=direct\r\npalette=day\r\n");
+
+  for (const char* bad : {"--model exact", "--orientation sideways", "--model"}) {
+    const BinaryRun run = RunTalven(dir, std::string("--headless ") + bad + " --script look.txt");
+    EXPECT_EQ(run.code, 2) << bad;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << bad << ": one line, " << run.err;
+  }
+}
+
 // Output that never arrives is a failure, whatever printed it.
 TEST(HeadlessBinaryTest, StandardOutputThatCannotBeWrittenFails) {
   const std::filesystem::path dir = test::FreshDirectory("binary_full");

@@ -37,7 +37,7 @@ class PaletteTest : public test::ProgramTest {
 TEST_F(PaletteTest, KeyNTogglesTheColoursShownAndKeepsTheChoice) {
   // A choice of another kind in the file is kept when the palette is written.
   test::WriteFile(Preferences(), "orientation=direct\n");
-  LoadDisplayChoices(program, {});
+  TakeDisplayChoices(program, {});
   EXPECT_EQ(host.colours, kPalette);
   Restart(program);
   RunPass(program);  // the first second's time lines and blink
@@ -78,7 +78,7 @@ TEST_F(PaletteTest, StartTakesTheFilesPaletteUnlessOneIsGiven) {
     fs::remove(Preferences());
     if (c.file != nullptr) test::WriteFile(Preferences(), c.file);
     host.colours = {};
-    LoadDisplayChoices(program, {c.given});
+    TakeDisplayChoices(program, SessionChoices{std::nullopt, std::nullopt, c.given});
     EXPECT_EQ(state.choices.palette, c.shown) << (c.file ? c.file : "no file");
     EXPECT_EQ(host.colours, PaletteColours(c.shown));
     // Starting does not write the file.
@@ -89,7 +89,7 @@ TEST_F(PaletteTest, StartTakesTheFilesPaletteUnlessOneIsGiven) {
 
 TEST_F(PaletteTest, PreferencesThatCannotBeUsedAreNamedAndTheSessionGoesOn) {
   fs::create_directory(Preferences());  // neither read nor replaced
-  LoadDisplayChoices(program, {});
+  TakeDisplayChoices(program, {});
   EXPECT_NE(err.str().find("TALVEN1.PRF"), std::string::npos) << err.str();
   EXPECT_EQ(state.choices.palette, Palette::Day);
   err.str("");

@@ -1,6 +1,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -13,6 +14,7 @@
 
 #include "display/data_table.h"
 #include "display/observation_screen.h"
+#include "ephemeris/precise_ephemeris.h"
 #include "ephemeris/saturn_ephemeris.h"
 #include "platform/host.h"
 #include "platform/screen.h"
@@ -240,6 +242,159 @@ TEST(SnapshotCommand, UnwritableOutputGetsAMessageAndLeavesNoFile) {
   for (const auto& entry : fs::directory_iterator(dir)) entries.push_back(entry.path().filename().string());
   std::sort(entries.begin(), entries.end());
   EXPECT_EQ(entries, (std::vector<std::string>{"screen.png", "taken.png"}));
+}
+
+// The palette colour of a pixel of a decoded picture, -1 for none.
+int ColourAt(const std::vector<png_byte>& rgb, int x, int y) {
+  if (x < 0 || y < 0 || x >= platform::kSurfaceWidth || y >= platform::kSurfaceHeight) return -1;
+  const std::size_t at =
+      (static_cast<std::size_t>(y) * platform::kSurfaceWidth + static_cast<std::size_t>(x)) * 3;
+  for (int c = 0; c < 16; ++c) {
+    const platform::Rgb& p = platform::kPalette[static_cast<std::size_t>(c)];
+    if (rgb[at] == p.r && rgb[at + 1] == p.g && rgb[at + 2] == p.b) return c;
+  }
+  return -1;
+}
+
+// A precise snapshot of a moment (UT) at a zoom level, a moon identified
+// (its marker in the first blink colour), decoded; and the precise model's
+// results for the same moment computed apart from it.
+struct PreciseShot {
+  std::vector<png_byte> rgb;
+  PreciseEphemeris sky;
+  ProgramState start;  // the catalogue's marker sizes and colours, the profile
+  float scale = 0;     // pixels per km
+
+  int identified = 8;
+
+  PreciseShot(const char* name, UniversalMoment when, int zoom, const char* orientation = "inverted",
+              int identify = 8)
+      : identified(identify) {
+    const fs::path dir = test::FreshDirectory(std::string("snapshot-precise-") + name);
+    char moment[32];
+    std::snprintf(moment, sizeof moment, "%04d-%02d-%02d %02d:%02d", static_cast<int>(when.year),
+                  static_cast<int>(when.month), static_cast<int>(when.day), static_cast<int>(when.hour),
+                  static_cast<int>(when.minute));
+    const CommandRun run = Snapshot({"--ut", moment, "--offset", "0", "--model", "precise", "--orientation",
+                                     orientation, "--zoom", std::to_string(zoom), "--identify", std::to_string(identify), "-o",
+                                     (dir / "s.png").string()});
+    EXPECT_EQ(run.code, 0) << run.err;
+    rgb = DecodePng(dir / "s.png");
+    FillProgramState(start);
+    start.clock.hoursToUniversal = 0;
+    SetUniversalMoment(start.clock, when);
+    ComputeEphemeris(start);  // the moment's Julian date
+    sky = ComputePreciseEphemeris(start.ephemeris.julianDate);
+    // The zoom level's moon's orbit fills 3/17 of the screen's width.
+    scale = static_cast<float>(3.0 * 639 / (start.catalogue[zoom].orbitRadiusKm * 17.0));
+  }
+
+  // Where an offset on the sky (J2000 east and north, Saturn's radii) lies
+  // in the inverting telescope's Earth view: turned by the pole's position
+  // angle so that the rings' major axis runs across, north downward, the
+  // minor offset rounded down in pixels, about the view's centre.
+  std::pair<float, float> Place(double eastRadii, double northRadii) const {
+    const double p = sky.poleAngleDeg * 3.14159265358979323846 / 180;
+    const double km = saturnEquatorialRadiusKm * scale;
+    const double major = (eastRadii * std::cos(p) - northRadii * std::sin(p)) * km;
+    const double minor = (eastRadii * std::sin(p) + northRadii * std::cos(p)) * km;
+    return {static_cast<float>(319.5 + major), static_cast<float>(std::floor(minor) + 119.75)};
+  }
+  int MarkerColour(int index) const {
+    return index == identified ? AsIndex(start.view.blinkAltColour) : AsIndex(start.catalogue[index].markerColour);
+  }
+  std::pair<float, float> MoonPlace(int index) const {
+    const PreciseMoon& m = sky.moons[static_cast<std::size_t>(index - 1)];
+    return Place(m.eastRadii, m.northRadii);
+  }
+  // The pixel of a marker drawn at (x, y) that its outline surely sets: the
+  // centre for a dot, the right-hand end for a ring of radius 1.
+  int MarkerPixel(int index, std::pair<float, float> at) const {
+    const float right = start.catalogue[index].markerRadius;
+    return ColourAt(rgb, static_cast<int>(std::nearbyint(at.first + right)),
+                    static_cast<int>(std::nearbyint(at.second)));
+  }
+};
+
+TEST(SnapshotCommand, PreciseMarkersLieWhereTheModelsOffsetsPutThem) {
+  // 15 January 2027: Mimas in front of the globe, the other moons clear of
+  // it; Hyperion and Iapetus beyond the screen's edge at zoom 5, inside it
+  // at zoom 6, where Mimas and Enceladus lie too near the globe's outline
+  // to tell.
+  struct Case {
+    const char* orientation;
+    int zoom;
+    bool turned;  // direct: half a turn about the view's centre
+  };
+  for (const Case& c : {Case{"inverted", 5, false}, Case{"inverted", 6, false}, Case{"direct", 5, true}}) {
+    SCOPED_TRACE(std::string(c.orientation) + " zoom " + std::to_string(c.zoom));
+    const PreciseShot shot(c.orientation, {2027, 1, 15, 0, 0}, c.zoom, c.orientation);
+    ASSERT_FALSE(shot.rgb.empty());
+    int seen = 0;
+    for (int i = 1; i <= satelliteCount; ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_FALSE(shot.sky.moons[static_cast<std::size_t>(i - 1)].occulted);
+      std::pair<float, float> at = shot.MoonPlace(i);
+      if (at.first < 2 || at.first > 637 || at.second < 2 || at.second > 236) continue;
+      // The globe is drawn 60330 km in radius; a moon beside it but within
+      // a few pixels of its outline is lost in the outline or the repaint.
+      const double fromCentre = std::hypot(at.first - 319.5, at.second - 119.75);
+      const double globe = 60330 * shot.scale;
+      if (fromCentre > globe - 2 && fromCentre < globe + 3) continue;
+      if (c.turned) at = {2 * 319.5f - at.first, 2 * 119.75f - at.second};
+      EXPECT_EQ(shot.MarkerPixel(i, at), shot.MarkerColour(i));
+      // Two pixels off along the major axis nothing of the marker shows.
+      EXPECT_NE(shot.MarkerPixel(i, {at.first + 3, at.second}), shot.MarkerColour(i));
+      ++seen;
+    }
+    EXPECT_EQ(seen, 6);
+  }
+}
+
+TEST(SnapshotCommand, PreciseMoonsInFrontOfBehindAndInTheShadowOfTheGlobe) {
+  constexpr int kWhite = 15, kLightGrey = 7, kDarkGrey = 8, kBlack = 0;
+  // The moments tools/find_precise_moments.cpp finds.
+  // 13 April 2025, 16:17 UT: Titan crosses the northern half of the disc,
+  // its shadow falls near the equator, to the west.
+  {
+    const PreciseShot shot("transit", {2025, 4, 13, 16, 17}, 1);
+    ASSERT_FALSE(shot.rgb.empty());
+    const PreciseMoon& titan = shot.sky.moons[5];
+    ASSERT_TRUE(titan.transiting && titan.shadowOnGlobe);
+    const auto at = shot.MoonPlace(6);
+    const auto shadow = shot.Place(titan.shadowEastRadii, titan.shadowNorthRadii);
+    EXPECT_EQ(shot.MarkerPixel(6, at), kWhite);
+    // The shadow a black ring of Titan's marker size; inside and beyond it
+    // the globe.
+    EXPECT_EQ(shot.MarkerPixel(6, shadow), kBlack);
+    EXPECT_EQ(shot.MarkerPixel(6, {shadow.first - 2, shadow.second}), kBlack);
+    EXPECT_EQ(shot.MarkerPixel(6, {shadow.first - 1, shadow.second}), kLightGrey);
+    EXPECT_EQ(shot.MarkerPixel(6, {shadow.first + 2, shadow.second}), kLightGrey);
+  }
+  // 23 July 2007, 16:30 UT: Iapetus, out of the ring plane, behind the
+  // globe's northern half, which the view does not paint over after the
+  // markers (the rings' near side crosses it): the disc is whole there.
+  // Mimas identified, so that no blink could show it either.
+  {
+    const PreciseShot shot("occultation", {2007, 7, 23, 16, 30}, 1, "inverted", 1);
+    ASSERT_FALSE(shot.rgb.empty());
+    ASSERT_TRUE(shot.sky.moons[7].occulted);
+    const auto at = shot.MoonPlace(8);
+    ASSERT_GT(at.second, 119.75f + 10);
+    EXPECT_EQ(shot.MarkerPixel(8, at), kLightGrey);
+  }
+  // 12 October 2024, 5:51 UT: Rhea in Saturn's shadow beyond the globe's
+  // eastern limb, a dark grey marker; out of it by 6:30.
+  {
+    const PreciseShot shot("eclipse", {2024, 10, 12, 5, 51}, 1);
+    ASSERT_FALSE(shot.rgb.empty());
+    ASSERT_TRUE(shot.sky.moons[4].eclipsed && !shot.sky.moons[4].occulted);
+    const auto at = shot.MoonPlace(5);
+    EXPECT_EQ(shot.MarkerPixel(5, at), kDarkGrey);
+    const PreciseShot later("eclipse-over", {2024, 10, 12, 6, 30}, 1);
+    ASSERT_FALSE(later.sky.moons[4].eclipsed);
+    EXPECT_EQ(later.MarkerPixel(5, later.MoonPlace(5)), kWhite);
+  }
 }
 
 std::vector<std::string> Lines(const std::string& text) {
