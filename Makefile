@@ -68,11 +68,18 @@ WEB_ENV   = NODE_PATH=/usr/share/nodejs
 FONT_FILE ?= /usr/share/consolefonts/Unifont-APL8x16.psf.gz
 FALLBACK_FONT_FILE ?= /usr/share/unifont/unifont.hex
 WEB_VERSION := $(shell grep -m1 -o 'talven VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
-WEB_LIBRARY_SOURCES := $(filter-out src/platform/sdl_% src/platform/web_% src/platform/headless.cpp,\
+# The precise model stands on ERFA and libnova, which Debian has as native
+# libraries only: the page has the compact model, and the commands that
+# need the precise one (ephemeris, events, chart) are not part of it.
+WEB_WITHOUT := src/platform/sdl_% src/platform/web_% src/platform/headless.cpp \
+  src/ephemeris/precise_% src/ephemeris/planet% src/ephemeris/tass17% \
+  src/shell/precise_records.cpp src/shell/planning_commands.cpp
+WEB_LIBRARY_SOURCES := $(filter-out $(WEB_WITHOUT),\
   $(wildcard src/platform/*.cpp src/ephemeris/*.cpp src/display/*.cpp src/shell/*.cpp))
 WEB_LIBRARY_OBJECTS := $(patsubst src/%.cpp,$(WEB_BUILD)/obj/%.o,$(WEB_LIBRARY_SOURCES)) $(WEB_BUILD)/obj/cp437_font.o
 WEB_MAIN_OBJECTS := $(WEB_BUILD)/obj/web_main.o $(WEB_BUILD)/obj/platform/web_host.o
 WEB_CXXFLAGS = -std=c++20 -O2 -Isrc -include src/platform/libcxx_compat.h -DTALVEN_VERSION='"$(WEB_VERSION)"' \
+  -DTALVEN_WITHOUT_PRECISE_MODEL \
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -MMD -MP
 # ASYNCIFY lets the program's blocking waits (a key, the next second) yield
 # to the browser; the page is idle in between. Every function that makes an
@@ -82,7 +89,7 @@ WEB_CXXFLAGS = -std=c++20 -O2 -Isrc -include src/platform/libcxx_compat.h -DTALV
 # (-sMINIFY_HTML=0: this emscripten calls its HTML minifier wrongly.)
 WEB_NEVER_WAIT = ['std::*','__cxxabiv1::*','*printf*','*scanf*','strto*','__floatscan','printf_core','fmt_fp',\
   'pop_arg','talven::platform::Draw*','talven::platform::FloodFill*','talven::platform::Screen::*',\
-  'talven::Draw*','talven::ComputeEphemeris*']
+  'talven::Draw*','talven::ComputeSky*']
 WEB_LDFLAGS = -O2 -sASYNCIFY -sASYNCIFY_REMOVE="$(WEB_NEVER_WAIT)" -sASYNCIFY_STACK_SIZE=65536 -sSINGLE_FILE -sENVIRONMENT=web -sEXIT_RUNTIME=0 \
   -sALLOW_MEMORY_GROWTH -sMINIFY_HTML=0 --shell-file src/platform/web_page.html --embed-file TALVEN1.CFG@/sample/TALVEN1.CFG
 

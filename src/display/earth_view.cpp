@@ -152,7 +152,7 @@ void DrawPreciseOrbit(const ProgramState& state, platform::Screen& screen, doubl
   std::array<Point, 360 / kOrbitStepDeg + 1> points{};
   for (std::size_t k = 0; k < points.size(); ++k) {
     const double longitudeRad = moon.meanLongitudeRad + static_cast<double>(k) * kOrbitStepDeg * kRadPerDeg;
-    const RingFramePoint p = frame.Of(OrbitPointKm(moon, longitudeRad));
+    const RingFramePoint p = frame.OrbitPoint(moon, longitudeRad);
     // One point beyond the half-height an inner orbit may have is enough
     // to leave it out.
     if (index < satelliteCount && std::fabs(p.minorKm * s / profile.pixelAspect) >= profile.yMax / 4.0) return;

@@ -58,6 +58,25 @@ RingFrame::RingFrame(const PreciseEphemeris& precise) {
 
 RingFramePoint RingFrame::Of(const Vector3& pointKm) const { return {Dot(pointKm, major_), Dot(pointKm, minor_)}; }
 
+bool PreciseModelAvailable() {
+#ifdef TALVEN_WITHOUT_PRECISE_MODEL
+  return false;
+#else
+  return true;
+#endif
+}
+
+RingFramePoint RingFrame::OrbitPoint(const PreciseMoon& moon, double meanLongitudeRad) const {
+#ifdef TALVEN_WITHOUT_PRECISE_MODEL
+  // Never reached: without the model no moon has elements to draw.
+  (void)moon;
+  (void)meanLongitudeRad;
+  return {};
+#else
+  return Of(OrbitPointKm(moon, meanLongitudeRad));
+#endif
+}
+
 void ApplyPreciseEphemeris(ProgramState& state, const PreciseEphemeris& precise) {
   SaturnEphemeris& e = state.ephemeris;
   e.julianDate = precise.julianDateUt;
@@ -115,9 +134,13 @@ void ComputeSky(ProgramState& state) {
     }
     return;
   }
+#ifdef TALVEN_WITHOUT_PRECISE_MODEL
+  state.choices.model = SkyModel::Classic;
+#else
   // The same moment as the compact model's: the clock's minute, in UT.
   state.precise = ComputePreciseEphemeris(state.ephemeris.julianDate);
   ApplyPreciseEphemeris(state, state.precise);
+#endif
 }
 
 }  // namespace talven

@@ -15,6 +15,11 @@ struct ProgramState;
 // replace those the screens show, and each moon's placement fields are set.
 void ComputeSky(ProgramState& state);
 
+// False in a build without the precise model: the web page's, since ERFA and
+// libnova, which it stands on, come as native libraries only. There the
+// choice of model stays classic and the key "m" does nothing.
+bool PreciseModelAvailable();
+
 // The precise model's results written into the records the screens read:
 // Julian date, right ascension, declination, ring tilt, heliocentric
 // longitudes, the Sun-Saturn-Earth angle with the sign the polar view
@@ -34,6 +39,8 @@ class RingFrame {
  public:
   explicit RingFrame(const PreciseEphemeris& precise);
   RingFramePoint Of(const Vector3& pointKm) const;
+  // A point of the moon's true orbit for its current elements.
+  RingFramePoint OrbitPoint(const PreciseMoon& moon, double meanLongitudeRad) const;
 
  private:
   Vector3 major_;  // unit vectors, J2000 equator

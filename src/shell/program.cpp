@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "ephemeris/sky_model.h"
 #include "shell/command_line.h"
 #include "shell/preferences.h"
 
@@ -33,6 +34,7 @@ void TakeDisplayChoices(Program& program, const SessionChoices& given) {
   if (given.model) choices.model = *given.model;
   if (given.orientation) choices.orientation = *given.orientation;
   if (given.palette) choices.palette = *given.palette;
+  if (!PreciseModelAvailable()) choices.model = SkyModel::Classic;
   program.host.ShowTitle(WindowTitle(choices.model));
   program.host.UseColours(PaletteColours(choices.palette));
 }

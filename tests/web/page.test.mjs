@@ -128,6 +128,11 @@ test('a session typed into the page shows what the program shows, pixel for pixe
     ['back from help', '\r'],
     ['a date typed', 'd1\r1\r2003\r0\r30\r'],
     ['a moon identified', '6'],
+    // Around the three orientations and back, so that the view the page
+    // keeps for the next start is the one it started in.
+    ['the view as through a star diagonal', 'v'],
+    ['the view as the eye sees it', 'v'],
+    ['the view as an inverting telescope shows it again', 'V'],
   ];
   const lines = [];
   steps.forEach(([, keys], i) => {
