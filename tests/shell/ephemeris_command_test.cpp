@@ -8,6 +8,7 @@
 
 #include "ephemeris/saturn_ephemeris.h"
 #include "platform/host.h"
+#include "command_test_support.h"
 #include "shell/commands.h"
 #include "shell/moment.h"
 #include "shell/program_state.h"
@@ -15,42 +16,10 @@
 namespace talven {
 namespace {
 
-struct CommandRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-CommandRun Ephemeris(std::vector<std::string> args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int code = RunEphemerisCommand(args, out, err);
-  return {code, out.str(), err.str()};
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(text);
-  while (std::getline(in, part, separator)) parts.push_back(part);
-  return parts;
-}
-
-// The CSV output as one map of column to text per row.
-std::vector<std::map<std::string, std::string>> Rows(const std::string& csv) {
-  const std::vector<std::string> lines = Split(csv, '\n');
-  std::vector<std::map<std::string, std::string>> rows;
-  if (lines.empty()) return rows;
-  const std::vector<std::string> header = Split(lines[0], ',');
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::vector<std::string> cells = Split(lines[i], ',');
-    EXPECT_EQ(cells.size(), header.size()) << lines[i];
-    std::map<std::string, std::string> row;
-    for (std::size_t c = 0; c < header.size() && c < cells.size(); ++c) row[header[c]] = cells[c];
-    rows.push_back(row);
-  }
-  return rows;
-}
+using test::CommandRun;
+using test::Ephemeris;
+using test::Rows;
+using test::Split;
 
 // The moment computed directly: every printed field of the row reads back to
 // the stored value, single precision through 9 digits and double through 17.

@@ -8,22 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "command_test_support.h"
 #include "shell/commands.h"
 
 namespace talven {
 namespace {
 
-struct CommandRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-CommandRun Invoke(int (*command)(Arguments, std::ostream&, std::ostream&), std::vector<std::string> args) {
-  std::ostringstream out, err;
-  const int code = command(args, out, err);
-  return {code, out.str(), err.str()};
-}
+using test::CommandRun;
+using test::Invoke;
 
 TEST(EventsCommand, BadArgumentsGetOneLineAndExitTwo) {
   const std::vector<std::vector<std::string>> cases = {
