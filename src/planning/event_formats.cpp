@@ -136,11 +136,13 @@ std::string FormatCsv(std::span<const EventLine> lines, const EventTableOptions&
   out += '\n';
   for (const EventLine& line : lines) {
     out += MinuteText(line.event.julianDateUt);
-    if (options.hoursToUniversal) out += "," + LocalText(line, options);
-    out += "," + std::string(line.moonName) + "," + std::string(EventKindName(line.event.kind));
+    // Appended piece by piece: each "," + text would build a string only to
+    // copy it again.
+    if (options.hoursToUniversal) out.append(",").append(LocalText(line, options));
+    out.append(",").append(line.moonName).append(",").append(EventKindName(line.event.kind));
     out += line.event.seen ? ",1" : ",0";
     if (options.site && line.altitudes) {
-      out += "," + Fixed(line.altitudes->saturnDeg, 2) + "," + Fixed(line.altitudes->sunDeg, 2);
+      out.append(",").append(Fixed(line.altitudes->saturnDeg, 2)).append(",").append(Fixed(line.altitudes->sunDeg, 2));
     }
     out += '\n';
   }

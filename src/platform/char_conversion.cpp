@@ -84,7 +84,9 @@ std::from_chars_result Parse(const char* first, const char* last, Value& value, 
   }
   if (scientific && !fixed && at == mantissaEnd) return none;  // the exponent is required
 
-  const Value read = ReadNumber<Value>((negative ? "-" : "") + std::string(digitsStart, at));
+  std::string text = negative ? "-" : "";
+  text.append(digitsStart, at);
+  const Value read = ReadNumber<Value>(text);
   if (std::isinf(read) || (read == 0 && nonZero)) return {at, std::errc::result_out_of_range};
   value = read;
   return {at, std::errc{}};
