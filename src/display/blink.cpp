@@ -11,13 +11,17 @@ void DrawBlinkPhase(const ProgramState& state, platform::Screen& screen) {
   if (k < 1 || k > satelliteCount) return;
   const SatelliteRecord& moon = state.catalogue[k];
   // The Earth-view marker only while it lies in the upper half of the
-  // screen; the polar one only while the polar view fits the moon's orbit.
-  // A moon behind the globe has no marker to blink.
+  // screen; the polar one only while the polar view fits the moon's orbit
+  // and, in the precise model, its marker lies inside the polar box. A moon
+  // behind the globe has no marker to blink.
   if (moon.screenY[EarthView] < state.profile.yMax / 2 && AsIndex(moon.occulted) == 0) {
     platform::DrawEllipse(screen, moon.screenX[EarthView], moon.screenY[EarthView], moon.markerRadius,
                           view.blinkColour);
   }
-  if (view.identifiedSatellite <= view.zoomLevel) {
+  const bool polarShown = state.choices.model != SkyModel::Precise ||
+                          PolarMarkerInsideBox(state.profile, moon.screenX[PolarView], moon.screenY[PolarView],
+                                               moon.markerRadius);
+  if (view.identifiedSatellite <= view.zoomLevel && polarShown) {
     platform::DrawEllipse(screen, moon.screenX[PolarView], moon.screenY[PolarView], moon.markerRadius,
                           view.blinkColour);
   }

@@ -23,6 +23,12 @@ void DrawViews(ProgramState& state, platform::Screen& screen, Clear clearFirst);
 // again afterwards.
 void DrawBlinkPhase(const ProgramState& state, platform::Screen& screen);
 
+// Whether a polar-view marker of that radius centred at (x, y) lies wholly
+// inside the polar box. The compact model's circles always do; a precise
+// moon on an eccentric orbit (Hyperion near its farthest, at the zoom level
+// of its own orbit) may stand beyond the box, and is then not shown there.
+bool PolarMarkerInsideBox(const DisplayProfile& profile, float x, float y, float radius);
+
 void DrawEarthView(ProgramState& state, platform::Screen& screen, float viewScale);
 void DrawPolarView(ProgramState& state, platform::Screen& screen, float viewScale);
 void DrawStatusPanel(const ProgramState& state, platform::Screen& screen);

@@ -9,6 +9,14 @@
 
 namespace talven {
 
+bool PolarMarkerInsideBox(const DisplayProfile& profile, float x, float y, float radius) {
+  const double left = 5.0 * profile.xMax / 16.0;
+  const double top = profile.yMax / 2.0;
+  const double right = 11.0 * profile.xMax / 16.0;
+  const double bottom = profile.yMax - 1.0;
+  return x - radius > left && x + radius < right && y - radius > top && y + radius < bottom;
+}
+
 void DrawPolarView(ProgramState& state, platform::Screen& screen, float viewScale) {
   const DisplayProfile& profile = state.profile;
   const double s = viewScale;
@@ -90,6 +98,10 @@ void DrawPolarView(ProgramState& state, platform::Screen& screen, float viewScal
       moon.screenX[PolarView] = static_cast<float>(px - std::sin(longitudeRad) * orbitRadius);
       moon.screenY[PolarView] =
           static_cast<float>(std::floor(std::cos(longitudeRad) * orbitRadius / profile.pixelAspect) + py);
+    }
+    if (precise && !PolarMarkerInsideBox(profile, moon.screenX[PolarView], moon.screenY[PolarView],
+                                         moon.markerRadius)) {
+      continue;
     }
     platform::DrawEllipse(screen, moon.screenX[PolarView], moon.screenY[PolarView], moon.markerRadius,
                           static_cast<float>(AsIndex(moon.markerColour)));

@@ -26,14 +26,32 @@ std::string PreferencesFileName() { return std::string(programName) + ".PRF"; }
 
 DisplayChoices ParsePreferencesText(std::string_view text, std::string& warning) {
   DisplayChoices choices;
+  const auto warn = [&warning](const std::string& fault) { warning += (warning.empty() ? "" : "; ") + fault; };
+  // A file saved by an editor that marks its text as UTF-8 starts with the
+  // byte order mark, which is not part of the first name.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::size_t pos = 0;
+  int lineNumber = 0;
+  bool malformedSeen = false;
   while (pos < text.size()) {
+    ++lineNumber;
     const std::size_t lf = text.find('\n', pos);
     std::string_view line = text.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
     pos = lf == std::string_view::npos ? text.size() : lf + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::size_t eq = line.find('=');
-    if (line.empty() || line.front() == '#' || eq == std::string_view::npos) continue;
+    if (line.empty() || line.front() == '#') continue;
+    if (eq == std::string_view::npos) {
+      // The first such line is named, and only its start: a file that is
+      // not a preferences file at all still gets one short message.
+      if (!malformedSeen) {
+        constexpr std::size_t kShown = 40;
+        warn("line " + std::to_string(lineNumber) + " " + Quoted(line.substr(0, kShown)) +
+             (line.size() > kShown ? "..." : "") + " is not name=value, such lines are skipped");
+      }
+      malformedSeen = true;
+      continue;
+    }
     const std::string_view name = line.substr(0, eq);
     const std::string_view value = line.substr(eq + 1);
     bool known = true;
@@ -44,10 +62,7 @@ DisplayChoices ParsePreferencesText(std::string_view text, std::string& warning)
     } else if (name == "palette") {
       known = Apply(choices.palette, value, ParsePalette);
     }
-    if (!known) {
-      warning += (warning.empty() ? "" : "; ") + std::string(name) + " " + Quoted(value) +
-                 " is not a value talven knows, the default is used";
-    }
+    if (!known) warn(std::string(name) + " " + Quoted(value) + " is not a value talven knows, the default is used");
   }
   return choices;
 }

@@ -15,10 +15,11 @@ namespace talven {
 std::string PreferencesFileName();
 
 // One "name=value" line per choice ("model=precise"); lines may end with
-// CR LF or LF, blank lines and lines starting with '#' are skipped, names the
-// program does not know are ignored (a later version may add some). A value
-// it does not know leaves that choice at its default and is named in the
-// warning; the other choices still apply.
+// CR LF or LF, a leading UTF-8 byte order mark is skipped, blank lines and
+// lines starting with '#' are skipped, names the program does not know are
+// ignored (a later version may add some). A value it does not know leaves
+// that choice at its default and is named in the warning, as is a line
+// without '='; the other choices still apply.
 DisplayChoices ParsePreferencesText(std::string_view text, std::string& warning);
 
 // "model=...", "orientation=...", "palette=..." lines ending CR LF.

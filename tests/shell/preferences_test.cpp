@@ -47,6 +47,14 @@ TEST(Preferences, BadValuesFallBackOneByOne) {
       {"orientation=Mirrored\r\n", {}, "orientation \"Mirrored\""},  // names are lower case
       {"model= precise\r\n", {}, "model \" precise\""},
       {"palette=\x1b[31m\r\n", {}, "palette \"?[31m\""},  // a control character cannot split the line
+      // A file saved with a UTF-8 byte order mark still gives its first choice.
+      {"\xEF\xBB\xBFmodel=precise\r\n", {SkyModel::Precise, Orientation::Inverted, Palette::Day}, ""},
+      // A line that is no name=value is named, the first only and its start
+      // only; the lines around it still count.
+      {std::string(200, 'x') + "\r\nmodel precise\r\norientation=direct\r\n",
+       {SkyModel::Classic, Orientation::Direct, Palette::Day},
+       "line 1 \"" + std::string(40, 'x') + "\"... is not name=value"},
+      {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), {}, "line 1 \"\x89PNG\" is not name=value"},
   };
   for (const Case& c : cases) {
     std::string warning;
@@ -57,6 +65,9 @@ TEST(Preferences, BadValuesFallBackOneByOne) {
       EXPECT_NE(warning.find(c.warned), std::string::npos) << c.text << " -> " << warning;
     }
   }
+  std::string warning;
+  ParsePreferencesText("model precise\r\npalette night\r\n", warning);
+  EXPECT_EQ(warning.find("line 2"), std::string::npos) << warning;
 }
 
 TEST(Preferences, FileMissingUnreadableOrWritten) {

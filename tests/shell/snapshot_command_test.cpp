@@ -397,6 +397,30 @@ TEST(SnapshotCommand, PreciseMoonsInFrontOfBehindAndInTheShadowOfTheGlobe) {
   }
 }
 
+TEST(SnapshotCommand, PreciseMoonBeyondThePolarBoxIsNotDrawnOutsideIt) {
+  // 16 January 2026, 12:00 UT: Hyperion, near the far end of its eccentric
+  // orbit and near the rings' major axis, stands beyond the polar box's
+  // right edge at zoom 7, where its mean orbit is the circle that fits the
+  // box. Identified, so that the blink would draw it too.
+  constexpr int kWhite = 15, kBlack = 0;
+  const PreciseShot shot("beyond-polar-box", {2026, 1, 16, 12, 0}, 7, "inverted", 7);
+  ASSERT_FALSE(shot.rgb.empty());
+  const PreciseMoon& hyperion = shot.sky.moons[6];
+  // Across, the polar view places a moon as the Earth view does, about x 319.
+  const double across = shot.Place(hyperion.eastRadii, hyperion.northRadii).first - 319.5;
+  const int x = static_cast<int>(std::nearbyint(319 + across));
+  ASSERT_GT(x, 440) << "the moment no longer puts Hyperion beyond the box";
+  ASSERT_LT(x, 446);
+  // Between the box's right edge and the panel's text (from x 448) nothing
+  // is drawn; the edge itself is whole.
+  int lit = 0;
+  for (int row = 240; row < 478; ++row) {
+    for (int column = 440; column < 448; ++column) lit += ColourAt(shot.rgb, column, row) != kBlack;
+    EXPECT_EQ(ColourAt(shot.rgb, 439, row), kWhite) << row;
+  }
+  EXPECT_EQ(lit, 0);
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
