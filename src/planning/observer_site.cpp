@@ -37,7 +37,7 @@ std::optional<ObserverSite> ParseObserverSite(std::string_view text) {
   const std::size_t comma = text.find(',');
   if (comma == std::string_view::npos) return std::nullopt;
   const std::optional<double> latitude = ParseDegrees(text.substr(0, comma), -90, 90);
-  const std::optional<double> longitude = ParseDegrees(text.substr(comma + 1), -180, 360);
+  const std::optional<double> longitude = ParseDegrees(text.substr(comma + 1), -180, 180);
   if (!latitude || !longitude) return std::nullopt;
   return ObserverSite{*latitude, *longitude};
 }

@@ -13,7 +13,8 @@ struct ObserverSite {
   double longitudeDeg = 0;  // east positive
 };
 
-// "LAT,LON" in decimal degrees, latitude -90 to 90, longitude -180 to 360;
+// "LAT,LON" in decimal degrees, latitude -90 to 90, longitude -180 to 180
+// (east positive, west negative: one name for each place);
 // nullopt when the text is not that.
 std::optional<ObserverSite> ParseObserverSite(std::string_view text);
 

@@ -304,7 +304,7 @@ std::optional<std::int64_t> PreciseMinute(std::string_view option, const Univers
                                           std::string& complaint) {
   const std::optional<std::int64_t> minute = GregorianMinute(moment);
   if (!minute) {
-    complaint = std::string(option) + " " + MomentText(moment) +
+    complaint = std::string(option) + " " + Quoted(MomentText(moment)) +
                 " is not a date of the Gregorian calendar, which the precise model reckons in";
   }
   return minute;

@@ -68,6 +68,11 @@ std::optional<MoonSet> ParseMoonList(const std::string& text, std::string& compl
                   " is neither a moon's name (Mimas to Iapetus) nor a number from 1 to 8";
       return std::nullopt;
     }
+    // "Titan,6" is surely a slip for another moon.
+    if (moons[found]) {
+      complaint = "--moons " + Quoted(text) + " names " + std::string(PreciseMoonName(found)) + " twice";
+      return std::nullopt;
+    }
     moons[found] = true;
   }
   return moons;
@@ -79,6 +84,10 @@ std::optional<std::array<bool, eventKindCount>> ParseKindList(const std::string&
     const std::optional<EventKind> kind = ParseEventKind(item);
     if (!kind) {
       complaint = "--kinds " + Quoted(text) + ": " + Quoted(item) + " is not a kind of event (see talven --help)";
+      return std::nullopt;
+    }
+    if (kinds[static_cast<int>(*kind)]) {
+      complaint = "--kinds " + Quoted(text) + " names " + Quoted(item) + " twice";
       return std::nullopt;
     }
     kinds[static_cast<int>(*kind)] = true;
@@ -149,7 +158,7 @@ int RunEventsCommand(Arguments args, std::ostream& out, std::ostream& err) {
   if (siteText && !(site = ParseObserverSite(*siteText))) {
     return Complain(err, kName,
                     "--site " + Quoted(*siteText) +
-                        " is not LATITUDE,LONGITUDE in degrees (latitude -90 to 90, longitude east positive)");
+                        " is not LATITUDE,LONGITUDE in degrees (latitude -90 to 90, longitude -180 to 180, east positive)");
   }
   if (visible && !site) return Complain(err, kName, "--visible needs --site LATITUDE,LONGITUDE");
   std::optional<float> offset;

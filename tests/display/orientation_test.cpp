@@ -7,6 +7,8 @@
 
 #include "display/observation_screen.h"
 #include "display_fixture.h"
+#include "ephemeris/sky_model.h"
+#include "shell/moment.h"
 
 namespace talven {
 namespace {
@@ -178,6 +180,30 @@ TEST(PreciseEarthView, BlinkSkipsAMoonBehindTheGlobe) {
   scene.state.catalogue[3].occulted = 0;
   DrawBlinkPhase(scene.state, scene.screen);
   EXPECT_EQ(scene.Pixel(kCentreX - 15, kCentreRow + 8), 14);
+}
+
+// The polar view puts the Sun to one side of the Earth by the signed
+// Sun-Saturn-Earth angle. The precise model's sign must be the compact
+// model's, whose geometry is the same to a degree or so: through three
+// oppositions, every month where the angle is not near nought.
+TEST(PreciseSky, TheSunSaturnEarthAngleTurnsThePolarViewAsTheCompactModelDoes) {
+  int compared = 0;
+  for (int month = 0; month < 40; ++month) {
+    DisplayScene scene;
+    SetUniversalMoment(scene.state.clock, UniversalMoment{static_cast<float>(2025 + month / 12),
+                                                          static_cast<float>(month % 12 + 1), 15, 0, 0});
+    ComputeSky(scene.state);
+    const float compact = scene.state.ephemeris.sunSaturnEarthAngleDeg;
+    scene.state.choices.model = SkyModel::Precise;
+    ComputeSky(scene.state);
+    const float precise = scene.state.ephemeris.sunSaturnEarthAngleDeg;
+    EXPECT_NEAR(precise, compact, 1.0f) << "month " << month;
+    if (std::fabs(compact) > 1) {
+      ++compared;
+      EXPECT_EQ(precise > 0, compact > 0) << "month " << month;
+    }
+  }
+  EXPECT_GT(compared, 30);
 }
 
 }  // namespace

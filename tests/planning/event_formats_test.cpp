@@ -104,6 +104,20 @@ TEST(EventFormats, CalendarLinesAreFoldedAndItsUidsStable) {
   EXPECT_NE(ics.find("Saturn at 35.2 deg\\, the Sun at -25.1 deg."), std::string::npos);
   EXPECT_EQ(ics.substr(ics.size() - 15), "END:VCALENDAR\r\n");
   for (std::size_t at = 0; (at = ics.find('\n', at)) != std::string::npos; ++at) EXPECT_EQ(ics[at - 1], '\r');
+  // The hidden Dione's description runs past 75 octets: the file carries it
+  // folded, and unfolded it is whole.
+  std::string unfolded;
+  std::size_t lineStart = 0;
+  for (std::size_t at = 0; (at = ics.find("\r\n", at)) != std::string::npos; lineStart = at += 2) {
+    EXPECT_LE(at - lineStart, 75u) << ics.substr(lineStart, at - lineStart);
+    unfolded += ics.substr(lineStart, at - lineStart);
+    if (at + 2 < ics.size() && ics[at + 2] == ' ') ++at;  // the blank starting a continuation
+    else unfolded += '\n';
+  }
+  EXPECT_NE(unfolded.find("\nDESCRIPTION:Cannot be seen: the moon is hidden then. Saturn at 20.0 deg\\, the Sun "
+                          "at 0.0 deg.\n"),
+            std::string::npos)
+      << unfolded;
 }
 
 }  // namespace

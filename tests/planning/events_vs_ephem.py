@@ -390,6 +390,29 @@ else:
         failures.append(f"opposition: talven {found[0]['ut']}, ephem {moment}, {minutes:.1f} min where "
                         f"the planets' places explain {implied:.1f}")
 
+# Altitudes at a site: Saturn's and the Sun's as ephem gives them without
+# refraction (pressure 0), at the minute talven prints. The event itself
+# falls up to half a minute from that minute, in which an altitude moves up
+# to 0.13 degrees; the sites lie north and south, east and west.
+SITES = ["48.2,16.4", "-33.9,18.4", "40.7,-74.0", "-30.2,-70.7"]
+worst_altitude = 0.0
+for site in SITES:
+    lat, lon = site.split(",")
+    observer = ephem.Observer()
+    observer.lat, observer.lon, observer.elevation, observer.pressure = lat, lon, 0, 0
+    listed = talven_events("2027-01-10 00:00", "2027-01-12 00:00", ["--site", site])
+    if len(listed) < 5:
+        failures.append(f"site {site}: only {len(listed)} events")
+    for event in listed:
+        observer.date = ephem.Date(event["ut"].replace("-", "/"))
+        for body, field in ((ephem.Saturn(observer), "saturnAltitudeDeg"), (ephem.Sun(observer), "sunAltitudeDeg")):
+            difference = abs(event[field] - math.degrees(body.alt))
+            worst_altitude = max(worst_altitude, difference)
+            if difference > 0.2:
+                failures.append(f"site {site} {event['ut']}: {field} {event[field]}, ephem "
+                                f"{math.degrees(body.alt):.2f}")
+worst["altitude at a site (degrees)"] = (worst_altitude, "")
+
 print("worst difference, minutes (talven prints to the minute); (search): from talven's own positions")
 for key in sorted(worst):
     print(f"  {key:32s} {worst[key][0]:5.2f} {worst[key][1]}")

@@ -29,8 +29,11 @@ void ExpectSameReading(std::string_view text, std::chars_format format) {
   Value ours = 7, theirs = 7;
   const auto a = FromChars(text.data(), text.data() + text.size(), ours, format);
   const auto b = std::from_chars(text.data(), text.data() + text.size(), theirs, format);
-  const std::string what = "\"" + std::string(text) + "\" as " + (sizeof(Value) == 4 ? "float" : "double") +
-                           " format " + std::to_string(static_cast<int>(format));
+  // Appended piece by piece: GCC 12's optimiser sees overlapping copies in
+  // the chain of "..." + string.
+  std::string what = "\"";
+  what.append(text).append("\" as ").append(sizeof(Value) == 4 ? "float" : "double").append(" format ");
+  what.append(std::to_string(static_cast<int>(format)));
   EXPECT_EQ(a.ec, b.ec) << what;
   EXPECT_EQ(a.ptr - text.data(), b.ptr - text.data()) << what;
   if (std::isnan(theirs)) {

@@ -26,9 +26,17 @@ TEST(EventsCommand, BadArgumentsGetOneLineAndExitTwo) {
       {"--moons", "Mimas,Pluto"},
       {"--moons", "9"},
       {"--moons", ""},
+      {"--moons", "Titan,"},
+      {"--moons", "Titan,6"},  // the same moon twice is a slip for another
       {"--kinds", "transit"},
+      {"--kinds", "opposition,opposition"},
       {"--site", "48.2"},
       {"--site", "91,16"},
+      {"--site", "0,200"},
+      {"--site", "0,-180.5"},
+      {"--site", "abc"},
+      {"--site", "nan,16"},
+      {"--site", "48.2,16.4,3"},
       {"--site", "48.2,16.4x"},
       {"--visible"},
       {"--offset", "25"},
@@ -128,10 +136,44 @@ TEST(ChartCommand, BadArgumentsGetOneLineAndWriteNothing) {
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
   }
   EXPECT_FALSE(std::filesystem::exists(png));
-  // A file that cannot be written is exit 1, and what was there stays.
-  const CommandRun run = Invoke(RunChartCommand, {"--month", "2027-01", "-o", (dir / "no-such-dir" / "a.svg").string()});
-  EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+}
+
+TEST(ChartCommand, AnOutputThatCannotBeWrittenIsExitOneAndLeavesNothing) {
+  const std::filesystem::path dir = std::filesystem::path(TALVEN_TEST_OUTPUT_DIR) / "chart-unwritable";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "a-directory.png");
+  const std::filesystem::path outputs[] = {dir / "no-such-dir" / "a.svg", dir / "a-directory.png"};
+  for (const std::filesystem::path& output : outputs) {
+    const CommandRun run = Invoke(RunChartCommand, {"--month", "2027-01", "-o", output.string()});
+    EXPECT_EQ(run.code, 1) << output;
+    EXPECT_EQ(run.err.rfind("talven chart: cannot write " + output.string(), 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+  // Nothing but the directory that was there: no temporary file left behind.
+  std::vector<std::filesystem::path> left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) left.push_back(entry.path());
+  EXPECT_EQ(left, std::vector<std::filesystem::path>{dir / "a-directory.png"});
+}
+
+TEST(ChartCommand, ALinkStaysALinkAndTheFileKeepsItsPermissions) {
+  const std::filesystem::path dir = std::filesystem::path(TALVEN_TEST_OUTPUT_DIR) / "chart-link";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path real = dir / "real.svg";
+  const std::filesystem::path link = dir / "link.svg";
+  std::ofstream(real) << "old";
+  std::filesystem::permissions(real, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::create_symlink("real.svg", link);
+  const CommandRun run = Invoke(RunChartCommand, {"--from", "2027-01-01 00:00", "--to", "2027-01-02 00:00", "-o",
+                                                  link.string()});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(std::filesystem::status(real).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::ifstream file(real);
+  std::string start(5, '\0');
+  file.read(start.data(), 5);
+  EXPECT_EQ(start, "<?xml");
 }
 
 TEST(ChartCommand, TheExtensionChoosesTheFormat) {
