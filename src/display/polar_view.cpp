@@ -3,9 +3,11 @@
 // Sun-Saturn-Earth angle.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "display/colours.h"
 #include "display/observation_screen.h"
+#include "ephemeris/sky_model.h"
 
 namespace talven {
 
@@ -16,6 +18,38 @@ bool PolarMarkerInsideBox(const DisplayProfile& profile, float x, float y, float
   const double bottom = profile.yMax - 1.0;
   return x - radius > left && x + radius < right && y - radius > top && y + radius < bottom;
 }
+
+namespace {
+
+// Mean longitude between the points of a true orbit.
+constexpr double kOrbitStepRad = 2 * 3.14159265358979323846 / 180.0;
+
+// The moon's true orbit for its current elements, seen from above the pole
+// as its marker is placed, instead of the compact model's circle: Titan's
+// and Hyperion's eccentric orbits, Iapetus's tilted one. Only segments
+// wholly inside the box are drawn.
+void DrawPreciseOrbit(const ProgramState& state, platform::Screen& screen, double s, float px, float py,
+                      int index) {
+  const DisplayProfile& profile = state.profile;
+  const PreciseMoon& moon = state.precise.moons[static_cast<std::size_t>(index - 1)];
+  const RingFrame frame(state.precise);
+  const auto pointAt = [&](int k) {
+    const PolarFramePoint p = frame.PolarOrbitPoint(moon, moon.meanLongitudeRad + k * kOrbitStepRad);
+    return std::pair{static_cast<float>(px + p.majorKm * s),
+                     static_cast<float>(std::floor(p.towardEarthKm * s / profile.pixelAspect) + py)};
+  };
+  auto previous = pointAt(0);
+  for (int k = 1; k <= 180; ++k) {
+    const auto next = pointAt(k);
+    if (PolarMarkerInsideBox(profile, previous.first, previous.second, 0) &&
+        PolarMarkerInsideBox(profile, next.first, next.second, 0)) {
+      platform::DrawLine(screen, previous.first, previous.second, next.first, next.second, kDarkGrey);
+    }
+    previous = next;
+  }
+}
+
+}  // namespace
 
 void DrawPolarView(ProgramState& state, platform::Screen& screen, float viewScale) {
   const DisplayProfile& profile = state.profile;
@@ -85,7 +119,11 @@ void DrawPolarView(ProgramState& state, platform::Screen& screen, float viewScal
   for (int i = 1; i <= innermostShown; ++i) {
     SatelliteRecord& moon = state.catalogue[i];
     const double orbitRadius = moon.orbitRadiusKm * s;
-    platform::DrawEllipse(screen, px, py, static_cast<float>(orbitRadius), kDarkGrey);
+    if (precise) {
+      DrawPreciseOrbit(state, screen, s, px, py, i);
+    } else {
+      platform::DrawEllipse(screen, px, py, static_cast<float>(orbitRadius), kDarkGrey);
+    }
     if (precise) {
       // The true place in the equatorial plane: across as on the rings'
       // major axis in the Earth view, and toward the Earth downward.

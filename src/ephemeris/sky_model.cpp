@@ -35,6 +35,12 @@ SkyAxes AxesOfSky(const PreciseEphemeris& precise) {
   return {east, Cross(d, east)};
 }
 
+// The direction to the Earth laid into Saturn's equatorial plane.
+Vector3 TowardEarthInEquator(const PreciseEphemeris& precise) {
+  const Vector3 toEarth = Scaled(precise.earthToSaturn, -1);
+  return Unit(Minus(toEarth, Scaled(precise.pole, Dot(toEarth, precise.pole))));
+}
+
 RingFramePoint TurnByPoleAngle(const PreciseEphemeris& precise, double eastKm, double northKm) {
   const double angleRad = precise.poleAngleDeg / kDegPerRad;
   const double c = std::cos(angleRad);
@@ -54,6 +60,7 @@ RingFrame::RingFrame(const PreciseEphemeris& precise) {
   major_ = Minus(Scaled(axes.east, c), Scaled(axes.north, s));
   minor_ = {axes.east[0] * s + axes.north[0] * c, axes.east[1] * s + axes.north[1] * c,
             axes.east[2] * s + axes.north[2] * c};
+  towardEarth_ = TowardEarthInEquator(precise);
 }
 
 RingFramePoint RingFrame::Of(const Vector3& pointKm) const { return {Dot(pointKm, major_), Dot(pointKm, minor_)}; }
@@ -66,15 +73,29 @@ bool PreciseModelAvailable() {
 #endif
 }
 
-RingFramePoint RingFrame::OrbitPoint(const PreciseMoon& moon, double meanLongitudeRad) const {
+namespace {
+
+// A point of the moon's true orbit, J2000 equator, km.
+Vector3 OrbitPoint(const PreciseMoon& moon, double meanLongitudeRad) {
 #ifdef TALVEN_WITHOUT_PRECISE_MODEL
   // Never reached: without the model no moon has elements to draw.
   (void)moon;
   (void)meanLongitudeRad;
   return {};
 #else
-  return Of(OrbitPointKm(moon, meanLongitudeRad));
+  return OrbitPointKm(moon, meanLongitudeRad);
 #endif
+}
+
+}  // namespace
+
+RingFramePoint RingFrame::OrbitPoint(const PreciseMoon& moon, double meanLongitudeRad) const {
+  return Of(talven::OrbitPoint(moon, meanLongitudeRad));
+}
+
+PolarFramePoint RingFrame::PolarOrbitPoint(const PreciseMoon& moon, double meanLongitudeRad) const {
+  const Vector3 point = talven::OrbitPoint(moon, meanLongitudeRad);
+  return {Dot(point, major_), Dot(point, towardEarth_)};
 }
 
 void ApplyPreciseEphemeris(ProgramState& state, const PreciseEphemeris& precise) {
@@ -94,8 +115,7 @@ void ApplyPreciseEphemeris(ProgramState& state, const PreciseEphemeris& precise)
   const SkyAxes sky = AxesOfSky(precise);
   const double angleRad = precise.poleAngleDeg / kDegPerRad;
   const Vector3 major = Minus(Scaled(sky.east, std::cos(angleRad)), Scaled(sky.north, std::sin(angleRad)));
-  const Vector3 toEarth = Scaled(precise.earthToSaturn, -1);
-  const Vector3 towardEarth = Unit(Minus(toEarth, Scaled(precise.pole, Dot(toEarth, precise.pole))));
+  const Vector3 towardEarth = TowardEarthInEquator(precise);
 
   // The polar view turns the Sun from the Earth by the signed angle: a
   // positive one puts the Sun on the side of the major axis's negative end

@@ -33,6 +33,12 @@ struct RingFramePoint {
   double minorKm = 0;
 };
 
+// A Saturn-centred point in the polar view's frame, km.
+struct PolarFramePoint {
+  double majorKm = 0;
+  double towardEarthKm = 0;
+};
+
 // The two axes of that frame for one moment, worked out once for the many
 // points of an orbit.
 class RingFrame {
@@ -41,10 +47,15 @@ class RingFrame {
   RingFramePoint Of(const Vector3& pointKm) const;
   // A point of the moon's true orbit for its current elements.
   RingFramePoint OrbitPoint(const PreciseMoon& moon, double meanLongitudeRad) const;
+  // The same point seen from above the pole, as the polar view shows it:
+  // along the rings' major axis, and toward the Earth in Saturn's
+  // equatorial plane.
+  PolarFramePoint PolarOrbitPoint(const PreciseMoon& moon, double meanLongitudeRad) const;
 
  private:
   Vector3 major_;  // unit vectors, J2000 equator
   Vector3 minor_;
+  Vector3 towardEarth_;
 };
 
 }  // namespace talven

@@ -421,6 +421,30 @@ TEST(SnapshotCommand, PreciseMoonBeyondThePolarBoxIsNotDrawnOutsideIt) {
   EXPECT_EQ(lit, 0);
 }
 
+TEST(SnapshotCommand, PreciseOrbitsInThePolarViewAreTheTrueOnes) {
+  // Titan's orbit, eccentricity 0.029, at zoom 6 where it fills the box: the
+  // drawn line comes as near the centre as the pericentre and goes as far as
+  // the apocentre, where the compact model's circle keeps one radius.
+  constexpr int kDarkGrey = 8;
+  const PreciseShot shot("polar-orbits", {2027, 1, 15, 0, 0}, 6);
+  ASSERT_FALSE(shot.rgb.empty());
+  const PreciseMoon& titan = shot.sky.moons[5];
+  const double eccentricity = std::hypot(titan.k, titan.h);
+  const double a = titan.semiMajorAxisKm * shot.scale;
+  double nearest = 1e9, farthest = 0;
+  for (int row = 241; row < 478; ++row) {
+    for (int column = 201; column < 439; ++column) {
+      const double r = std::hypot(column - 319.0, row - 359.25);
+      if (r < 95 || ColourAt(shot.rgb, column, row) != kDarkGrey) continue;
+      nearest = std::min(nearest, r);
+      farthest = std::max(farthest, r);
+    }
+  }
+  EXPECT_NEAR(nearest, a * (1 - eccentricity), 1.5);
+  EXPECT_NEAR(farthest, a * (1 + eccentricity), 1.5);
+  EXPECT_GT(farthest - nearest, 5.0);
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
