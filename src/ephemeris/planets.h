@@ -9,5 +9,7 @@ namespace talven {
 
 EarthPlace EarthAt(double julianDateTt);
 Vector3 SaturnAt(double julianDateTt);
+// Saturn's heliocentric velocity, J2000 mean equator, AU a day.
+Vector3 SaturnVelocityAt(double julianDateTt);
 
 }  // namespace talven

@@ -119,6 +119,7 @@ SaturnPlace LocateSaturn(double julianDateTt) {
     place.geocentricAU = Sub(place.saturnHelioAU, place.earthHelioAU);
     place.lightTimeDays = Norm(place.geocentricAU) * lightDaysPerAU;
   }
+  place.saturnHelioVelocityAUPerDay = SaturnVelocityAt(julianDateTt - place.lightTimeDays);
   return place;
 }
 
