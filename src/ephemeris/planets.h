@@ -9,7 +9,7 @@ namespace talven {
 
 EarthPlace EarthAt(double julianDateTt);
 Vector3 SaturnAt(double julianDateTt);
-// Saturn's heliocentric velocity, J2000 mean equator, AU a day.
-Vector3 SaturnVelocityAt(double julianDateTt);
+// The same with its velocity, AU a day.
+Vector3 SaturnAt(double julianDateTt, Vector3& velocityAUPerDay);
 
 }  // namespace talven

@@ -187,8 +187,9 @@ Vector3 CloudTopUnder(const Vector3& pointKm, const Vector3& fromSun, const Vect
 //    stood V ((H - p) . s)/c behind, so against the globe the moon casting
 //    the shadow stood at p = d + v L + V (p . s - H . s)/c, L that lead
 //    (its first term is the moon's distance toward the Sun, not toward the
-//    Earth as for d1). H depends on p; two passes from p = d1 settle both
-//    to well under a metre.
+//    Earth as for d1). p depends on H only through light times of under
+//    a second, so H found from d1 instead (some 150 km off at most) moves
+//    p by a few metres.
 // The Sun's own motion (13 m/s) and aberration common to all of them
 // change nothing here; the cloud top's own shift seen from the Earth,
 // V (H . u)/c, is under 4 km and left out.
@@ -212,10 +213,12 @@ void FillMoons(PreciseEphemeris& e, const std::array<tass17::MoonState, 8>& stat
     moon.velocityKmPerDay = vKm;
     moon.seenShiftKm = Scale(saturnVelocity, -Dot(atLightKm, u) * lightDaysPerKm);
     moon.eclipseShiftKm = Scale(saturnVelocity, Dot(atLightKm, sun) * lightDaysPerKm);
-    Vector3 casterKm = atLightKm;
-    for (int pass = 0; pass < 2; ++pass) {
-      const Vector3 top = CloudTopUnder(casterKm, fromSun, e.pole);
-      const double sunlightDays = (Dot(casterKm, sun) - Dot(top, sun)) * lightDaysPerKm;
+    // A moon beyond the centre seen from the Sun casts no shadow on the
+    // globe: its caster is its place against the shadow.
+    Vector3 casterKm = Add(atLightKm, moon.eclipseShiftKm);
+    if (Dot(atLightKm, sun) < 0) {
+      const Vector3 top = CloudTopUnder(atLightKm, fromSun, e.pole);
+      const double sunlightDays = (Dot(atLightKm, sun) - Dot(top, sun)) * lightDaysPerKm;
       const double leadDays = sunlightDays - Dot(top, u) * lightDaysPerKm;
       casterKm = Add(Add(atSaturnKm, Scale(vKm, leadDays)), Scale(saturnVelocity, sunlightDays));
     }
