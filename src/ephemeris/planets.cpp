@@ -55,4 +55,19 @@ Vector3 SaturnAt(double julianDateTt) {
   return saturn.position;
 }
 
+Vector3 SaturnAt(double julianDateTt, Vector3& velocityAUPerDay) {
+  Tabulated saturn;
+  if (FromTable(planet_tables::saturnTable, planet_tables::saturnGranules, planet_tables::saturnGranuleDays,
+                planet_tables::saturnCoefficients, julianDateTt, saturn)) {
+    velocityAUPerDay = saturn.velocityPerDay;
+    return saturn.position;
+  }
+  // Outside the table: the theory's difference over a day, which the
+  // orbit's curvature (29 years a turn) leaves exact to a few mm/s.
+  const Vector3 later = SaturnFromTheory(julianDateTt + 0.5);
+  const Vector3 earlier = SaturnFromTheory(julianDateTt - 0.5);
+  velocityAUPerDay = {later[0] - earlier[0], later[1] - earlier[1], later[2] - earlier[2]};
+  return SaturnFromTheory(julianDateTt);
+}
+
 }  // namespace talven

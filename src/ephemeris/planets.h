@@ -9,5 +9,7 @@ namespace talven {
 
 EarthPlace EarthAt(double julianDateTt);
 Vector3 SaturnAt(double julianDateTt);
+// The same with its velocity, AU a day.
+Vector3 SaturnAt(double julianDateTt, Vector3& velocityAUPerDay);
 
 }  // namespace talven

@@ -115,7 +115,10 @@ SaturnPlace LocateSaturn(double julianDateTt) {
   place.earthHelioAU = earth.heliocentricAU;
   place.earthBaryVelocityAUPerDay = earth.barycentricVelocityAUPerDay;
   for (int pass = 0; pass < 3; ++pass) {
-    place.saturnHelioAU = SaturnAt(julianDateTt - place.lightTimeDays);
+    // The velocity with the last pass: Saturn's speed is the same a
+    // millisecond either way.
+    const double emitted = julianDateTt - place.lightTimeDays;
+    place.saturnHelioAU = pass < 2 ? SaturnAt(emitted) : SaturnAt(emitted, place.saturnHelioVelocityAUPerDay);
     place.geocentricAU = Sub(place.saturnHelioAU, place.earthHelioAU);
     place.lightTimeDays = Norm(place.geocentricAU) * lightDaysPerAU;
   }

@@ -47,6 +47,16 @@ struct PreciseMoon {
   // the moment the light left the moon.
   Vector3 positionKm{};
   Vector3 velocityKmPerDay{};
+  // What light time makes of that position for each of the tests, to be
+  // added to it (km; zero in a sky made up without light time): where the
+  // Earth sees the moon against the globe (Saturn has moved on while the
+  // moon's light crossed the extra distance), where it stands against
+  // Saturn's shadow, and where it stood against the globe when it stopped
+  // the sunlight that falls, at the moment the Earth sees it, on the cloud
+  // tops (precise_geometry.cpp works them out).
+  Vector3 seenShiftKm{};
+  Vector3 eclipseShiftKm{};
+  Vector3 shadowShiftKm{};
   // Osculating elements there, for drawing the orbit: semi-major axis,
   // mean longitude, eccentricity vector k + i h and inclination vector
   // q + i p, in Saturn's equator frame as the theory defines them.
@@ -80,6 +90,8 @@ struct PreciseEphemeris {
   Vector3 earthToSaturn{};
   Vector3 sunToSaturn{};
   Vector3 pole{};
+  // Saturn's heliocentric velocity when the light left it, J2000 equator.
+  Vector3 saturnVelocityKmPerDay{};
   std::array<PreciseMoon, preciseMoonCount> moons{};
 };
 

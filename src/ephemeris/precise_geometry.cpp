@@ -105,6 +105,7 @@ void FillSaturn(PreciseEphemeris& e, const SaturnPlace& place, const double prec
   const Vector3 u = Scale(place.geocentricAU, 1 / distanceAU);
   e.earthToSaturn = u;
   e.sunToSaturn = Unit(place.saturnHelioAU);
+  e.saturnVelocityKmPerDay = Scale(place.saturnHelioVelocityAUPerDay, kmPerAU);
   e.earthSaturnDistanceAU = distanceAU;
   e.lightTimeMinutes = place.lightTimeDays * 1440.0;
 
@@ -150,22 +151,79 @@ void FillSaturn(PreciseEphemeris& e, const SaturnPlace& place, const double prec
   e.earthHelioLongitudeDeg = EclipticLongitudeDeg(place.earthHelioAU);
 }
 
+namespace {
+
+// The cloud top where the sunlight through a Saturn-centred point (km)
+// first meets the globe; where the light passes the globe, the point of the
+// line nearest the centre (after the stretch), so that it changes smoothly
+// at the globe's edge.
+Vector3 CloudTopUnder(const Vector3& pointKm, const Vector3& fromSun, const Vector3& pole) {
+  const Vector3 p = Stretched(pointKm, pole);
+  const double along = Dot(p, fromSun);
+  const double offAxis2 = Dot(p, p) - along * along;
+  const double r2 = saturnEquatorialRadiusKm * saturnEquatorialRadiusKm;
+  return Unstretched(Add(p, Scale(fromSun, -along - std::sqrt(std::max(0.0, r2 - offAxis2)))), pole);
+}
+
+}  // namespace
+
+// Light time in the moons' tests. The Earth sees Saturn's centre at t - T
+// (T the light time) and the model's moments are counted from there, with
+// Saturn-centred vectors d (the moon), V (Saturn's heliocentric velocity),
+// v (the moon's velocity), c the speed of light, u and s the unit vectors
+// from the Earth and from the Sun toward Saturn. To first order in 1/c:
+//  - The moon is seen as its light left it, (d . u)/c earlier: at
+//    d1 = d - v (d . u)/c (positionKm). Saturn then stood V (d . u)/c short
+//    of where the Earth sees it, so against the globe the Earth sees it at
+//    d1 - V (d1 . u)/c: that decides transits and occultations and gives
+//    the offsets on the sky.
+//  - Eclipse: the light that leaves the moon at that moment is sunlight
+//    that reached it then, which passed Saturn (d1 . s)/c earlier, when
+//    Saturn stood V (d1 . s)/c behind; against the shadow the moon is at
+//    d1 + V (d1 . s)/c.
+//  - Shadow on the globe: the Earth sees the cloud top H at t - T - (H . u)/c,
+//    lit (or not) by sunlight that passed the moon ((H - p) . s)/c before,
+//    p the moon there: at t - T + (p . s - H . s - H . u)/c. Saturn then
+//    stood V ((H - p) . s)/c behind, so against the globe the moon casting
+//    the shadow stood at p = d + v L + V (p . s - H . s)/c, L that lead
+//    (its first term is the moon's distance toward the Sun, not toward the
+//    Earth as for d1). p depends on H only through light times of under
+//    a second, so H found from d1 instead (some 150 km off at most) moves
+//    p by a few metres.
+// The Sun's own motion (13 m/s) and aberration common to all of them
+// change nothing here; the cloud top's own shift seen from the Earth,
+// V (H . u)/c, is under 4 km and left out.
 void FillMoons(PreciseEphemeris& e, const std::array<tass17::MoonState, 8>& states) {
   const Vector3& u = e.earthToSaturn;
+  const Vector3& sun = e.sunToSaturn;
   const SkyAxes axes = AxesAt(u);
   const double distanceKm = e.earthSaturnDistanceAU * kmPerAU;
   const Vector3 fromEarth = Unit(Stretched(u, e.pole));
-  const Vector3 fromSun = Unit(Stretched(e.sunToSaturn, e.pole));
+  const Vector3 fromSun = Unit(Stretched(sun, e.pole));
+  const double lightDaysPerKm = lightDaysPerAU / kmPerAU;
+  const Vector3& saturnVelocity = e.saturnVelocityKmPerDay;
   for (int m = 0; m < preciseMoonCount; ++m) {
     const tass17::MoonState& s = states[m];
     PreciseMoon& moon = e.moons[m];
-    Vector3 d = tass17::EclipticToEquator(s.positionAU);
-    const Vector3 v = tass17::EclipticToEquator(s.velocityAUPerDay);
+    const Vector3 atSaturnKm = Scale(tass17::EclipticToEquator(s.positionAU), kmPerAU);
+    const Vector3 vKm = Scale(tass17::EclipticToEquator(s.velocityAUPerDay), kmPerAU);
     // A moon beyond Saturn's centre is seen that much earlier still.
-    d = Sub(d, Scale(v, Dot(d, u) * lightDaysPerAU));
-    const Vector3 dKm = Scale(d, kmPerAU);
-    moon.positionKm = dKm;
-    moon.velocityKmPerDay = Scale(v, kmPerAU);
+    const Vector3 atLightKm = Sub(atSaturnKm, Scale(vKm, Dot(atSaturnKm, u) * lightDaysPerKm));
+    moon.positionKm = atLightKm;
+    moon.velocityKmPerDay = vKm;
+    moon.seenShiftKm = Scale(saturnVelocity, -Dot(atLightKm, u) * lightDaysPerKm);
+    moon.eclipseShiftKm = Scale(saturnVelocity, Dot(atLightKm, sun) * lightDaysPerKm);
+    // A moon beyond the centre seen from the Sun casts no shadow on the
+    // globe: its caster is its place against the shadow.
+    Vector3 casterKm = Add(atLightKm, moon.eclipseShiftKm);
+    if (Dot(atLightKm, sun) < 0) {
+      const Vector3 top = CloudTopUnder(atLightKm, fromSun, e.pole);
+      const double sunlightDays = (Dot(atLightKm, sun) - Dot(top, sun)) * lightDaysPerKm;
+      const double leadDays = sunlightDays - Dot(top, u) * lightDaysPerKm;
+      casterKm = Add(Add(atSaturnKm, Scale(vKm, leadDays)), Scale(saturnVelocity, sunlightDays));
+    }
+    moon.shadowShiftKm = Sub(casterKm, atLightKm);
+    const Vector3 dKm = Add(atLightKm, moon.seenShiftKm);
     const double eastKm = Dot(dKm, axes.east);
     const double northKm = Dot(dKm, axes.north);
     moon.eastRadii = eastKm / saturnEquatorialRadiusKm;
@@ -177,8 +235,8 @@ void FillMoons(PreciseEphemeris& e, const std::array<tass17::MoonState, 8>& stat
     const GlobeSight seen = Sight(stretched, fromEarth);
     moon.occulted = seen.Covered();
     moon.transiting = seen.InFront();
-    moon.eclipsed = Sight(stretched, fromSun).Covered();
-    const std::optional<Vector3> shadow = Shadow(stretched, fromSun, fromEarth, e.pole);
+    moon.eclipsed = Sight(Stretched(Add(atLightKm, moon.eclipseShiftKm), e.pole), fromSun).Covered();
+    const std::optional<Vector3> shadow = Shadow(Stretched(casterKm, e.pole), fromSun, fromEarth, e.pole);
     moon.shadowOnGlobe = shadow.has_value();
     moon.shadowEastRadii = shadow ? Dot(*shadow, axes.east) / saturnEquatorialRadiusKm : 0;
     moon.shadowNorthRadii = shadow ? Dot(*shadow, axes.north) / saturnEquatorialRadiusKm : 0;

@@ -53,6 +53,7 @@ double PositionAngleDeg(const Vector3& pole, const Vector3& toward);
 // precession-nutation matrix of date. Needs julianDateTt set.
 struct SaturnPlace {
   Vector3 saturnHelioAU{};
+  Vector3 saturnHelioVelocityAUPerDay{};
   Vector3 geocentricAU{};
   Vector3 earthHelioAU{};
   Vector3 earthBaryVelocityAUPerDay{};

@@ -69,6 +69,10 @@ struct ScanMoment {
   Vector3 pole{};
   std::array<Vector3, preciseMoonCount> positionKm{};
   std::array<Vector3, preciseMoonCount> velocityKmPerDay{};
+  // The light-time shifts of the tests from positionKm (PreciseMoon).
+  std::array<Vector3, preciseMoonCount> seenShiftKm{};
+  std::array<Vector3, preciseMoonCount> eclipseShiftKm{};
+  std::array<Vector3, preciseMoonCount> shadowShiftKm{};
 };
 
 ScanMoment TakeMoment(const PreciseEphemeris& e) {
@@ -80,14 +84,23 @@ ScanMoment TakeMoment(const PreciseEphemeris& e) {
   for (int i = 0; i < preciseMoonCount; ++i) {
     m.positionKm[i] = e.moons[i].positionKm;
     m.velocityKmPerDay[i] = e.moons[i].velocityKmPerDay;
+    m.seenShiftKm[i] = e.moons[i].seenShiftKm;
+    m.eclipseShiftKm[i] = e.moons[i].eclipseShiftKm;
+    m.shadowShiftKm[i] = e.moons[i].shadowShiftKm;
   }
   return m;
 }
 
+// The points of a moon's tests from its position and the shifts.
+MoonPoints PointsOf(const Vector3& positionKm, const Vector3& seenShiftKm, const Vector3& eclipseShiftKm,
+                    const Vector3& shadowShiftKm) {
+  return {Sum(positionKm, seenShiftKm), Sum(positionKm, eclipseShiftKm), Sum(positionKm, shadowShiftKm)};
+}
+
 // A moon between two scan moments: its position by the cubic that matches
 // position and velocity at both ends (over a few minutes it is exact to
-// well under a kilometre), the slowly turning directions by straight
-// interpolation.
+// well under a kilometre), the slowly turning directions and the small
+// light-time shifts (a few hundred km at most) by straight interpolation.
 MoonGeometry Between(const ScanMoment& a, const ScanMoment& b, int moon, double julianDateUt) {
   const double h = b.julianDateUt - a.julianDateUt;
   const double s = h > 0 ? (julianDateUt - a.julianDateUt) / h : 0;
@@ -102,10 +115,12 @@ MoonGeometry Between(const ScanMoment& a, const ScanMoment& b, int moon, double 
     position[k] = h00 * a.positionKm[moon][k] + h10 * a.velocityKmPerDay[moon][k] + h01 * b.positionKm[moon][k] +
                   h11 * b.velocityKmPerDay[moon][k];
   }
-  const auto blend = [s](const Vector3& x, const Vector3& y) {
-    return Normalised(Sum(Scaled(x, 1 - s), Scaled(y, s)));
-  };
-  return MeasureMoon(position, blend(a.earthToSaturn, b.earthToSaturn), blend(a.sunToSaturn, b.sunToSaturn),
+  const auto mix = [s](const Vector3& x, const Vector3& y) { return Sum(Scaled(x, 1 - s), Scaled(y, s)); };
+  const auto blend = [&mix](const Vector3& x, const Vector3& y) { return Normalised(mix(x, y)); };
+  const MoonPoints points = PointsOf(position, mix(a.seenShiftKm[moon], b.seenShiftKm[moon]),
+                                     mix(a.eclipseShiftKm[moon], b.eclipseShiftKm[moon]),
+                                     mix(a.shadowShiftKm[moon], b.shadowShiftKm[moon]));
+  return MeasureMoon(points, blend(a.earthToSaturn, b.earthToSaturn), blend(a.sunToSaturn, b.sunToSaturn),
                      blend(a.pole, b.pole));
 }
 
@@ -120,7 +135,8 @@ class MoonScanner {
       if (!query_.moons[moon]) continue;
       const ScanMoment& m = moments_[count_ % 3];
       geometry_[count_ % 3][moon] =
-          MeasureMoon(m.positionKm[moon], m.earthToSaturn, m.sunToSaturn, m.pole);
+          MeasureMoon(PointsOf(m.positionKm[moon], m.seenShiftKm[moon], m.eclipseShiftKm[moon], m.shadowShiftKm[moon]),
+                      m.earthToSaturn, m.sunToSaturn, m.pole);
       if (count_ >= 1) Segment(moon);
       if (count_ >= 2) Turn(moon);
     }
@@ -305,27 +321,33 @@ std::optional<EventKind> ParseEventKind(std::string_view name) {
 
 bool IsSaturnEvent(EventKind kind) { return static_cast<int>(kind) >= static_cast<int>(EventKind::Opposition); }
 
-MoonGeometry MeasureMoon(const Vector3& positionKm, const Vector3& earthToSaturn, const Vector3& sunToSaturn,
+MoonGeometry MeasureMoon(const MoonPoints& points, const Vector3& earthToSaturn, const Vector3& sunToSaturn,
                          const Vector3& pole) {
   MoonGeometry g;
-  const Vector3 radii = Scaled(positionKm, 1 / saturnEquatorialRadiusKm);
-  const Vector3 stretched = Stretched(radii, pole);
-  std::tie(g.earthClearanceRadii, g.beyondFromEarthRadii) =
-      Clearance(stretched, Normalised(Stretched(earthToSaturn, pole)));
+  const auto stretchedRadii = [&pole](const Vector3& km) {
+    return Stretched(Scaled(km, 1 / saturnEquatorialRadiusKm), pole);
+  };
+  const Vector3 radii = Scaled(points.seenKm, 1 / saturnEquatorialRadiusKm);
+  const Vector3 fromEarth = Normalised(Stretched(earthToSaturn, pole));
+  std::tie(g.earthClearanceRadii, g.beyondFromEarthRadii) = Clearance(Stretched(radii, pole), fromEarth);
   const Vector3 sun = Normalised(Stretched(sunToSaturn, pole));
-  std::tie(g.sunClearanceRadii, g.beyondFromSunRadii) = Clearance(stretched, sun);
-  g.shadowClearanceRadii = g.sunClearanceRadii;
-  if (g.beyondFromSunRadii < 0 && g.sunClearanceRadii < 0) {
+  std::tie(g.sunClearanceRadii, g.beyondFromSunRadii) = Clearance(stretchedRadii(points.eclipseKm), sun);
+  // The shadow's clearances from where the moon cast it; the Sun's
+  // clearance above is the eclipse's.
+  const Vector3 caster = stretchedRadii(points.shadowKm);
+  const auto [casterClearance, casterBeyond] = Clearance(caster, sun);
+  g.shadowClearanceRadii = casterClearance;
+  if (casterBeyond < 0 && casterClearance < 0) {
     // Where the sunlight through the moon first meets the (stretched)
     // globe, and which side of the Earth's limb that is on; the stretch
     // keeps the limb a plane through the centre.
-    const double offAxis = g.sunClearanceRadii + 1;
-    const Vector3 hit = Sum(stretched, Scaled(sun, -g.beyondFromSunRadii - std::sqrt(1 - offAxis * offAxis)));
-    g.shadowClearanceRadii = std::max(g.sunClearanceRadii, Dot(hit, Normalised(Stretched(earthToSaturn, pole))));
-  } else if (g.beyondFromSunRadii >= 0) {
+    const double offAxis = casterClearance + 1;
+    const Vector3 hit = Sum(caster, Scaled(sun, -casterBeyond - std::sqrt(1 - offAxis * offAxis)));
+    g.shadowClearanceRadii = std::max(casterClearance, Dot(hit, fromEarth));
+  } else if (casterBeyond >= 0) {
     // Beyond the centre from the Sun the shadow falls away from the globe;
     // on the way there the moon's clearance is more than one radius.
-    g.shadowClearanceRadii = std::max(g.sunClearanceRadii, 1.0);
+    g.shadowClearanceRadii = std::max(casterClearance, 1.0);
   }
   // Sky axes at Saturn: east toward increasing right ascension, north
   // toward the J2000 pole; the rings' long axis lies a quarter turn east of

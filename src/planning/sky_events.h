@@ -114,9 +114,18 @@ struct MoonGeometry {
   bool Eclipsed() const { return sunClearanceRadii < 0 && beyondFromSunRadii > 0; }
 };
 
+// Where a moon stands for each test (Saturn-centred km): against the globe
+// as the Earth sees it, against Saturn's shadow, and where it cast the
+// shadow the Earth sees on the globe; light time makes them differ.
+struct MoonPoints {
+  Vector3 seenKm{};
+  Vector3 eclipseKm{};
+  Vector3 shadowKm{};
+};
+
 // earthToSaturn, sunToSaturn and pole are unit vectors on the same axes as
-// positionKm (Saturn-centred).
-MoonGeometry MeasureMoon(const Vector3& positionKm, const Vector3& earthToSaturn, const Vector3& sunToSaturn,
+// the points.
+MoonGeometry MeasureMoon(const MoonPoints& points, const Vector3& earthToSaturn, const Vector3& sunToSaturn,
                          const Vector3& pole);
 
 // The Sun's geocentric direction on the J2000 equator at a moment in TT,
