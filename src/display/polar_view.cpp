@@ -21,8 +21,11 @@ bool PolarMarkerInsideBox(const DisplayProfile& profile, float x, float y, float
 
 namespace {
 
-// Mean longitude between the points of a true orbit.
-constexpr double kOrbitStepRad = 2 * 3.14159265358979323846 / 180.0;
+// Mean longitude between the points of a true orbit: the orbits that fit
+// the box are at most about 120 pixels across, where a chord of 4 degrees
+// stays within a tenth of a pixel of the curve.
+constexpr int kOrbitPoints = 90;
+constexpr double kOrbitStepRad = 2 * 3.14159265358979323846 / kOrbitPoints;
 
 // The moon's true orbit for its current elements, seen from above the pole
 // as its marker is placed, instead of the compact model's circle: Titan's
@@ -39,7 +42,7 @@ void DrawPreciseOrbit(const ProgramState& state, platform::Screen& screen, doubl
                      static_cast<float>(std::floor(p.towardEarthKm * s / profile.pixelAspect) + py)};
   };
   auto previous = pointAt(0);
-  for (int k = 1; k <= 180; ++k) {
+  for (int k = 1; k <= kOrbitPoints; ++k) {
     const auto next = pointAt(k);
     if (PolarMarkerInsideBox(profile, previous.first, previous.second, 0) &&
         PolarMarkerInsideBox(profile, next.first, next.second, 0)) {
