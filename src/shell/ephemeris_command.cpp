@@ -22,6 +22,7 @@
 #include "shell/commands.h"
 #include "shell/moment.h"
 #include "shell/precise_records.h"
+#include "shell/record_block.h"
 #include "shell/program_state.h"
 
 namespace talven {
@@ -31,8 +32,6 @@ namespace {
 // A longer range is almost surely a mistake in --to or --step.
 constexpr std::int64_t kMaxMoments = 1'000'000;
 constexpr std::int64_t kMinutesPerDay = 1440;
-// Output is gathered into blocks of this size before it is written.
-constexpr std::size_t kFlushBytes = 1 << 20;
 // Significant digits that read back to the same value.
 constexpr int kFloatDigits = 9;
 constexpr int kDoubleDigits = 17;
@@ -158,12 +157,11 @@ constexpr Column kColumns[] = {
 constexpr std::string_view kMomentColumn = "ut";
 
 // Writes the records into one large block of characters, flushed when it is
-// full: a year at 1-minute steps is about 200 MB of text, and formatting
-// each number straight into the block keeps that to a second or two.
+// full.
 class RecordWriter {
  public:
   RecordWriter(std::ostream& out, Format format, const SatelliteCatalogue& catalogue)
-      : out_(out), format_(format), block_(kFlushBytes + kRecordRoom) {
+      : block_(out, kRecordRoom), format_(format) {
     // The separators and names before each value, built once.
     const std::string_view separator = format_ == Format::Csv ? "," : ",\"";
     const std::string_view nameEnd = format_ == Format::Csv ? "" : "\":";
@@ -213,15 +211,13 @@ class RecordWriter {
     }
     Append(format_ == Format::Csv ? "\n" : "}");
     ++records_;
-    if (used_ >= kFlushBytes) Flush();
+    block_.EndRecord();
   }
 
   // False when the output could not be written.
   bool Finish() {
     if (format_ == Format::Json) Append("\n]\n");
-    Flush();
-    out_.flush();
-    return static_cast<bool>(out_);
+    return block_.Finish();
   }
 
  private:
@@ -229,10 +225,7 @@ class RecordWriter {
   // characters with their names.
   static constexpr std::size_t kRecordRoom = 8192;
 
-  void Append(std::string_view text) {
-    std::memcpy(block_.data() + used_, text.data(), text.size());
-    used_ += text.size();
-  }
+  void Append(std::string_view text) { block_.Append(text); }
 
   // The value of column `index`, in the column's last text when the value
   // has not changed since the last record: from one minute to the next, a
@@ -266,15 +259,8 @@ class RecordWriter {
     char text[32];  // "-2.2250738585072014e-308" is the longest
   };
 
-  void Flush() {
-    out_.write(block_.data(), static_cast<std::streamsize>(used_));
-    used_ = 0;
-  }
-
-  std::ostream& out_;
+  RecordBlock block_;
   Format format_;
-  std::vector<char> block_;
-  std::size_t used_ = 0;
   std::vector<std::string> prefixes_;
   std::array<LastText, std::size(kColumns) + satelliteCount> lastTexts_{};
   std::int64_t records_ = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ephemeris/precise_ephemeris.h"
+#include "shell/record_block.h"
 
 namespace talven {
 namespace {
@@ -18,8 +19,6 @@ constexpr std::int64_t kMinutesPerDay = 1440;
 // Julian date of Modified Julian Day 0.
 constexpr double kModifiedJulianDateZero = 2400000.5;
 constexpr int kDoubleDigits = 17;
-// Output is gathered into blocks of this size before it is written.
-constexpr std::size_t kFlushBytes = 1 << 20;
 // Room for one record beyond the flush size: 52 numbers of at most 24
 // characters, 32 flags and the names.
 constexpr std::size_t kRecordRoom = 16384;
@@ -84,7 +83,7 @@ constexpr FlagColumn kFlagColumns[] = {
 // full; the separators and names before each value are built once.
 class PreciseRecordWriter {
  public:
-  PreciseRecordWriter(std::ostream& out, bool json) : out_(out), json_(json), block_(kFlushBytes + kRecordRoom) {
+  PreciseRecordWriter(std::ostream& out, bool json) : block_(out, kRecordRoom), json_(json) {
     std::string header = "ut";
     for (const Column& c : kSaturnColumns) {
       prefixes_.push_back(json_ ? ",\"" + std::string(c.name) + "\":" : ",");
@@ -140,21 +139,16 @@ class PreciseRecordWriter {
     }
     Append(json_ ? "}}}" : "\n");
     ++records_;
-    if (used_ >= kFlushBytes) Flush();
+    block_.EndRecord();
   }
 
   bool Finish() {
     if (json_) Append("\n]\n");
-    Flush();
-    out_.flush();
-    return static_cast<bool>(out_);
+    return block_.Finish();
   }
 
  private:
-  void Append(std::string_view text) {
-    std::memcpy(block_.data() + used_, text.data(), text.size());
-    used_ += text.size();
-  }
+  void Append(std::string_view text) { block_.Append(text); }
 
   void Number(double value) {
     // JSON has no NaN or infinity.
@@ -162,20 +156,11 @@ class PreciseRecordWriter {
       Append("null");
       return;
     }
-    const auto [end, ec] = std::to_chars(block_.data() + used_, block_.data() + used_ + 32, value,
-                                         std::chars_format::general, kDoubleDigits);
-    used_ = static_cast<std::size_t>(end - block_.data());
+    block_.Number(value, kDoubleDigits);
   }
 
-  void Flush() {
-    out_.write(block_.data(), static_cast<std::streamsize>(used_));
-    used_ = 0;
-  }
-
-  std::ostream& out_;
+  RecordBlock block_;
   bool json_;
-  std::vector<char> block_;
-  std::size_t used_ = 0;
   std::vector<std::string> prefixes_;
   std::int64_t records_ = 0;
 };
