@@ -7,7 +7,7 @@
 #include "ephemeris/sky_model.h"
 #include "platform/screen.h"
 #include "shell/moment.h"
-#include "shell/program_state.h"
+#include "model/program_state.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "ephemeris/saturn_ephemeris.h"
 #include "shell/moment.h"
-#include "shell/program_state.h"
+#include "model/program_state.h"
 
 namespace {
 

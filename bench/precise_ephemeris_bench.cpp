@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "ephemeris/precise_ephemeris.h"
+#include "ephemeris/precise/precise_ephemeris.h"
 
 namespace {
 

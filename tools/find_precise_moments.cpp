@@ -22,7 +22,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ephemeris/precise_ephemeris.h"
+#include "ephemeris/precise/precise_ephemeris.h"
 
 namespace {
 

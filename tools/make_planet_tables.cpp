@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "ephemeris/chebyshev.h"
-#include "ephemeris/planet_theories.h"
+#include "ephemeris/precise/chebyshev.h"
+#include "ephemeris/precise/planet_theories.h"
 
 namespace {
 

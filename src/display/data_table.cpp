@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "ephemeris/saturn_ephemeris.h"
 #include "platform/cp437.h"
 
 namespace talven {

@@ -4,7 +4,7 @@
 
 #include "platform/host.h"
 #include "platform/screen.h"
-#include "shell/program_state.h"
+#include "model/program_state.h"
 
 namespace talven {
 

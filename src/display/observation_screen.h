@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/screen.h"
-#include "shell/program_state.h"
+#include "model/program_state.h"
 
 namespace talven {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shell/program_state.h"
+#include "model/program_state.h"
 
 namespace talven {
 

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "shell/program_state.h"
+#include "ephemeris/saturn_ephemeris.h"
+#include "model/program_state.h"
 
 namespace talven {
 

@@ -3,7 +3,7 @@
 // screen reads its numbers where it always has.
 #pragma once
 
-#include "ephemeris/precise_ephemeris.h"
+#include "ephemeris/precise/precise_ephemeris.h"
 
 namespace talven {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "ephemeris/precise_ephemeris.h"
+#include "ephemeris/precise/precise_ephemeris.h"
 
 namespace talven {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ephemeris/precise_ephemeris.h"
+#include "ephemeris/precise/precise_ephemeris.h"
 
 namespace talven {
 

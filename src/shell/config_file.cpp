@@ -12,7 +12,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "shell/program_state.h"
+#include "model/program_state.h"
 
 namespace talven {
 

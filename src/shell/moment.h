@@ -7,24 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "ephemeris/observation_clock.h"
+#include "ephemeris/calendar.h"
 
 namespace talven {
-
-struct UniversalMoment {
-  float year = 0;
-  float month = 0;
-  float day = 0;
-  float hour = 0;
-  float minute = 0;
-};
-
-// "YYYY-MM-DD HH:MM", or with "T" for the blank; nullopt when malformed.
-std::optional<UniversalMoment> ParseUniversalMoment(std::string_view text);
-
-// The universal fields as given, local hour = universal hour - offset, the
-// same day, month and year, second 0, then NormaliseCalendar.
-void SetUniversalMoment(ObservationClock& clock, const UniversalMoment& moment);
 
 // A decimal number of hours, more than -24 and less than 24 (an offset of a
 // day or more cannot be carried back into the calendar in one step); nullopt

@@ -5,7 +5,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "shell/command_line.h"
+#include "model/display_choices.h"
+#include "platform/quoted.h"
 #include "shell/config_file.h"
 
 namespace talven {

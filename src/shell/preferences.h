@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/program_state.h"
+#include "model/program_state.h"
 
 namespace talven {
 

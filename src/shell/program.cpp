@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ephemeris/sky_model.h"
-#include "shell/command_line.h"
+#include "model/display_choices.h"
 #include "shell/preferences.h"
 
 namespace talven {

@@ -14,7 +14,7 @@
 #include "platform/screen.h"
 #include "shell/config_file.h"
 #include "shell/preferences.h"
-#include "shell/program_state.h"
+#include "model/program_state.h"
 
 namespace talven {
 

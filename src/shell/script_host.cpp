@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "platform/headless.h"
-#include "shell/command_line.h"
+#include "platform/quoted.h"
 
 namespace talven {
 

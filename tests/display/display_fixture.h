@@ -7,7 +7,7 @@
 
 #include "platform/cp437.h"
 #include "platform/screen.h"
-#include "shell/program_state.h"
+#include "model/program_state.h"
 
 namespace talven::testing {
 

@@ -1,4 +1,4 @@
-#include "ephemeris/precise_ephemeris.h"
+#include "ephemeris/precise/precise_ephemeris.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "ephemeris/precise_geometry.h"
-#include "ephemeris/tass17.h"
+#include "ephemeris/precise/precise_geometry.h"
+#include "ephemeris/precise/tass17.h"
 
 namespace talven {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "shell/program_state.h"
+#include "model/program_state.h"
 
 namespace talven {
 namespace {

@@ -11,9 +11,9 @@
 #include <functional>
 #include <vector>
 
-#include "ephemeris/planets.h"
-#include "ephemeris/precise_geometry.h"
-#include "ephemeris/tass17.h"
+#include "ephemeris/precise/planets.h"
+#include "ephemeris/precise/precise_geometry.h"
+#include "ephemeris/precise/tass17.h"
 #include "planning/event_search.h"
 #include "planning/sky_events.h"
 

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 
-#include "shell/command_line.h"
 #include "shell/config_file.h"
 #include "shell_test_support.h"
 
@@ -105,20 +104,6 @@ TEST(Preferences, FailedWriteLeavesTheOldFileAndTheConfigurationFileAlone) {
   EXPECT_NE(error.find("TALVEN1.PRF"), std::string::npos) << error;
   EXPECT_EQ(test::ReadFile(file), "model=precise\r\n");
   EXPECT_EQ(test::ReadFile(config), "label\r\n 4 \r\n");
-}
-
-TEST(ChoiceOptions, NamesAndComplaints) {
-  std::string complaint;
-  EXPECT_EQ(ParseModelOption("precise", complaint), SkyModel::Precise);
-  EXPECT_EQ(ParseOrientationOption("direct", complaint), Orientation::Direct);
-  EXPECT_EQ(ParsePaletteOption("day", complaint), Palette::Day);
-  EXPECT_EQ(complaint, "");
-  EXPECT_FALSE(ParseOrientationOption("upside", complaint));
-  EXPECT_EQ(complaint, "--orientation \"upside\" is none of inverted, mirrored, direct");
-  EXPECT_FALSE(ParseModelOption("", complaint));
-  EXPECT_EQ(complaint, "--model \"\" is none of classic, precise");
-  EXPECT_FALSE(ParsePaletteOption("red", complaint));
-  EXPECT_EQ(complaint, "--palette \"red\" is none of day, night");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ephemeris/saturn_ephemeris.h"
 #include "program_harness.h"
 
 namespace talven {

@@ -1,0 +1,45 @@
+// What the commands share in reading their arguments: options given as
+// "--name VALUE" or "--name=VALUE", each at most once, and the one-line
+// complaints about them.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cli/commands.h"
+#include "shell/moment.h"
+#include "model/display_choices.h"
+#include "model/program_state.h"
+#include "platform/quoted.h"
+
+namespace talven {
+
+// One option a command takes: one with a value fills `value`, a flag sets
+// `flag`.
+struct CommandOption {
+  std::string_view name;
+  std::optional<std::string>* value = nullptr;
+  bool* flag = nullptr;
+};
+
+// Sorts the arguments into the options. "" when every argument is known and
+// given once with what it needs, else the complaint.
+std::string SortArguments(Arguments args, std::span<const CommandOption> options);
+
+// The moment of an option such as --ut; nullopt with the complaint when the
+// text is not one.
+std::optional<UniversalMoment> ParseMomentOption(std::string_view name, const std::string& text,
+                                                 std::string& complaint);
+
+// The hours of --offset; nullopt with the complaint when the text is not one.
+std::optional<float> ParseOffsetOption(const std::string& text, std::string& complaint);
+
+// The value of --model, --orientation or --palette; nullopt with the
+// complaint when the text is none of the names.
+std::optional<SkyModel> ParseModelOption(const std::string& text, std::string& complaint);
+std::optional<Orientation> ParseOrientationOption(const std::string& text, std::string& complaint);
+std::optional<Palette> ParsePaletteOption(const std::string& text, std::string& complaint);
+
+}  // namespace talven

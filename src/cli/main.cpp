@@ -1,0 +1,121 @@
+// The command line: the window, a headless session, or one of the commands
+// that draw or compute without a window.
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/screen.h"
+#include "platform/sdl_host.h"
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "shell/config_file.h"
+#include "shell/program.h"
+
+namespace {
+
+// The program in a window. Closing the window, Ctrl+C and SIGTERM end it as
+// "x" does, exit screen included; the configuration file is only ever
+// replaced whole, so nothing is lost.
+int RunWindowSession(const std::vector<std::string>& args) {
+  // Each option at most once, then their values.
+  std::optional<std::string> clockText;
+  std::optional<std::string> scaleText;
+  std::optional<std::string> modelText;
+  std::optional<std::string> orientationText;
+  std::optional<std::string> paletteText;
+  const talven::CommandOption known[] = {{"--clock", &clockText},
+                                         {"--scale", &scaleText},
+                                         {"--model", &modelText},
+                                         {"--orientation", &orientationText},
+                                         {"--palette", &paletteText}};
+  std::string error = talven::SortArguments(args, known);
+  talven::SessionChoices choices;
+  if (error.empty() && modelText) choices.model = talven::ParseModelOption(*modelText, error);
+  if (error.empty() && orientationText) {
+    choices.orientation = talven::ParseOrientationOption(*orientationText, error);
+  }
+  if (error.empty() && paletteText) choices.palette = talven::ParsePaletteOption(*paletteText, error);
+  std::vector<std::string> given;
+  if (clockText) given.insert(given.end(), {"--clock", *clockText});
+  if (scaleText) given.insert(given.end(), {"--scale", *scaleText});
+  const auto options = error.empty() ? talven::platform::ParseWindowOptions(given, error) : std::nullopt;
+  if (!options) {
+    // A control character in a value cannot split the line.
+    for (char& c : error) c = static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    std::cerr << "talven: " << error << "\n";
+    return 2;
+  }
+  // A missing or short configuration file ends the program before anything
+  // is shown, so it is looked at before the window opens.
+  if (!talven::ReadConfigFile(talven::ConfigFileName(), error)) {
+    std::cerr << "talven: " << error << "\n";
+    return 1;
+  }
+  talven::platform::Screen screen;
+  auto host = talven::platform::OpenWindowHost(screen, *options, error);
+  if (!host) {
+    std::cerr << "talven: no window can be opened (" << error
+              << "); without a display use talven --headless or talven snapshot\n";
+    return 1;
+  }
+  std::ostringstream textScreen;
+  const int code = talven::RunProgram(screen, *host, textScreen, std::cerr, choices);
+  const bool failed = host->Failed();
+  // The window closes first, so that the exit screen's lines are what the
+  // terminal shows afterwards.
+  host.reset();
+  std::cout << textScreen.str() << std::flush;
+  return failed && code == 0 ? 1 : code;
+}
+
+int RunCommandLine(const std::vector<std::string>& args) {
+  const std::string first = args.empty() ? "" : args[0];
+  const talven::Arguments rest = args.empty() ? talven::Arguments{} : talven::Arguments(args).subspan(1);
+
+  if (first == "--help" || first == "-h") {
+    std::cout << talven::UsageText();
+    return 0;
+  }
+  if (first == "--version") {
+    std::cout << "talven " TALVEN_VERSION "\n";
+    return 0;
+  }
+  if (first == "ephemeris") return talven::RunEphemerisCommand(rest, std::cout, std::cerr);
+  if (first == "snapshot") return talven::RunSnapshotCommand(rest, std::cout, std::cerr);
+  if (first == "table") return talven::RunTableCommand(rest, std::cout, std::cerr);
+  if (first == "events") return talven::RunEventsCommand(rest, std::cout, std::cerr);
+  if (first == "chart") return talven::RunChartCommand(rest, std::cout, std::cerr);
+  if (first == "--headless") return talven::RunHeadlessCommand(rest, std::cout, std::cerr);
+  // The window's own options; the display choices may also be given as
+  // "--name=VALUE".
+  const auto isChoiceOption = [&first] {
+    for (const std::string_view name : {"--model", "--orientation", "--palette"}) {
+      if (first == name || (first.starts_with(name) && first.size() > name.size() && first[name.size()] == '=')) {
+        return true;
+      }
+    }
+    return false;
+  };
+  if (first.empty() || first == "--clock" || first == "--scale" || isChoiceOption()) {
+    return RunWindowSession(args);
+  }
+  std::cerr << "talven: unknown command or option " << talven::Quoted(first) << "; see talven --help\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int code = RunCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  // What went to standard output must have arrived: a full disk or a closed
+  // pipe is not success.
+  std::cout.flush();
+  if (!std::cout && code == 0) {
+    std::cerr << "talven: standard output could not be written\n";
+    return 1;
+  }
+  return code;
+}

@@ -1,0 +1,299 @@
+// `talven events` and `talven chart`: the night's events and the month's
+// chart of the moons, from the precise model. Arguments are all checked
+// before anything is computed, so that a bad one leaves the output empty.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "output/moon_chart_page.h"
+#include "ephemeris/precise/precise_ephemeris.h"
+#include "platform/headless.h"
+#include "output/event_formats.h"
+#include "planning/moon_chart.h"
+#include "planning/observer_site.h"
+#include "planning/sky_events.h"
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "shell/moment.h"
+
+namespace talven {
+
+namespace {
+
+constexpr double kDaysPerYear = 365.25;
+// One call covers at most this much: a longer one is surely a mistake, and
+// takes minutes.
+constexpr double kMaxEventYears = 200;
+constexpr double kDefaultEventDays = 30;
+// A chart is a page: two months is the most it shows day by day.
+constexpr double kMaxChartDays = 62;
+constexpr double kChartStepDays = 10.0 / 1440.0;
+// The Unix epoch as a Julian date.
+constexpr double kUnixEpochJulianDate = 2440587.5;
+
+using MoonSet = std::array<bool, preciseMoonCount>;
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return lower;
+}
+
+std::vector<std::string_view> SplitList(std::string_view text) {
+  std::vector<std::string_view> items;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = text.find(',', start);
+    items.push_back(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    if (comma == std::string_view::npos) return items;
+    start = comma + 1;
+  }
+}
+
+// Moons by name (any case) or number 1 to 8.
+std::optional<MoonSet> ParseMoonList(const std::string& text, std::string& complaint) {
+  MoonSet moons{};
+  for (std::string_view item : SplitList(text)) {
+    int found = -1;
+    for (int i = 0; i < preciseMoonCount; ++i) {
+      if (Lower(item) == Lower(PreciseMoonName(i)) || item == std::to_string(i + 1)) found = i;
+    }
+    if (found < 0) {
+      complaint = "--moons " + Quoted(text) + ": " + Quoted(item) +
+                  " is neither a moon's name (Mimas to Iapetus) nor a number from 1 to 8";
+      return std::nullopt;
+    }
+    // "Titan,6" is surely a slip for another moon.
+    if (moons[found]) {
+      complaint = "--moons " + Quoted(text) + " names " + std::string(PreciseMoonName(found)) + " twice";
+      return std::nullopt;
+    }
+    moons[found] = true;
+  }
+  return moons;
+}
+
+std::optional<std::array<bool, eventKindCount>> ParseKindList(const std::string& text, std::string& complaint) {
+  std::array<bool, eventKindCount> kinds{};
+  for (std::string_view item : SplitList(text)) {
+    const std::optional<EventKind> kind = ParseEventKind(item);
+    if (!kind) {
+      complaint = "--kinds " + Quoted(text) + ": " + Quoted(item) + " is not a kind of event (see talven --help)";
+      return std::nullopt;
+    }
+    if (kinds[static_cast<int>(*kind)]) {
+      complaint = "--kinds " + Quoted(text) + " names " + Quoted(item) + " twice";
+      return std::nullopt;
+    }
+    kinds[static_cast<int>(*kind)] = true;
+  }
+  return kinds;
+}
+
+// A moment of --from or --to as a Julian date of the Gregorian calendar.
+std::optional<double> ParseRangeMoment(std::string_view name, const std::string& text, std::string& complaint) {
+  const std::optional<UniversalMoment> moment = ParseMomentOption(name, text, complaint);
+  if (!moment) return std::nullopt;
+  const std::optional<double> julianDate =
+      GregorianJulianDate(static_cast<int>(moment->year), static_cast<int>(moment->month),
+                          static_cast<int>(moment->day), static_cast<int>(moment->hour),
+                          static_cast<int>(moment->minute));
+  if (!julianDate) complaint = std::string(name) + " " + Quoted(text) + " is not a date of the calendar";
+  return julianDate;
+}
+
+// The computer's clock now, in UTC, to the whole minute.
+double NowJulianDate() {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+  return kUnixEpochJulianDate + static_cast<double>(seconds - seconds % 60) / 86400.0;
+}
+
+int Complain(std::ostream& err, std::string_view command, const std::string& problem) {
+  err << "talven " << command << ": " << problem << "\n";
+  return 2;
+}
+
+void WarnOutsideCoverage(std::ostream& err, std::string_view command, double first, double last) {
+  if (PreciseAccuracyUnknown(first) || PreciseAccuracyUnknown(last)) {
+    err << "talven " << command << ": the precise model's accuracy outside 1900 to 2100 is not known\n";
+  }
+}
+
+}  // namespace
+
+int RunEventsCommand(Arguments args, std::ostream& out, std::ostream& err) {
+  constexpr std::string_view kName = "events";
+  std::optional<std::string> from, to, moonsText, kindsText, siteText, offsetText, formatText;
+  bool visible = false;
+  const CommandOption known[] = {{"--from", &from},          {"--to", &to},         {"--moons", &moonsText},
+                                 {"--kinds", &kindsText},    {"--site", &siteText}, {"--offset", &offsetText},
+                                 {"--format", &formatText},  {"--visible", nullptr, &visible}};
+  if (std::string complaint = SortArguments(args, known); !complaint.empty()) return Complain(err, kName, complaint);
+
+  std::string complaint;
+  EventQuery query;
+  query.moons.fill(true);
+  query.kinds.fill(true);
+  std::optional<double> first, last;
+  if (from && !(first = ParseRangeMoment("--from", *from, complaint))) return Complain(err, kName, complaint);
+  if (to && !(last = ParseRangeMoment("--to", *to, complaint))) return Complain(err, kName, complaint);
+  if (moonsText) {
+    const auto moons = ParseMoonList(*moonsText, complaint);
+    if (!moons) return Complain(err, kName, complaint);
+    query.moons = *moons;
+  }
+  if (kindsText) {
+    const auto kinds = ParseKindList(*kindsText, complaint);
+    if (!kinds) return Complain(err, kName, complaint);
+    query.kinds = *kinds;
+  }
+  std::optional<ObserverSite> site;
+  if (siteText && !(site = ParseObserverSite(*siteText))) {
+    return Complain(err, kName,
+                    "--site " + Quoted(*siteText) +
+                        " is not LATITUDE,LONGITUDE in degrees (latitude -90 to 90, longitude -180 to 180, east positive)");
+  }
+  if (visible && !site) return Complain(err, kName, "--visible needs --site LATITUDE,LONGITUDE");
+  std::optional<float> offset;
+  if (offsetText && !(offset = ParseOffsetOption(*offsetText, complaint))) return Complain(err, kName, complaint);
+  EventTableOptions table;
+  if (formatText) {
+    constexpr std::pair<std::string_view, EventFormat> kFormats[] = {
+        {"text", EventFormat::Text}, {"csv", EventFormat::Csv}, {"json", EventFormat::Json}, {"ics", EventFormat::Ics}};
+    const auto* match = std::find_if(std::begin(kFormats), std::end(kFormats),
+                                     [&](const auto& f) { return f.first == *formatText; });
+    if (match == std::end(kFormats)) {
+      return Complain(err, kName, "--format " + Quoted(*formatText) + " is none of text, csv, json and ics");
+    }
+    table.format = match->second;
+  }
+  const double now = NowJulianDate();
+  if (!first) first = now;
+  if (!last) last = *first + kDefaultEventDays;
+  if (*last < *first) {
+    return Complain(err, kName, "--to " + MinuteText(*last) + " lies before the start " + MinuteText(*first));
+  }
+  if (*last - *first > kMaxEventYears * kDaysPerYear) {
+    return Complain(err, kName, "the range from " + MinuteText(*first) + " to " + MinuteText(*last) +
+                                    " is longer than the 200 years one call covers");
+  }
+  query.firstJulianDateUt = *first;
+  query.lastJulianDateUt = *last;
+  WarnOutsideCoverage(err, kName, *first, *last);
+
+  PreciseSky sky;
+  const std::vector<SkyEvent> events = FindEvents(query, sky);
+  std::vector<EventLine> lines;
+  lines.reserve(events.size());
+  std::optional<SiteSky> siteSky;
+  if (site) siteSky.emplace(*site);
+  for (const SkyEvent& event : events) {
+    EventLine line{event, event.moon == saturnItself ? std::string_view() : PreciseMoonName(event.moon), std::nullopt};
+    if (site) {
+      line.altitudes = siteSky->AltitudesAt(sky.At(event.julianDateUt));
+      // For the night at the eyepiece: Saturn up, the sky dark, and the
+      // contact one that can be seen.
+      if (visible && (line.altitudes->saturnDeg < minimumSaturnAltitudeDeg ||
+                      line.altitudes->sunDeg > maximumSunAltitudeDeg || !event.seen)) {
+        continue;
+      }
+    }
+    lines.push_back(line);
+  }
+  if (offset) table.hoursToUniversal = *offset;
+  table.site = site.has_value();
+  table.stampJulianDateUt = now;
+  table.producer = "talven//talven " TALVEN_VERSION;
+  out << FormatEvents(lines, table);
+  out.flush();
+  if (!out) {
+    err << "talven events: the output could not be written\n";
+    return 1;
+  }
+  return 0;
+}
+
+int RunChartCommand(Arguments args, std::ostream&, std::ostream& err) {
+  constexpr std::string_view kName = "chart";
+  std::optional<std::string> month, from, to, orientationText, moonsText, outputPath;
+  const CommandOption known[] = {{"--month", &month}, {"--from", &from},           {"--to", &to},
+                                 {"--orientation", &orientationText}, {"--moons", &moonsText}, {"-o", &outputPath}};
+  if (std::string complaint = SortArguments(args, known); !complaint.empty()) return Complain(err, kName, complaint);
+
+  std::string complaint;
+  std::optional<double> first, last;
+  if (month && (from || to)) return Complain(err, kName, "--month and --from/--to cannot be given together");
+  if (from.has_value() != to.has_value()) return Complain(err, kName, "--from and --to go together");
+  if (month) {
+    // "YYYY-MM": the month from its first day at 0 h to the next month's.
+    const std::string& text = *month;
+    const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+    const bool shaped = text.size() == 7 && text[4] == '-' && digit(0) && digit(1) && digit(2) && digit(3) &&
+                        digit(5) && digit(6);
+    const int year = shaped ? std::stoi(text.substr(0, 4)) : 0;
+    const int monthNumber = shaped ? std::stoi(text.substr(5, 2)) : 0;
+    if (shaped) std::tie(first, last) = GregorianMonth(year, monthNumber);
+    if (!first) return Complain(err, kName, "--month " + Quoted(*month) + " is not a month \"YYYY-MM\"");
+  }
+  if (from && !(first = ParseRangeMoment("--from", *from, complaint))) return Complain(err, kName, complaint);
+  if (to && !(last = ParseRangeMoment("--to", *to, complaint))) return Complain(err, kName, complaint);
+  Orientation orientation = Orientation::Inverted;
+  if (orientationText) {
+    const std::optional<Orientation> parsed = ParseOrientationOption(*orientationText, complaint);
+    if (!parsed) return Complain(err, kName, complaint);
+    orientation = *parsed;
+  }
+  MoonSet moons{};
+  moons.fill(true);
+  if (moonsText) {
+    const auto parsed = ParseMoonList(*moonsText, complaint);
+    if (!parsed) return Complain(err, kName, complaint);
+    moons = *parsed;
+  }
+  if (!outputPath || outputPath->empty()) return Complain(err, kName, "-o FILE.png, FILE.svg or FILE.pdf is required");
+  const std::string extension = Lower(outputPath->substr(std::min(outputPath->size(), outputPath->rfind('.'))));
+  ChartFormat format = ChartFormat::Png;
+  if (extension == ".svg") format = ChartFormat::Svg;
+  else if (extension == ".pdf") format = ChartFormat::Pdf;
+  else if (extension != ".png") {
+    return Complain(err, kName, "-o " + Quoted(*outputPath) + " ends in none of .png, .svg and .pdf");
+  }
+  if (!first) {
+    // This month by the computer's clock.
+    const auto [year, monthNumber] = GregorianMonthOf(NowJulianDate());
+    std::tie(first, last) = GregorianMonth(year, monthNumber);
+  }
+  if (*last <= *first) {
+    return Complain(err, kName, "--to " + MinuteText(*last) + " does not lie after --from " + MinuteText(*first));
+  }
+  if (*last - *first > kMaxChartDays) {
+    return Complain(err, kName, "the range from " + MinuteText(*first) + " to " + MinuteText(*last) +
+                                    " is longer than the 62 days a chart shows");
+  }
+  WarnOutsideCoverage(err, kName, *first, *last);
+
+  PreciseSky sky;
+  const ChartSamples samples = SampleChart(*first, *last, kChartStepDays, moons, sky);
+  ChartStyle style;
+  // East is on the right in the telescope's views, on the left to the eye.
+  style.eastOnRight = orientation != Orientation::Direct;
+  for (int i = 0; i < preciseMoonCount; ++i) style.names[i] = PreciseMoonName(i);
+  std::string error;
+  const std::optional<std::string> bytes = DrawMoonChart(samples, style, format, error);
+  std::optional<platform::PendingFile> file =
+      bytes ? platform::PrepareTextFile(*bytes, *outputPath, error) : std::nullopt;
+  if (!file || !file->Commit(error)) {
+    err << "talven chart: " << error << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace talven

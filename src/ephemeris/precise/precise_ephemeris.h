@@ -1,0 +1,54 @@
+// The sky as it is: the Earth from ERFA, Saturn from VSOP87, its eight moons
+// from the TASS 1.7 theory, with light time, for one moment in UTC. A model
+// of its own beside the compact one (saturn_ephemeris.h), which it leaves
+// untouched.
+//
+// Frames: vectors and the sky offsets eastRadii/northRadii are on the axes of
+// the mean equator and equinox of J2000; right ascension and declination are
+// the apparent place of date. Everything is double precision.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "model/precise_ephemeris.h"
+
+namespace talven {
+
+// True outside the span the theories are known to cover well (1900 to 2100).
+bool PreciseAccuracyUnknown(double julianDateUt);
+
+// TT - UTC in seconds for a moment given as a Julian date in UTC: from the
+// leap-second table from 1960, the last value kept beyond it, the Espenak
+// and Meeus polynomials before 1960.
+double DeltaTSeconds(double julianDateUt);
+
+// The whole precise model for one moment (Julian date, UTC).
+PreciseEphemeris ComputePreciseEphemeris(double julianDateUt);
+
+// A point of a moon's orbit for its current elements at another mean
+// longitude: Saturn-centred, J2000 equator, km.
+Vector3 OrbitPointKm(const PreciseMoon& moon, double meanLongitudeRad);
+
+// Consecutive moments a fixed step apart, cheaper than each alone: the
+// series' arguments advance by fixed angles from one moment to the next and
+// the slowly varying quantities are shared; every result stays within 1e-6
+// radii of ComputePreciseEphemeris of the same moment.
+class PreciseEphemerisSeries {
+ public:
+  PreciseEphemerisSeries(double firstJulianDateUt, double stepDays);
+  ~PreciseEphemerisSeries();
+  PreciseEphemerisSeries(const PreciseEphemerisSeries&) = delete;
+  PreciseEphemerisSeries& operator=(const PreciseEphemerisSeries&) = delete;
+  // The first moment, then one step later at each call.
+  const PreciseEphemeris& Next();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The names the precise model and its output use, Mimas to Iapetus.
+std::string_view PreciseMoonName(int index);
+
+}  // namespace talven

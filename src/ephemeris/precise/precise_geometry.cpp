@@ -1,0 +1,252 @@
+#include "ephemeris/precise/precise_geometry.h"
+
+#include <erfa.h>
+#include <erfam.h>
+
+#include <algorithm>
+
+namespace talven {
+namespace {
+
+// Stretch of the pole axis that makes the globe a sphere.
+constexpr double globeStretch = saturnEquatorialRadiusKm / saturnPolarRadiusKm;
+constexpr double lightDaysPerAU = ERFA_AULT / ERFA_DAYSEC;
+// Saturn's pole (IAU WGCCRE 2000, unchanged in 2009 and 2015), ICRF:
+// right ascension and declination at J2000 and their rates per century.
+constexpr double poleRightAscensionJ2000Deg = 40.589;
+constexpr double poleRightAscensionRateDegPerCentury = -0.036;
+constexpr double poleDeclinationJ2000Deg = 83.537;
+constexpr double poleDeclinationRateDegPerCentury = -0.004;
+// Saturn's System I, the equatorial belt (Explanatory Supplement to the
+// Astronomical Almanac, 1992, table 15.8): the prime meridian's angle from
+// the node of Saturn's equator on the ICRF equator at J2000, and its rate.
+constexpr double systemOneMeridianJ2000Deg = 227.2037;
+constexpr double systemOneRateDegPerDay = 844.3;
+// Obliquity of the J2000 ecliptic (IAU 1976).
+constexpr double obliquityJ2000Arcsec = 84381.448;
+
+double Normalised360(double deg) {
+  const double r = std::fmod(deg, 360.0);
+  return r < 0 ? r + 360.0 : r;
+}
+
+Vector3 Stretched(const Vector3& v, const Vector3& pole) { return Add(v, Scale(pole, (globeStretch - 1) * Dot(v, pole))); }
+Vector3 Unstretched(const Vector3& v, const Vector3& pole) {
+  return Add(v, Scale(pole, (1 / globeStretch - 1) * Dot(v, pole)));
+}
+
+double EclipticLongitudeDeg(const Vector3& v) {
+  const double eps = obliquityJ2000Arcsec * ERFA_DAS2R;
+  const double y = std::cos(eps) * v[1] + std::sin(eps) * v[2];
+  return Normalised360(std::atan2(y, v[0]) * ERFA_DR2D);
+}
+
+// Sky axes at a place: east and north on the J2000 equator's axes.
+struct SkyAxes {
+  Vector3 east, north;
+};
+SkyAxes AxesAt(const Vector3& toward) {
+  const Vector3 east = Unit(Vector3{-toward[1], toward[0], 0});
+  return {east, Cross(toward, east)};
+}
+
+}  // namespace
+
+namespace {
+
+// The sight of a stretched point along a stretched unit direction.
+GlobeSight Sight(const Vector3& stretchedKm, const Vector3& stretchedDirection) {
+  GlobeSight sight;
+  sight.alongKm = Dot(stretchedKm, stretchedDirection);
+  sight.offAxisKm = std::sqrt(std::max(0.0, Dot(stretchedKm, stretchedKm) - sight.alongKm * sight.alongKm));
+  return sight;
+}
+
+// The shadow's point from stretched vectors: the moon, the unit direction
+// of the sunlight and the direction from the Earth.
+std::optional<Vector3> Shadow(const Vector3& d, const Vector3& s, const Vector3& fromEarth, const Vector3& pole) {
+  const double along = Dot(d, s);
+  const double offAxis2 = Dot(d, d) - along * along;
+  const double r2 = saturnEquatorialRadiusKm * saturnEquatorialRadiusKm;
+  if (along >= 0 || offAxis2 >= r2) return std::nullopt;
+  // The first meeting of the sunlight through the moon with the sphere.
+  const Vector3 hit = Add(d, Scale(s, -along - std::sqrt(r2 - offAxis2)));
+  // Seen from the Earth when it lies on the hemisphere facing it; the
+  // stretch keeps that, being linear.
+  if (Dot(hit, fromEarth) >= 0) return std::nullopt;
+  return Unstretched(hit, pole);
+}
+
+}  // namespace
+
+GlobeSight SightOfGlobe(const Vector3& pointKm, const Vector3& direction, const Vector3& pole) {
+  return Sight(Stretched(pointKm, pole), Unit(Stretched(direction, pole)));
+}
+
+std::optional<Vector3> ShadowOnGlobeKm(const Vector3& moonKm, const Vector3& sunToSaturn, const Vector3& earthToSaturn,
+                                        const Vector3& pole) {
+  return Shadow(Stretched(moonKm, pole), Unit(Stretched(sunToSaturn, pole)), Stretched(earthToSaturn, pole), pole);
+}
+
+Vector3 SaturnPoleAt(double julianDateTt) {
+  const double centuries = (julianDateTt - ERFA_DJ00) / ERFA_DJC;
+  const double alpha = (poleRightAscensionJ2000Deg + poleRightAscensionRateDegPerCentury * centuries) * ERFA_DD2R;
+  const double delta = (poleDeclinationJ2000Deg + poleDeclinationRateDegPerCentury * centuries) * ERFA_DD2R;
+  return {std::cos(delta) * std::cos(alpha), std::cos(delta) * std::sin(alpha), std::sin(delta)};
+}
+
+double PositionAngleDeg(const Vector3& pole, const Vector3& toward) {
+  const SkyAxes axes = AxesAt(toward);
+  return Normalised360(std::atan2(Dot(pole, axes.east), Dot(pole, axes.north)) * ERFA_DR2D);
+}
+
+void FillSaturn(PreciseEphemeris& e, const SaturnPlace& place, const double precessionNutation[3][3]) {
+  const double distanceAU = Norm(place.geocentricAU);
+  const Vector3 u = Scale(place.geocentricAU, 1 / distanceAU);
+  e.earthToSaturn = u;
+  e.sunToSaturn = Unit(place.saturnHelioAU);
+  e.saturnVelocityKmPerDay = Scale(place.saturnHelioVelocityAUPerDay, kmPerAU);
+  e.earthSaturnDistanceAU = distanceAU;
+  e.lightTimeMinutes = place.lightTimeDays * 1440.0;
+
+  // Apparent place of date: annual aberration (ERFA's eraAb, the Sun's
+  // light deflection left out: under 2 mas this far from the Sun), then
+  // frame bias, precession and nutation.
+  double velocity[3], natural[3], aberrated[3], ofDate[3];
+  for (int i = 0; i < 3; ++i) {
+    velocity[i] = place.earthBaryVelocityAUPerDay[i] * lightDaysPerAU;
+    natural[i] = u[i];
+  }
+  const double speed2 = velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2];
+  eraAb(natural, velocity, Norm(place.earthHelioAU), std::sqrt(1 - speed2), aberrated);
+  eraRxp(const_cast<double(*)[3]>(precessionNutation), aberrated, ofDate);
+  double ra = 0, dec = 0;
+  eraC2s(ofDate, &ra, &dec);
+  e.rightAscensionDeg = Normalised360(ra * ERFA_DR2D);
+  e.declinationDeg = dec * ERFA_DR2D;
+
+  // The angle at Saturn between the Sun and the Earth.
+  e.sunSaturnEarthAngleDeg = std::acos(std::clamp(Dot(e.sunToSaturn, u), -1.0, 1.0)) * ERFA_DR2D;
+  e.saturnAngularSizeArcsec = 2 * std::atan(saturnEquatorialRadiusKm / (distanceAU * kmPerAU)) * ERFA_DR2AS;
+
+  const double emittedTt = e.julianDateTt - place.lightTimeDays;
+  e.pole = SaturnPoleAt(emittedTt);
+  // The astronomers' B = asin(-pole . u) is positive with the north face
+  // toward the Earth; the program's sign is the other.
+  e.ringTiltEarthDeg = std::asin(Dot(e.pole, u)) * ERFA_DR2D;
+  e.ringTiltSunDeg = std::asin(Dot(e.pole, e.sunToSaturn)) * ERFA_DR2D;
+  e.poleAngleDeg = PositionAngleDeg(e.pole, u);
+
+  // System I longitude of the central meridian: the prime meridian's angle
+  // W from the node Q of Saturn's equator on the ICRF equator, less the
+  // angle from Q to the sub-Earth point, both counted about the pole.
+  const Vector3 node = Unit(Vector3{-e.pole[1], e.pole[0], 0});
+  const Vector3 ninety = Cross(e.pole, node);
+  const Vector3 subEarth = Scale(u, -1);
+  const double subEarthDeg = std::atan2(Dot(subEarth, ninety), Dot(subEarth, node)) * ERFA_DR2D;
+  const double w = systemOneMeridianJ2000Deg + systemOneRateDegPerDay * (emittedTt - ERFA_DJ00);
+  e.centralMeridianDeg = Normalised360(w - subEarthDeg);
+
+  e.saturnHelioLongitudeDeg = EclipticLongitudeDeg(place.saturnHelioAU);
+  e.earthHelioLongitudeDeg = EclipticLongitudeDeg(place.earthHelioAU);
+}
+
+namespace {
+
+// The cloud top where the sunlight through a Saturn-centred point (km)
+// first meets the globe; where the light passes the globe, the point of the
+// line nearest the centre (after the stretch), so that it changes smoothly
+// at the globe's edge.
+Vector3 CloudTopUnder(const Vector3& pointKm, const Vector3& fromSun, const Vector3& pole) {
+  const Vector3 p = Stretched(pointKm, pole);
+  const double along = Dot(p, fromSun);
+  const double offAxis2 = Dot(p, p) - along * along;
+  const double r2 = saturnEquatorialRadiusKm * saturnEquatorialRadiusKm;
+  return Unstretched(Add(p, Scale(fromSun, -along - std::sqrt(std::max(0.0, r2 - offAxis2)))), pole);
+}
+
+}  // namespace
+
+// Light time in the moons' tests. The Earth sees Saturn's centre at t - T
+// (T the light time) and the model's moments are counted from there, with
+// Saturn-centred vectors d (the moon), V (Saturn's heliocentric velocity),
+// v (the moon's velocity), c the speed of light, u and s the unit vectors
+// from the Earth and from the Sun toward Saturn. To first order in 1/c:
+//  - The moon is seen as its light left it, (d . u)/c earlier: at
+//    d1 = d - v (d . u)/c (positionKm). Saturn then stood V (d . u)/c short
+//    of where the Earth sees it, so against the globe the Earth sees it at
+//    d1 - V (d1 . u)/c: that decides transits and occultations and gives
+//    the offsets on the sky.
+//  - Eclipse: the light that leaves the moon at that moment is sunlight
+//    that reached it then, which passed Saturn (d1 . s)/c earlier, when
+//    Saturn stood V (d1 . s)/c behind; against the shadow the moon is at
+//    d1 + V (d1 . s)/c.
+//  - Shadow on the globe: the Earth sees the cloud top H at t - T - (H . u)/c,
+//    lit (or not) by sunlight that passed the moon ((H - p) . s)/c before,
+//    p the moon there: at t - T + (p . s - H . s - H . u)/c. Saturn then
+//    stood V ((H - p) . s)/c behind, so against the globe the moon casting
+//    the shadow stood at p = d + v L + V (p . s - H . s)/c, L that lead
+//    (its first term is the moon's distance toward the Sun, not toward the
+//    Earth as for d1). p depends on H only through light times of under
+//    a second, so H found from d1 instead (some 150 km off at most) moves
+//    p by a few metres.
+// The Sun's own motion (13 m/s) and aberration common to all of them
+// change nothing here; the cloud top's own shift seen from the Earth,
+// V (H . u)/c, is under 4 km and left out.
+void FillMoons(PreciseEphemeris& e, const std::array<tass17::MoonState, 8>& states) {
+  const Vector3& u = e.earthToSaturn;
+  const Vector3& sun = e.sunToSaturn;
+  const SkyAxes axes = AxesAt(u);
+  const double distanceKm = e.earthSaturnDistanceAU * kmPerAU;
+  const Vector3 fromEarth = Unit(Stretched(u, e.pole));
+  const Vector3 fromSun = Unit(Stretched(sun, e.pole));
+  const double lightDaysPerKm = lightDaysPerAU / kmPerAU;
+  const Vector3& saturnVelocity = e.saturnVelocityKmPerDay;
+  for (int m = 0; m < preciseMoonCount; ++m) {
+    const tass17::MoonState& s = states[m];
+    PreciseMoon& moon = e.moons[m];
+    const Vector3 atSaturnKm = Scale(tass17::EclipticToEquator(s.positionAU), kmPerAU);
+    const Vector3 vKm = Scale(tass17::EclipticToEquator(s.velocityAUPerDay), kmPerAU);
+    // A moon beyond Saturn's centre is seen that much earlier still.
+    const Vector3 atLightKm = Sub(atSaturnKm, Scale(vKm, Dot(atSaturnKm, u) * lightDaysPerKm));
+    moon.positionKm = atLightKm;
+    moon.velocityKmPerDay = vKm;
+    moon.seenShiftKm = Scale(saturnVelocity, -Dot(atLightKm, u) * lightDaysPerKm);
+    moon.eclipseShiftKm = Scale(saturnVelocity, Dot(atLightKm, sun) * lightDaysPerKm);
+    // A moon beyond the centre seen from the Sun casts no shadow on the
+    // globe: its caster is its place against the shadow.
+    Vector3 casterKm = Add(atLightKm, moon.eclipseShiftKm);
+    if (Dot(atLightKm, sun) < 0) {
+      const Vector3 top = CloudTopUnder(atLightKm, fromSun, e.pole);
+      const double sunlightDays = (Dot(atLightKm, sun) - Dot(top, sun)) * lightDaysPerKm;
+      const double leadDays = sunlightDays - Dot(top, u) * lightDaysPerKm;
+      casterKm = Add(Add(atSaturnKm, Scale(vKm, leadDays)), Scale(saturnVelocity, sunlightDays));
+    }
+    moon.shadowShiftKm = Sub(casterKm, atLightKm);
+    const Vector3 dKm = Add(atLightKm, moon.seenShiftKm);
+    const double eastKm = Dot(dKm, axes.east);
+    const double northKm = Dot(dKm, axes.north);
+    moon.eastRadii = eastKm / saturnEquatorialRadiusKm;
+    moon.northRadii = northKm / saturnEquatorialRadiusKm;
+    moon.towardEarthRadii = -Dot(dKm, u) / saturnEquatorialRadiusKm;
+    moon.eastArcsec = eastKm / distanceKm * ERFA_DR2AS;
+    moon.northArcsec = northKm / distanceKm * ERFA_DR2AS;
+    const Vector3 stretched = Stretched(dKm, e.pole);
+    const GlobeSight seen = Sight(stretched, fromEarth);
+    moon.occulted = seen.Covered();
+    moon.transiting = seen.InFront();
+    moon.eclipsed = Sight(Stretched(Add(atLightKm, moon.eclipseShiftKm), e.pole), fromSun).Covered();
+    const std::optional<Vector3> shadow = Shadow(Stretched(casterKm, e.pole), fromSun, fromEarth, e.pole);
+    moon.shadowOnGlobe = shadow.has_value();
+    moon.shadowEastRadii = shadow ? Dot(*shadow, axes.east) / saturnEquatorialRadiusKm : 0;
+    moon.shadowNorthRadii = shadow ? Dot(*shadow, axes.north) / saturnEquatorialRadiusKm : 0;
+    moon.semiMajorAxisKm = s.elements.semiMajorAxisAU * kmPerAU;
+    moon.meanLongitudeRad = s.elements.meanLongitudeRad;
+    moon.k = s.elements.k;
+    moon.h = s.elements.h;
+    moon.q = s.elements.q;
+    moon.p = s.elements.p;
+  }
+}
+
+}  // namespace talven

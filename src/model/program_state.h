@@ -1,0 +1,157 @@
+// The program's records: display profile, constants and orbital elements,
+// the catalogue of the eight moons, the view settings, the observation clock,
+// the ephemeris and the main loop's own fields. They live in one
+// ProgramState for the whole run, passed by reference; nothing is global.
+//
+// Numbers are single precision unless marked double, whole-number quantities
+// (rows, colours, counts, flags, calendar fields) included. Expressions are
+// evaluated in double and stored into the field's type; later steps read the
+// stored value.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "model/clock.h"
+#include "model/compact_ephemeris.h"
+#include "model/precise_ephemeris.h"
+
+namespace talven {
+
+// Base of the configuration file's name.
+inline constexpr std::string_view programName = "TALVEN1";
+
+// pi rounded to single precision.
+inline constexpr float pi = 3.14159274f;
+// Degrees to radians: pi / 180 stored in single precision (0.0174532924).
+inline constexpr float degToRad = static_cast<float>(static_cast<double>(pi) / 180.0);
+
+// Orbital elements of the Earth and Saturn at epochJulianDate; ecliptic
+// angles in degrees, distances in astronomical units, rates in degrees a day.
+inline constexpr float saturnDailyMotionDeg = 0.0334597416f;
+inline constexpr float earthDailyMotionDeg = 0.985607922f;
+inline constexpr float saturnEccentricity = 0.0556154996f;
+inline constexpr float earthEccentricity = 0.0167180002f;
+inline constexpr float earthSemiMajorAxisAU = 1.0f;
+inline constexpr float saturnSemiMajorAxisAU = 9.55474663f;
+// Obliquity of the ecliptic, held constant.
+inline constexpr float obliquityDeg = 23.4392796f;
+// 0 h on 31 December 1979, the epoch of the elements.
+inline constexpr double epochJulianDate = 2444238.5;
+inline constexpr float saturnEpochLongitudeDeg = 165.322235f;
+inline constexpr float saturnPerihelionLongitudeDeg = 92.6653976f;
+inline constexpr float earthEpochLongitudeDeg = 98.8335419f;
+inline constexpr float earthPerihelionLongitudeDeg = 102.596405f;
+
+// Saturn's equatorial radius and the edges of rings B and A.
+inline constexpr float saturnRadiusKm = 60330.0f;
+inline constexpr float ringBInnerKm = 92000.0f;
+inline constexpr float ringBOuterKm = 117500.0f;
+inline constexpr float ringAInnerKm = 122500.0f;
+inline constexpr float ringAOuterKm = 136500.0f;
+
+// Moons in the catalogue; also the largest zoom level.
+inline constexpr int satelliteCount = 8;
+
+// The one screen layout: 640 x 480 pixels with a 30 x 80 text grid.
+struct DisplayProfile {
+  float xMax = 0;         // largest pixel x
+  float yMax = 0;         // largest pixel y; yMax / 2 parts the Earth view from the polar view
+  float pixelAspect = 0;  // vertical distances and ellipse aspects are divided by it
+  float statusRow = 0;    // text row of the LT line; moon k is listed on statusRow + 4 + k
+};
+
+enum View { EarthView = 1, PolarView = 2 };
+
+struct SatelliteRecord {
+  std::string name;
+  float orbitRadiusKm = 0;
+  float magnitude = 0;
+  float markerRadius = 0;  // pixels; 0 is the single centre pixel
+  float markerColour = 0;
+  double periodDays = 0;
+  float epochLongitudeDeg = 0;
+  float orbitLongitudeDeg = 0;      // at the observation moment, 0 up to 360
+  std::array<float, 3> screenX{};   // marker centre by view (1 Earth, 2 polar)
+  std::array<float, 3> screenY{};
+  // Where the precise model puts the moon, double, km from Saturn's centre:
+  // on the sky turned by the pole's position angle, along the rings' major
+  // axis (east at angle 0) and along the pole's projection (toward the
+  // north pole); in the equatorial plane, toward the Earth. The classic
+  // model places its moons by orbitLongitudeDeg and leaves these at 0.
+  double ringMajorKm = 0;
+  double ringMinorKm = 0;
+  double towardEarthKm = 0;
+  double shadowMajorKm = 0;  // where its shadow meets the globe, while shadowOnGlobe
+  double shadowMinorKm = 0;
+  // What the globe does to the moon, 0 or 1: hidden behind it, in front of
+  // its disc, in its shadow, casting a shadow on its disc.
+  float occulted = 0;
+  float transiting = 0;
+  float eclipsed = 0;
+  float shadowOnGlobe = 0;
+};
+
+// Indexed 1 to satelliteCount, Mimas to Iapetus; entry 0 is never used.
+using SatelliteCatalogue = std::array<SatelliteRecord, satelliteCount + 1>;
+
+struct ViewSettings {
+  float zoomLevel = 0;  // 1 to satelliteCount: the polar view fits the orbits of moons 1 to zoomLevel
+  float orbitsShown = 0;
+  float orbitsShownAlt = 0;
+  float blinkColour = 0;
+  float blinkAltColour = 0;
+  float identifiedSatellite = 0;  // 1 to 8
+  float zoomChanged = 0;
+};
+
+// How the observer wants the sky shown; remembered between starts in the
+// preferences file beside the configuration file.
+enum class SkyModel { Classic, Precise };
+// inverted: south up, east right (an inverting telescope); mirrored: north
+// up, east right (a star diagonal); direct: north up, east left (the eye).
+enum class Orientation { Inverted, Mirrored, Direct };
+// What the backends show for the sixteen colour indices; the surface's
+// indices are the same in both.
+enum class Palette { Day, Night };
+
+struct DisplayChoices {
+  SkyModel model = SkyModel::Classic;
+  Orientation orientation = Orientation::Inverted;
+  Palette palette = Palette::Day;
+};
+
+// Fields of the main loop that outlive one pass.
+struct MainLoopState {
+  float userTimeActive = 0;
+  float lastMinute = 0;
+  float lastClockSecond = 0;
+  float currentSecond = 0;
+  float lastBlinkSecond = 0;
+  std::string keyText;
+};
+
+struct ProgramState {
+  std::string programNameText;
+  DisplayProfile profile;
+  SatelliteCatalogue catalogue;
+  ViewSettings view;
+  ObservationClock clock;
+  SaturnEphemeris ephemeris;
+  // The precise model's results of the moment, while it is the model in use.
+  PreciseEphemeris precise;
+  DisplayChoices choices;
+  MainLoopState loop;
+};
+
+// A single-precision whole number used as an index, a text position or a
+// colour, rounded to the nearest integer.
+inline int AsIndex(float value) { return static_cast<int>(std::lround(value)); }
+
+// Program start, steps 1 to 3 without the screen: the name, the display
+// profile, the catalogue and the view settings at their start values.
+void FillProgramState(ProgramState& state);
+
+}  // namespace talven

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "shell/program_harness.h"
+#include "shell/script_host.h"
+#include "shell/shell_test_support.h"
+
+namespace talven {
+namespace {
+
+TEST(ScriptTest, KeyTextEscapes) {
+  const std::pair<std::string, std::optional<std::vector<std::string>>> cases[] = {
+      {"ab", std::vector<std::string>{"a", "b"}},
+      {"5\\r", std::vector<std::string>{"5", "\r"}},
+      {"\\b\\e\\t\\\\", std::vector<std::string>{"\b", "\x1b", "\t", "\\"}},
+      {"\\x41\\xfF", std::vector<std::string>{"A", "\xff"}},
+      {" #", std::vector<std::string>{" ", "#"}},
+      {"\\", std::nullopt},
+      {"\\q", std::nullopt},
+      {"\\x4", std::nullopt},
+      {"\\xg1", std::nullopt},
+  };
+  for (const auto& [text, keys] : cases) EXPECT_EQ(ParseKeyText(text), keys) << text;
+}
+
+TEST(ScriptTest, ParsesCommandsAndSkipsBlanksAndComments) {
+  std::string error;
+  const auto commands = ParseScript(
+      "# a session\r\n\n  keys t x\r\nwait 1.25\nclock 12-31-1999 23:59:59\n"
+      "screenshot out.png\n\t# indented comment\ntext out.txt\nkeys  \n",
+      error);
+  ASSERT_TRUE(commands) << error;
+  ASSERT_EQ(commands->size(), 6u);
+  using Kind = ScriptCommand::Kind;
+  EXPECT_EQ((*commands)[0].kind, Kind::Keys);
+  EXPECT_EQ((*commands)[0].keys, (std::vector<std::string>{"t", " ", "x"}));
+  EXPECT_EQ((*commands)[0].line, 3);
+  EXPECT_EQ((*commands)[1].waitMs, 1250);
+  EXPECT_EQ((*commands)[2].argument, "12-31-1999 23:59:59");
+  EXPECT_EQ((*commands)[3].kind, Kind::Screenshot);
+  EXPECT_EQ((*commands)[4].kind, Kind::Text);
+  EXPECT_EQ((*commands)[4].argument, "out.txt");
+  EXPECT_EQ((*commands)[5].keys, (std::vector<std::string>{" "}));  // a blank is a key
+}
+
+TEST(ScriptTest, MalformedLineIsNamedByNumber) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"keys 1\nfly away\n", "line 2: unknown command \"fly\""},
+      {"keys\n", "line 1: keys needs text"},
+      {"keys \\q\n", "line 1: keys needs text"},
+      {"\nwait\n", "line 2: wait needs a number"},
+      {"wait -1\n", "line 1: wait"},
+      {"wait 1e3\n", "line 1: wait"},
+      {"wait 86401\n", "line 1: wait"},
+      {"wait 2 s\n", "line 1: wait"},
+      {"clock 02-30-2026 10:00:00\n", "line 1: clock needs a moment"},
+      {"clock 2026-01-01 10:00\n", "line 1: clock"},
+      {"#\n#\nscreenshot\n", "line 3: screenshot needs the name"},
+      {"text   \n", "line 1: text needs the name"},
+      {"Keys x\n", "line 1: unknown command"},
+  };
+  for (const auto& [script, message] : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseScript(script, error)) << script;
+    EXPECT_EQ(error.substr(0, message.size()), message) << script << " -> " << error;
+  }
+}
+
+// Runs a script on a program in a directory of its own.
+struct Session {
+  explicit Session(std::string_view name, std::string_view script) : dir(test::FreshDirectory(name)) {
+    test::WriteFile(dir / "TALVEN1.CFG", "label\r\n 0 \r\n");
+    std::string error;
+    auto commands = ParseScript(script, error);
+    EXPECT_TRUE(commands) << error;
+    platform::VirtualClock clock;
+    EXPECT_TRUE(clock.Set("03-15-2026 21:05:30"));
+    host.emplace(std::move(*commands), clock, screen, err);
+  }
+  void Run() {
+    Program program(screen, *host, out, err);
+    program.configPath = dir / "TALVEN1.CFG";
+    StartProgram(program);
+    ASSERT_TRUE(ConfigureTimeOffset(program)) << err.str();
+    RunMainLoop(program);
+    ended = program.ended;
+    state = program.state;
+  }
+  std::filesystem::path dir;
+  platform::Screen screen;
+  std::ostringstream out, err;
+  std::optional<ScriptHost> host;
+  bool ended = false;
+  ProgramState state;
+};
+
+TEST(ScriptHostTest, WaitLetsTheClockRunSecondBySecond) {
+  const std::filesystem::path dir = test::FreshDirectory("wait_session");
+  Session session("wait_session",
+                  "keys \\r\nwait 95.5\ntext " + (dir / "after_wait.txt").string() + "\nkeys 3\nwait 0.4\n");
+  session.Run();
+  EXPECT_FALSE(session.ended);
+  EXPECT_TRUE(session.host->StopRequested());
+  EXPECT_FALSE(session.host->Failed());
+  // 21:05:30 + 95.5 s: the time lines were rewritten on every second and the
+  // minutes 06 and 07 came with their redraws.
+  const std::string text = test::ReadFile(dir / "after_wait.txt");
+  EXPECT_EQ(test::Row(text, 17).substr(0, 24), "LT: 21: 7: 5   3/15/2026") << text;
+  EXPECT_EQ(session.state.clock.minute, 7);
+  EXPECT_EQ(session.state.view.identifiedSatellite, 3);
+  EXPECT_EQ(session.host->Clock().Read().time, "21:07:05");
+}
+
+TEST(ScriptHostTest, CommandsRunWhenTheProgramAsksForAKey) {
+  const std::filesystem::path dir = test::FreshDirectory("table_session");
+  // The screenshot and text come while the data page waits for its key,
+  // which the blank then is; "x" ends the program.
+  Session session("table_session", "keys \\rt\ntext " + (dir / "table.txt").string() + "\nscreenshot " +
+                                       (dir / "table.png").string() + "\nkeys  x\n");
+  session.Run();
+  EXPECT_TRUE(session.ended) << session.err.str();
+  EXPECT_TRUE(std::filesystem::exists(dir / "table.png"));
+  const std::string text = test::ReadFile(dir / "table.txt");
+  EXPECT_NE(text.find("Julian Date :"), std::string::npos) << text;
+  EXPECT_EQ(text.find("No. SATELLITE"), std::string::npos) << text;  // not the observation screen
+}
+
+TEST(ScriptHostTest, FailedScreenshotStopsTheSession) {
+  const std::filesystem::path dir = test::FreshDirectory("failed_shot");
+  Session session("failed_shot", "keys \\r\nscreenshot " + (dir / "no" / "such" / "dir.png").string() +
+                                     "\nkeys o\nwait 5\n");
+  session.Run();
+  EXPECT_TRUE(session.host->Failed());
+  EXPECT_TRUE(session.host->StopRequested());
+  EXPECT_EQ(session.state.view.orbitsShown, 0);  // nothing after the failure ran
+  EXPECT_NE(session.err.str().find("script line 2"), std::string::npos) << session.err.str();
+}
+
+// The real binary in a directory of its own: exit code, stdout and stderr.
+struct BinaryRun {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+BinaryRun RunTalven(const std::filesystem::path& dir, const std::string& arguments) {
+  const std::string command = "cd '" + dir.string() + "' && '" + TALVEN_BINARY + "' " + arguments +
+                              " >stdout.txt 2>stderr.txt";
+  const int status = std::system(command.c_str());
+  BinaryRun run;
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = test::ReadFile(dir / "stdout.txt");
+  run.err = test::ReadFile(dir / "stderr.txt");
+  return run;
+}
+
+TEST(HeadlessBinaryTest, RunsAWholeSessionFromAScript) {
+  const std::filesystem::path dir = test::FreshDirectory("binary_session");
+  test::WriteFile(dir / "TALVEN1.CFG", "Observer notes\r\n 0 \r\n");
+  test::WriteFile(dir / "session.txt",
+                  "# offset, data page, a date, zoom, a moon, help, exit\n"
+                  "keys 1.5\\r\n"
+                  "wait 2\n"
+                  "keys t\n"
+                  "screenshot table.png\n"
+                  "keys \\r\n"
+                  "keys d1\\r1\\r2003\\r0\\r30\\r\n"
+                  "keys Zz6\n"
+                  "wait 1.5\n"
+                  "text observation.txt\n"
+                  "keys h\\r\\r\n"
+                  "screenshot observation.png\n"
+                  "keys x\n"
+                  "keys this is never typed\n");
+  const BinaryRun run = RunTalven(dir, "--headless --clock '03-15-2026 21:05:30' --script session.txt");
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(test::ReadFile(dir / "TALVEN1.CFG"), "Observer notes\r\n 1.5 \r\n");
+  EXPECT_TRUE(std::filesystem::exists(dir / "table.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "observation.png"));
+  const std::string observation = test::ReadFile(dir / "observation.txt");
+  // UT 0:30 on 1 January 2003 is 22:30 local on the day before with the offset 1.5.
+  EXPECT_NE(test::Row(observation, 17).find("12/31/2002"), std::string::npos) << observation;
+  EXPECT_EQ(test::Row(observation, 18).substr(0, 24), "UT:  0:30: 0   1/ 1/2003") << observation;
+  // The exit screen is left in the terminal with the credit lines at their rows.
+  EXPECT_NE(test::Row(run.out, 14).find("December 2026"), std::string::npos) << run.out;
+  EXPECT_NE(test::Row(run.out, 11).find("the talven developers"), std::string::npos) << run.out;
+}
+
+TEST(HeadlessBinaryTest, RefusesBadArgumentsScriptsAndFiles) {
+  struct Case {
+    const char* arguments;
+    const char* script;  // written to script.txt when not null
+    bool configFile;
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--headless --script script.txt", "keys \\r\nwait 1\nwiat 2\n", true, 2, "line 3"},
+      {"--headless --clock '13-01-2026 10:00:00' --script script.txt", "keys x\n", true, 2, "--clock"},
+      {"--headless --frobnicate", nullptr, true, 2, "unknown option"},
+      {"--headless --palette dusk --script script.txt", "keys x\n", true, 2, "--palette \"dusk\" is none of day, night"},
+      {"--headless --script", nullptr, true, 2, "needs a value"},
+      {"--headless --clock '01-01-2026 00:00:00' --clock '01-01-2026 00:00:00'", nullptr, true, 2, "given twice"},
+      // A control character in a script cannot reach the terminal.
+      {"--headless --script script.txt", "bo\x1b[31mgus\n", true, 2, "line 1: unknown command \"bo?[31mgus\""},
+      {"--headless --script absent.txt", nullptr, true, 1, "absent.txt"},
+      {"--headless --script .", nullptr, true, 1, "script .: is a directory"},
+      {"--headless --script script.txt", "keys x\n", false, 1, "TALVEN1.CFG: file not found"},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path dir = test::FreshDirectory("binary_refusals");
+    if (c.configFile) test::WriteFile(dir / "TALVEN1.CFG", "label\r\n 0 \r\n");
+    if (c.script != nullptr) test::WriteFile(dir / "script.txt", c.script);
+    const BinaryRun run = RunTalven(dir, c.arguments);
+    EXPECT_EQ(run.code, c.code) << c.arguments;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.arguments << ": " << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.arguments << ": one line, " << run.err;
+    EXPECT_EQ(run.out, "") << c.arguments;  // nothing ran
+    if (c.configFile) {
+      EXPECT_EQ(test::ReadFile(dir / "TALVEN1.CFG"), "label\r\n 0 \r\n");
+    }
+  }
+}
+
+// The key v remembered in TALVEN1.PRF, read by the next session, and the
+// option overriding it for one session only.
+TEST(HeadlessBinaryTest, TheViewChosenByKeyIsReadAtTheNextStartUnlessAnOptionOverridesIt) {
+  const std::filesystem::path dir = test::FreshDirectory("binary_choices");
+  test::WriteFile(dir / "TALVEN1.CFG", "label\r\n 0 \r\n");
+  test::WriteFile(dir / "turn.txt", "keys \\r\nwait 1\nkeys vv\ntext turned.txt\n");
+  test::WriteFile(dir / "look.txt", "keys \\r\nwait 1\ntext looked.txt\n");
+  const std::string clock = "--clock '03-15-2026 21:05:30' ";
+  const BinaryRun turn = RunTalven(dir, "--headless " + clock + "--script turn.txt");
+  ASSERT_EQ(turn.code, 0) << turn.err;
+  EXPECT_EQ(test::ReadFile(dir / "TALVEN1.PRF"), "model=classic\r\norientation=direct\r\npalette=day\r\n");
+  // The eye's view: north up, east on the left.
+  const std::string turned = test::ReadFile(dir / "turned.txt");
+  EXPECT_EQ(test::Row(turned, 1).substr(37, 5), "NORTH") << turned;
+  EXPECT_EQ(test::Row(turned, 6).substr(0, 1), "E") << turned;
+
+  const BinaryRun look = RunTalven(dir, "--headless " + clock + "--script look.txt");
+  ASSERT_EQ(look.code, 0) << look.err;
+  EXPECT_EQ(test::ReadFile(dir / "looked.txt"), turned);
+
+  const BinaryRun given =
+      RunTalven(dir, "--headless " + clock + "--orientation inverted --model=precise --script look.txt");
+  ASSERT_EQ(given.code, 0) << given.err;
+  const std::string looked = test::ReadFile(dir / "looked.txt");
+  EXPECT_EQ(test::Row(looked, 1).substr(37, 5), "SOUTH") << looked;
+  EXPECT_EQ(test::ReadFile(dir / "TALVEN1.PRF"), "model=classic\r\norientation=direct\r\npalette=day\r\n");
+
+  for (const char* bad : {"--model exact", "--orientation sideways", "--model"}) {
+    const BinaryRun run = RunTalven(dir, std::string("--headless ") + bad + " --script look.txt");
+    EXPECT_EQ(run.code, 2) << bad;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << bad << ": one line, " << run.err;
+  }
+}
+
+// Output that never arrives is a failure, whatever printed it.
+TEST(HeadlessBinaryTest, StandardOutputThatCannotBeWrittenFails) {
+  const std::filesystem::path dir = test::FreshDirectory("binary_full");
+  test::WriteFile(dir / "TALVEN1.CFG", "label\r\n 0 \r\n");
+  test::WriteFile(dir / "script.txt", "keys \\r\n");
+  for (const char* arguments : {"--help", "--version", "--headless --clock '01-01-2026 00:00:00' --script script.txt"}) {
+    const std::string command = "cd '" + dir.string() + "' && '" + TALVEN_BINARY + "' " + arguments +
+                                " >/dev/full 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << arguments;
+    EXPECT_NE(test::ReadFile(dir / "stderr.txt").find("standard output could not be written"), std::string::npos)
+        << arguments;
+  }
+}
+
+TEST(HeadlessBinaryTest, ReadsTheScriptFromStandardInput) {
+  const std::filesystem::path dir = test::FreshDirectory("binary_stdin");
+  test::WriteFile(dir / "TALVEN1.CFG", "label\r\n 0 \r\n");
+  test::WriteFile(dir / "script.txt", "keys -5\\r\ntext screen.txt\n");
+  const BinaryRun run = RunTalven(dir, "--headless --clock '01-01-2026 00:00:00' < script.txt");
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(test::ReadFile(dir / "TALVEN1.CFG"), "label\r\n-5 \r\n");
+  // The script's end ends the session through the exit screen.
+  EXPECT_NE(run.out.find("Released December 2026"), std::string::npos) << run.out;
+  EXPECT_NE(test::ReadFile(dir / "screen.txt").find("UT: 19: 0: 0  12/31/2025"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace talven

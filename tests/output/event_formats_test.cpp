@@ -1,0 +1,124 @@
+// The events' text, CSV, JSON and calendar, and the calendar arithmetic
+// under them.
+#include "output/event_formats.h"
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace talven {
+namespace {
+
+constexpr double kMinute = 1.0 / 1440;
+// 2027-01-03 18:42 UT.
+const double kTransit = *GregorianJulianDate(2027, 1, 3, 18, 42);
+
+std::vector<EventLine> Lines() {
+  return {
+      {{kTransit, 5, EventKind::ShadowStart, true}, "Titan", SiteAltitudes{35.24, -25.06}},
+      {{kTransit + 90 * kMinute, 3, EventKind::EclipseEnd, false}, "Dione", SiteAltitudes{20.0, -0.04}},
+      {{kTransit + 1.5, saturnItself, EventKind::Opposition, true}, "", SiteAltitudes{-5.5, 12}},
+  };
+}
+
+TEST(EventFormats, MinutesRoundAndCarryThroughTheCalendar) {
+  struct Case {
+    double julianDate;
+    const char* text;
+  };
+  const Case cases[] = {
+      {*GregorianJulianDate(2027, 1, 3, 18, 42), "2027-01-03 18:42"},
+      {*GregorianJulianDate(2027, 1, 3, 18, 42) + 29.0 / 86400, "2027-01-03 18:42"},
+      {*GregorianJulianDate(2027, 1, 3, 18, 42) + 31.0 / 86400, "2027-01-03 18:43"},
+      {*GregorianJulianDate(2026, 12, 31, 23, 59) + 45.0 / 86400, "2027-01-01 00:00"},
+      {*GregorianJulianDate(2028, 2, 28, 23, 59) + 59.0 / 86400, "2028-02-29 00:00"},
+      {*GregorianJulianDate(2100, 2, 28, 23, 59) + 59.0 / 86400, "2100-03-01 00:00"},
+      {*GregorianJulianDate(1900, 1, 1, 0, 0) - 20.0 / 86400, "1900-01-01 00:00"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MinuteText(c.julianDate), c.text);
+  // Dates the calendar lacks.
+  EXPECT_FALSE(GregorianJulianDate(2100, 2, 29, 0, 0));
+  EXPECT_FALSE(GregorianJulianDate(2027, 2, 30, 0, 0));
+  EXPECT_TRUE(GregorianJulianDate(2000, 2, 29, 0, 0));
+  const auto [first, next] = GregorianMonth(2027, 12);
+  EXPECT_EQ(MinuteText(*first), "2027-12-01 00:00");
+  EXPECT_EQ(MinuteText(*next), "2028-01-01 00:00");
+  EXPECT_FALSE(GregorianMonth(2027, 13).first);
+}
+
+TEST(EventFormats, TextIsAlignedWithAHeaderAndTheOptionalColumns) {
+  const std::vector<EventLine> lines = Lines();
+  EventTableOptions options;
+  options.site = true;
+  options.hoursToUniversal = -1;  // local time is an hour ahead
+  EXPECT_EQ(FormatEvents(Lines(), options),
+            "UT                Local             Moon       Event                 Seen  Saturn alt  Sun alt\n"
+            "2027-01-03 18:42  2027-01-03 19:42  Titan      shadow-start          yes         35.2    -25.1\n"
+            "2027-01-03 20:12  2027-01-03 21:12  Dione      eclipse-end           no          20.0      0.0\n"
+            "2027-01-05 06:42  2027-01-05 07:42  -          opposition            yes         -5.5     12.0\n");
+  options = {};
+  EXPECT_EQ(FormatEvents(std::span(lines).first(1), options),
+            "UT                Moon       Event                 Seen\n"
+            "2027-01-03 18:42  Titan      shadow-start          yes\n");
+}
+
+TEST(EventFormats, CsvAndJsonCarryTheFieldsForTools) {
+  const std::vector<EventLine> lines = Lines();
+  EventTableOptions options;
+  options.format = EventFormat::Csv;
+  options.site = true;
+  EXPECT_EQ(FormatEvents(Lines(), options),
+            "ut,moon,kind,seen,saturnAltitudeDeg,sunAltitudeDeg\n"
+            "2027-01-03 18:42,Titan,shadow-start,1,35.24,-25.06\n"
+            "2027-01-03 20:12,Dione,eclipse-end,0,20.00,-0.04\n"
+            "2027-01-05 06:42,,opposition,1,-5.50,12.00\n");
+  options.format = EventFormat::Json;
+  options.site = false;
+  EXPECT_EQ(FormatEvents(std::span(lines).first(1), options),
+            "[\n{\"ut\":\"2027-01-03 18:42\",\"moon\":\"Titan\",\"kind\":\"shadow-start\",\"seen\":true}\n]\n");
+  EXPECT_EQ(FormatEvents({}, options), "[]\n");
+}
+
+TEST(EventFormats, CalendarLinesAreFoldedAndItsUidsStable) {
+  // Folding: 75 octets a line with CRLF, continuation lines begin with a
+  // blank, and a character of several octets stays whole.
+  EXPECT_EQ(FoldContentLine("SHORT"), "SHORT\r\n");
+  const std::string long80(80, 'a');
+  EXPECT_EQ(FoldContentLine(long80), std::string(75, 'a') + "\r\n " + std::string(5, 'a') + "\r\n");
+  const std::string accents = std::string(74, 'b') + "\xc3\xa9" + "c";
+  EXPECT_EQ(FoldContentLine(accents), std::string(74, 'b') + "\r\n \xc3\xa9" + "c\r\n");
+
+  EventTableOptions options;
+  options.format = EventFormat::Ics;
+  options.site = true;
+  options.stampJulianDateUt = *GregorianJulianDate(2026, 12, 24, 10, 0);
+  const std::string ics = FormatEvents(Lines(), options);
+  EXPECT_EQ(ics.substr(0, 17), "BEGIN:VCALENDAR\r\n");
+  EXPECT_NE(ics.find("UID:20270103T184200Z-titan-shadow-start@talven\r\n"), std::string::npos);
+  EXPECT_NE(ics.find("UID:20270105T064200Z-saturn-opposition@talven\r\n"), std::string::npos);
+  EXPECT_NE(ics.find("DTSTAMP:20261224T100000Z\r\n"), std::string::npos);
+  EXPECT_NE(ics.find("SUMMARY:Dione eclipse-end\r\n"), std::string::npos);
+  // A comma in a text value is escaped.
+  EXPECT_NE(ics.find("Saturn at 35.2 deg\\, the Sun at -25.1 deg."), std::string::npos);
+  EXPECT_EQ(ics.substr(ics.size() - 15), "END:VCALENDAR\r\n");
+  for (std::size_t at = 0; (at = ics.find('\n', at)) != std::string::npos; ++at) EXPECT_EQ(ics[at - 1], '\r');
+  // The hidden Dione's description runs past 75 octets: the file carries it
+  // folded, and unfolded it is whole.
+  std::string unfolded;
+  std::size_t lineStart = 0;
+  for (std::size_t at = 0; (at = ics.find("\r\n", at)) != std::string::npos; lineStart = at += 2) {
+    EXPECT_LE(at - lineStart, 75u) << ics.substr(lineStart, at - lineStart);
+    unfolded += ics.substr(lineStart, at - lineStart);
+    if (at + 2 < ics.size() && ics[at + 2] == ' ') ++at;  // the blank starting a continuation
+    else unfolded += '\n';
+  }
+  EXPECT_NE(unfolded.find("\nDESCRIPTION:Cannot be seen: the moon is hidden then. Saturn at 20.0 deg\\, the Sun "
+                          "at 0.0 deg.\n"),
+            std::string::npos)
+      << unfolded;
+}
+
+}  // namespace
+}  // namespace talven
