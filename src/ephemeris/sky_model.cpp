@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ephemeris/precise/vectors.h"
 #include "ephemeris/saturn_ephemeris.h"
 #include "model/program_state.h"
 
@@ -10,18 +11,6 @@ namespace talven {
 namespace {
 
 constexpr double kDegPerRad = 180.0 / 3.14159265358979323846;
-
-double Dot(const Vector3& a, const Vector3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-Vector3 Scaled(const Vector3& a, double factor) { return {a[0] * factor, a[1] * factor, a[2] * factor}; }
-
-Vector3 Minus(const Vector3& a, const Vector3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-
-Vector3 Unit(const Vector3& a) { return Scaled(a, 1 / std::sqrt(Dot(a, a))); }
-
-Vector3 Cross(const Vector3& a, const Vector3& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
 
 // East and north on the sky at Saturn's place, J2000 axes; the line of
 // sight runs from the Earth to Saturn.
@@ -38,8 +27,8 @@ SkyAxes AxesOfSky(const PreciseEphemeris& precise) {
 
 // The direction to the Earth laid into Saturn's equatorial plane.
 Vector3 TowardEarthInEquator(const PreciseEphemeris& precise) {
-  const Vector3 toEarth = Scaled(precise.earthToSaturn, -1);
-  return Unit(Minus(toEarth, Scaled(precise.pole, Dot(toEarth, precise.pole))));
+  const Vector3 toEarth = Scale(precise.earthToSaturn, -1);
+  return Unit(Sub(toEarth, Scale(precise.pole, Dot(toEarth, precise.pole))));
 }
 
 RingFramePoint TurnByPoleAngle(const PreciseEphemeris& precise, double eastKm, double northKm) {
@@ -58,7 +47,7 @@ RingFrame::RingFrame(const PreciseEphemeris& precise) {
   const double angleRad = precise.poleAngleDeg / kDegPerRad;
   const double c = std::cos(angleRad);
   const double s = std::sin(angleRad);
-  major_ = Minus(Scaled(axes.east, c), Scaled(axes.north, s));
+  major_ = Sub(Scale(axes.east, c), Scale(axes.north, s));
   minor_ = {axes.east[0] * s + axes.north[0] * c, axes.east[1] * s + axes.north[1] * c,
             axes.east[2] * s + axes.north[2] * c};
   towardEarth_ = TowardEarthInEquator(precise);
@@ -115,7 +104,7 @@ void ApplyPreciseEphemeris(ProgramState& state, const PreciseEphemeris& precise)
   // plane, and the rings' major axis, which lies in that plane too.
   const SkyAxes sky = AxesOfSky(precise);
   const double angleRad = precise.poleAngleDeg / kDegPerRad;
-  const Vector3 major = Minus(Scaled(sky.east, std::cos(angleRad)), Scaled(sky.north, std::sin(angleRad)));
+  const Vector3 major = Sub(Scale(sky.east, std::cos(angleRad)), Scale(sky.north, std::sin(angleRad)));
   const Vector3 towardEarth = TowardEarthInEquator(precise);
 
   // The polar view turns the Sun from the Earth by the signed angle: a

@@ -8,6 +8,7 @@
 #include <functional>
 #include <tuple>
 
+#include "ephemeris/precise/vectors.h"
 #include "planning/event_search.h"
 
 namespace talven {
@@ -38,25 +39,13 @@ constexpr double kSaturnScanStepDays = 1.0;
 // half a step.
 constexpr double kGrazeRadii = 0.5;
 
-double Dot(const Vector3& a, const Vector3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-Vector3 Cross(const Vector3& a, const Vector3& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-Vector3 Scaled(const Vector3& a, double factor) { return {a[0] * factor, a[1] * factor, a[2] * factor}; }
-
-Vector3 Sum(const Vector3& a, const Vector3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-
-Vector3 Normalised(const Vector3& a) { return Scaled(a, 1 / std::sqrt(Dot(a, a))); }
-
-Vector3 Stretched(const Vector3& v, const Vector3& pole) { return Sum(v, Scaled(pole, kPoleStretch * Dot(v, pole))); }
+Vector3 Stretched(const Vector3& v, const Vector3& pole) { return Add(v, Scale(pole, kPoleStretch * Dot(v, pole))); }
 
 // Off-axis distance less one and the distance along the axis, for the
 // stretched position (radii) and a stretched unit direction.
 std::pair<double, double> Clearance(const Vector3& stretchedRadii, const Vector3& direction) {
   const double along = Dot(stretchedRadii, direction);
-  const Vector3 off = Sum(stretchedRadii, Scaled(direction, -along));
+  const Vector3 off = Add(stretchedRadii, Scale(direction, -along));
   return {std::sqrt(Dot(off, off)) - 1, along};
 }
 
@@ -94,7 +83,7 @@ ScanMoment TakeMoment(const PreciseEphemeris& e) {
 // The points of a moon's tests from its position and the shifts.
 MoonPoints PointsOf(const Vector3& positionKm, const Vector3& seenShiftKm, const Vector3& eclipseShiftKm,
                     const Vector3& shadowShiftKm) {
-  return {Sum(positionKm, seenShiftKm), Sum(positionKm, eclipseShiftKm), Sum(positionKm, shadowShiftKm)};
+  return {Add(positionKm, seenShiftKm), Add(positionKm, eclipseShiftKm), Add(positionKm, shadowShiftKm)};
 }
 
 // A moon between two scan moments: its position by the cubic that matches
@@ -115,8 +104,8 @@ MoonGeometry Between(const ScanMoment& a, const ScanMoment& b, int moon, double 
     position[k] = h00 * a.positionKm[moon][k] + h10 * a.velocityKmPerDay[moon][k] + h01 * b.positionKm[moon][k] +
                   h11 * b.velocityKmPerDay[moon][k];
   }
-  const auto mix = [s](const Vector3& x, const Vector3& y) { return Sum(Scaled(x, 1 - s), Scaled(y, s)); };
-  const auto blend = [&mix](const Vector3& x, const Vector3& y) { return Normalised(mix(x, y)); };
+  const auto mix = [s](const Vector3& x, const Vector3& y) { return Add(Scale(x, 1 - s), Scale(y, s)); };
+  const auto blend = [&mix](const Vector3& x, const Vector3& y) { return Unit(mix(x, y)); };
   const MoonPoints points = PointsOf(position, mix(a.seenShiftKm[moon], b.seenShiftKm[moon]),
                                      mix(a.eclipseShiftKm[moon], b.eclipseShiftKm[moon]),
                                      mix(a.shadowShiftKm[moon], b.shadowShiftKm[moon]));
@@ -248,9 +237,9 @@ std::pair<double, double> LongitudeFromSun(const PreciseEphemeris& e) {
   double heliocentric[2][3];
   double barycentric[2][3];
   eraEpv00(ERFA_DJ00, e.julianDateTt - ERFA_DJ00, heliocentric, barycentric);
-  const Vector3 velocity = Scaled({barycentric[1][0], barycentric[1][1], barycentric[1][2]}, 1 / kLightAUPerDay);
-  const Vector3 sun = Normalised(Sum(SunDirection(e.julianDateTt), velocity));
-  const Vector3 saturn = Normalised(Sum(e.earthToSaturn, velocity));
+  const Vector3 velocity = Scale({barycentric[1][0], barycentric[1][1], barycentric[1][2]}, 1 / kLightAUPerDay);
+  const Vector3 sun = Unit(Add(SunDirection(e.julianDateTt), velocity));
+  const Vector3 saturn = Unit(Add(e.earthToSaturn, velocity));
   const auto longitude = [](const Vector3& v) {
     const double y = v[1] * std::cos(kObliquityJ2000Rad) + v[2] * std::sin(kObliquityJ2000Rad);
     return std::atan2(y, v[0]);
@@ -325,12 +314,12 @@ MoonGeometry MeasureMoon(const MoonPoints& points, const Vector3& earthToSaturn,
                          const Vector3& pole) {
   MoonGeometry g;
   const auto stretchedRadii = [&pole](const Vector3& km) {
-    return Stretched(Scaled(km, 1 / saturnEquatorialRadiusKm), pole);
+    return Stretched(Scale(km, 1 / saturnEquatorialRadiusKm), pole);
   };
-  const Vector3 radii = Scaled(points.seenKm, 1 / saturnEquatorialRadiusKm);
-  const Vector3 fromEarth = Normalised(Stretched(earthToSaturn, pole));
+  const Vector3 radii = Scale(points.seenKm, 1 / saturnEquatorialRadiusKm);
+  const Vector3 fromEarth = Unit(Stretched(earthToSaturn, pole));
   std::tie(g.earthClearanceRadii, g.beyondFromEarthRadii) = Clearance(Stretched(radii, pole), fromEarth);
-  const Vector3 sun = Normalised(Stretched(sunToSaturn, pole));
+  const Vector3 sun = Unit(Stretched(sunToSaturn, pole));
   std::tie(g.sunClearanceRadii, g.beyondFromSunRadii) = Clearance(stretchedRadii(points.eclipseKm), sun);
   // The shadow's clearances from where the moon cast it; the Sun's
   // clearance above is the eclipse's.
@@ -342,7 +331,7 @@ MoonGeometry MeasureMoon(const MoonPoints& points, const Vector3& earthToSaturn,
     // globe, and which side of the Earth's limb that is on; the stretch
     // keeps the limb a plane through the centre.
     const double offAxis = casterClearance + 1;
-    const Vector3 hit = Sum(caster, Scaled(sun, -casterBeyond - std::sqrt(1 - offAxis * offAxis)));
+    const Vector3 hit = Add(caster, Scale(sun, -casterBeyond - std::sqrt(1 - offAxis * offAxis)));
     g.shadowClearanceRadii = std::max(casterClearance, Dot(hit, fromEarth));
   } else if (casterBeyond >= 0) {
     // Beyond the centre from the Sun the shadow falls away from the globe;
@@ -352,12 +341,12 @@ MoonGeometry MeasureMoon(const MoonPoints& points, const Vector3& earthToSaturn,
   // Sky axes at Saturn: east toward increasing right ascension, north
   // toward the J2000 pole; the rings' long axis lies a quarter turn east of
   // the projected pole.
-  const Vector3 east = Normalised(Cross({0, 0, 1}, earthToSaturn));
+  const Vector3 east = Unit(Cross({0, 0, 1}, earthToSaturn));
   const Vector3 north = Cross(earthToSaturn, east);
   const double poleEast = Dot(pole, east);
   const double poleNorth = Dot(pole, north);
   const double length = std::hypot(poleEast, poleNorth);
-  const Vector3 axis = Sum(Scaled(east, poleNorth / length), Scaled(north, -poleEast / length));
+  const Vector3 axis = Add(Scale(east, poleNorth / length), Scale(north, -poleEast / length));
   g.ringEastRadii = Dot(radii, axis);
   return g;
 }
@@ -366,7 +355,7 @@ Vector3 SunDirection(double julianDateTt) {
   double heliocentric[2][3];
   double barycentric[2][3];
   eraEpv00(ERFA_DJ00, julianDateTt - ERFA_DJ00, heliocentric, barycentric);
-  return Normalised({-heliocentric[0][0], -heliocentric[0][1], -heliocentric[0][2]});
+  return Unit({-heliocentric[0][0], -heliocentric[0][1], -heliocentric[0][2]});
 }
 
 std::vector<SkyEvent> FindEvents(const EventQuery& query, SkySource& sky) {

@@ -9,18 +9,9 @@
 
 #include "ephemeris/precise/precise_ephemeris.h"
 #include "ephemeris/precise/tass17.h"
+#include "ephemeris/precise/vectors.h"
 
 namespace talven {
-
-inline Vector3 Sub(const Vector3& a, const Vector3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-inline Vector3 Add(const Vector3& a, const Vector3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-inline Vector3 Scale(const Vector3& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-inline double Dot(const Vector3& a, const Vector3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-inline double Norm(const Vector3& a) { return std::sqrt(Dot(a, a)); }
-inline Vector3 Unit(const Vector3& a) { return Scale(a, 1 / Norm(a)); }
-inline Vector3 Cross(const Vector3& a, const Vector3& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
 
 // Where a Saturn-centred point (km) stands against the globe seen along a
 // direction (the viewer or the Sun toward Saturn), measured after
