@@ -8,6 +8,7 @@
 #include <functional>
 #include <tuple>
 
+#include "ephemeris/precise/ring_frame.h"
 #include "ephemeris/precise/vectors.h"
 #include "planning/event_search.h"
 
@@ -56,6 +57,7 @@ struct ScanMoment {
   Vector3 earthToSaturn{};
   Vector3 sunToSaturn{};
   Vector3 pole{};
+  Vector3 ringMajorAxis{};
   std::array<Vector3, preciseMoonCount> positionKm{};
   std::array<Vector3, preciseMoonCount> velocityKmPerDay{};
   // The light-time shifts of the tests from positionKm (PreciseMoon).
@@ -70,6 +72,7 @@ ScanMoment TakeMoment(const PreciseEphemeris& e) {
   m.earthToSaturn = e.earthToSaturn;
   m.sunToSaturn = e.sunToSaturn;
   m.pole = e.pole;
+  m.ringMajorAxis = RingFrame(e).MajorAxis();
   for (int i = 0; i < preciseMoonCount; ++i) {
     m.positionKm[i] = e.moons[i].positionKm;
     m.velocityKmPerDay[i] = e.moons[i].velocityKmPerDay;
@@ -110,7 +113,7 @@ MoonGeometry Between(const ScanMoment& a, const ScanMoment& b, int moon, double 
                                      mix(a.eclipseShiftKm[moon], b.eclipseShiftKm[moon]),
                                      mix(a.shadowShiftKm[moon], b.shadowShiftKm[moon]));
   return MeasureMoon(points, blend(a.earthToSaturn, b.earthToSaturn), blend(a.sunToSaturn, b.sunToSaturn),
-                     blend(a.pole, b.pole));
+                     blend(a.pole, b.pole), blend(a.ringMajorAxis, b.ringMajorAxis));
 }
 
 // The moons' events between scan moments, from three moments at a time.
@@ -125,7 +128,7 @@ class MoonScanner {
       const ScanMoment& m = moments_[count_ % 3];
       geometry_[count_ % 3][moon] =
           MeasureMoon(PointsOf(m.positionKm[moon], m.seenShiftKm[moon], m.eclipseShiftKm[moon], m.shadowShiftKm[moon]),
-                      m.earthToSaturn, m.sunToSaturn, m.pole);
+                      m.earthToSaturn, m.sunToSaturn, m.pole, m.ringMajorAxis);
       if (count_ >= 1) Segment(moon);
       if (count_ >= 2) Turn(moon);
     }
@@ -311,7 +314,7 @@ std::optional<EventKind> ParseEventKind(std::string_view name) {
 bool IsSaturnEvent(EventKind kind) { return static_cast<int>(kind) >= static_cast<int>(EventKind::Opposition); }
 
 MoonGeometry MeasureMoon(const MoonPoints& points, const Vector3& earthToSaturn, const Vector3& sunToSaturn,
-                         const Vector3& pole) {
+                         const Vector3& pole, const Vector3& ringMajorAxis) {
   MoonGeometry g;
   const auto stretchedRadii = [&pole](const Vector3& km) {
     return Stretched(Scale(km, 1 / saturnEquatorialRadiusKm), pole);
@@ -338,16 +341,7 @@ MoonGeometry MeasureMoon(const MoonPoints& points, const Vector3& earthToSaturn,
     // on the way there the moon's clearance is more than one radius.
     g.shadowClearanceRadii = std::max(casterClearance, 1.0);
   }
-  // Sky axes at Saturn: east toward increasing right ascension, north
-  // toward the J2000 pole; the rings' long axis lies a quarter turn east of
-  // the projected pole.
-  const Vector3 east = Unit(Cross({0, 0, 1}, earthToSaturn));
-  const Vector3 north = Cross(earthToSaturn, east);
-  const double poleEast = Dot(pole, east);
-  const double poleNorth = Dot(pole, north);
-  const double length = std::hypot(poleEast, poleNorth);
-  const Vector3 axis = Add(Scale(east, poleNorth / length), Scale(north, -poleEast / length));
-  g.ringEastRadii = Dot(radii, axis);
+  g.ringEastRadii = Dot(radii, ringMajorAxis);
   return g;
 }
 

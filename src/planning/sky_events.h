@@ -104,8 +104,7 @@ struct MoonGeometry {
   // on the far side of the Earth's limb, how far beyond that limb (as a
   // fraction of the radius).
   double shadowClearanceRadii = 0;
-  // East-west offset along the rings' long axis on the sky, east positive:
-  // the east and north offsets turned by the pole's position angle.
+  // Along the rings' major axis on the sky (RingFrame), east positive.
   double ringEastRadii = 0;
 
   bool Transiting() const { return earthClearanceRadii < 0 && beyondFromEarthRadii < 0; }
@@ -123,10 +122,10 @@ struct MoonPoints {
   Vector3 shadowKm{};
 };
 
-// earthToSaturn, sunToSaturn and pole are unit vectors on the same axes as
-// the points.
+// earthToSaturn, sunToSaturn, pole and the ring frame's major axis are unit
+// vectors on the same axes as the points.
 MoonGeometry MeasureMoon(const MoonPoints& points, const Vector3& earthToSaturn, const Vector3& sunToSaturn,
-                         const Vector3& pole);
+                         const Vector3& pole, const Vector3& ringMajorAxis);
 
 // The Sun's geocentric direction on the J2000 equator at a moment in TT,
 // from ERFA's Earth (eraEpv00).

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "ephemeris/precise/ring_frame.h"
+
 namespace talven {
 namespace {
 
@@ -39,15 +41,6 @@ double EclipticLongitudeDeg(const Vector3& v) {
   const double eps = obliquityJ2000Arcsec * ERFA_DAS2R;
   const double y = std::cos(eps) * v[1] + std::sin(eps) * v[2];
   return Normalised360(std::atan2(y, v[0]) * ERFA_DR2D);
-}
-
-// Sky axes at a place: east and north on the J2000 equator's axes.
-struct SkyAxes {
-  Vector3 east, north;
-};
-SkyAxes AxesAt(const Vector3& toward) {
-  const Vector3 east = Unit(Vector3{-toward[1], toward[0], 0});
-  return {east, Cross(toward, east)};
 }
 
 }  // namespace
@@ -96,7 +89,7 @@ Vector3 SaturnPoleAt(double julianDateTt) {
 }
 
 double PositionAngleDeg(const Vector3& pole, const Vector3& toward) {
-  const SkyAxes axes = AxesAt(toward);
+  const SkyAxes axes = AxesOfSky(toward);
   return Normalised360(std::atan2(Dot(pole, axes.east), Dot(pole, axes.north)) * ERFA_DR2D);
 }
 
@@ -196,7 +189,7 @@ Vector3 CloudTopUnder(const Vector3& pointKm, const Vector3& fromSun, const Vect
 void FillMoons(PreciseEphemeris& e, const std::array<tass17::MoonState, 8>& states) {
   const Vector3& u = e.earthToSaturn;
   const Vector3& sun = e.sunToSaturn;
-  const SkyAxes axes = AxesAt(u);
+  const SkyAxes axes = AxesOfSky(u);
   const double distanceKm = e.earthSaturnDistanceAU * kmPerAU;
   const Vector3 fromEarth = Unit(Stretched(u, e.pole));
   const Vector3 fromSun = Unit(Stretched(sun, e.pole));
