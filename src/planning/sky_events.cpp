@@ -8,6 +8,7 @@
 #include <functional>
 #include <tuple>
 
+#include "ephemeris/precise/globe.h"
 #include "ephemeris/precise/ring_frame.h"
 #include "ephemeris/precise/vectors.h"
 #include "planning/event_search.h"
@@ -23,9 +24,6 @@ constexpr std::array<std::string_view, eventKindCount> kKindNames = {
     "opposition",           "solar-conjunction",    "earth-ring-crossing",  "sun-ring-crossing",
 };
 
-// Stretching the pole axis by this factor turns the oblate globe into a
-// sphere of the equatorial radius.
-constexpr double kPoleStretch = saturnEquatorialRadiusKm / saturnPolarRadiusKm - 1;
 // Obliquity of the J2000 ecliptic (IAU 2006), radians.
 constexpr double kObliquityJ2000Rad = 84381.406 / 3600.0 * ERFA_DD2R;
 // Light's speed in astronomical units a day, for the aberration of the
@@ -40,14 +38,16 @@ constexpr double kSaturnScanStepDays = 1.0;
 // half a step.
 constexpr double kGrazeRadii = 0.5;
 
-Vector3 Stretched(const Vector3& v, const Vector3& pole) { return Add(v, Scale(pole, kPoleStretch * Dot(v, pole))); }
+// What decides the events of one moon at one moment: the globe's
+// clearances, whose signs are the model's flags, and the offset along the
+// rings' major axis on the sky (RingFrame), east positive, in equatorial
+// radii.
+struct MoonGeometry : GlobeClearance {
+  double ringEastRadii = 0;
+};
 
-// Off-axis distance less one and the distance along the axis, for the
-// stretched position (radii) and a stretched unit direction.
-std::pair<double, double> Clearance(const Vector3& stretchedRadii, const Vector3& direction) {
-  const double along = Dot(stretchedRadii, direction);
-  const Vector3 off = Add(stretchedRadii, Scale(direction, -along));
-  return {std::sqrt(Dot(off, off)) - 1, along};
+MoonGeometry MeasureMoon(const MoonPoints& points, const GlobeView& globe, const Vector3& ringMajorAxis) {
+  return {globe.Measure(points), Dot(points.seenKm, ringMajorAxis) / saturnEquatorialRadiusKm};
 }
 
 // One scan moment: what the geometry of every moon needs, with the moons'
@@ -112,8 +112,9 @@ MoonGeometry Between(const ScanMoment& a, const ScanMoment& b, int moon, double 
   const MoonPoints points = PointsOf(position, mix(a.seenShiftKm[moon], b.seenShiftKm[moon]),
                                      mix(a.eclipseShiftKm[moon], b.eclipseShiftKm[moon]),
                                      mix(a.shadowShiftKm[moon], b.shadowShiftKm[moon]));
-  return MeasureMoon(points, blend(a.earthToSaturn, b.earthToSaturn), blend(a.sunToSaturn, b.sunToSaturn),
-                     blend(a.pole, b.pole), blend(a.ringMajorAxis, b.ringMajorAxis));
+  const GlobeView globe(blend(a.earthToSaturn, b.earthToSaturn), blend(a.sunToSaturn, b.sunToSaturn),
+                        blend(a.pole, b.pole));
+  return MeasureMoon(points, globe, blend(a.ringMajorAxis, b.ringMajorAxis));
 }
 
 // The moons' events between scan moments, from three moments at a time.
@@ -123,12 +124,13 @@ class MoonScanner {
 
   void Add(const ScanMoment& moment) {
     moments_[count_ % 3] = moment;
+    const ScanMoment& m = moments_[count_ % 3];
+    const GlobeView globe(m.earthToSaturn, m.sunToSaturn, m.pole);
     for (int moon = 0; moon < preciseMoonCount; ++moon) {
       if (!query_.moons[moon]) continue;
-      const ScanMoment& m = moments_[count_ % 3];
       geometry_[count_ % 3][moon] =
           MeasureMoon(PointsOf(m.positionKm[moon], m.seenShiftKm[moon], m.eclipseShiftKm[moon], m.shadowShiftKm[moon]),
-                      m.earthToSaturn, m.sunToSaturn, m.pole, m.ringMajorAxis);
+                      globe, m.ringMajorAxis);
       if (count_ >= 1) Segment(moon);
       if (count_ >= 2) Turn(moon);
     }
@@ -312,38 +314,6 @@ std::optional<EventKind> ParseEventKind(std::string_view name) {
 }
 
 bool IsSaturnEvent(EventKind kind) { return static_cast<int>(kind) >= static_cast<int>(EventKind::Opposition); }
-
-MoonGeometry MeasureMoon(const MoonPoints& points, const Vector3& earthToSaturn, const Vector3& sunToSaturn,
-                         const Vector3& pole, const Vector3& ringMajorAxis) {
-  MoonGeometry g;
-  const auto stretchedRadii = [&pole](const Vector3& km) {
-    return Stretched(Scale(km, 1 / saturnEquatorialRadiusKm), pole);
-  };
-  const Vector3 radii = Scale(points.seenKm, 1 / saturnEquatorialRadiusKm);
-  const Vector3 fromEarth = Unit(Stretched(earthToSaturn, pole));
-  std::tie(g.earthClearanceRadii, g.beyondFromEarthRadii) = Clearance(Stretched(radii, pole), fromEarth);
-  const Vector3 sun = Unit(Stretched(sunToSaturn, pole));
-  std::tie(g.sunClearanceRadii, g.beyondFromSunRadii) = Clearance(stretchedRadii(points.eclipseKm), sun);
-  // The shadow's clearances from where the moon cast it; the Sun's
-  // clearance above is the eclipse's.
-  const Vector3 caster = stretchedRadii(points.shadowKm);
-  const auto [casterClearance, casterBeyond] = Clearance(caster, sun);
-  g.shadowClearanceRadii = casterClearance;
-  if (casterBeyond < 0 && casterClearance < 0) {
-    // Where the sunlight through the moon first meets the (stretched)
-    // globe, and which side of the Earth's limb that is on; the stretch
-    // keeps the limb a plane through the centre.
-    const double offAxis = casterClearance + 1;
-    const Vector3 hit = Add(caster, Scale(sun, -casterBeyond - std::sqrt(1 - offAxis * offAxis)));
-    g.shadowClearanceRadii = std::max(casterClearance, Dot(hit, fromEarth));
-  } else if (casterBeyond >= 0) {
-    // Beyond the centre from the Sun the shadow falls away from the globe;
-    // on the way there the moon's clearance is more than one radius.
-    g.shadowClearanceRadii = std::max(casterClearance, 1.0);
-  }
-  g.ringEastRadii = Dot(radii, ringMajorAxis);
-  return g;
-}
 
 Vector3 SunDirection(double julianDateTt) {
   double heliocentric[2][3];

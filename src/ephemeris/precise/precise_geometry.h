@@ -1,35 +1,16 @@
 // The geometry of the precise model shared by the single moment and the
-// series: vectors, Saturn's apparent place and orientation, the moons' sky
-// offsets and the flags from the oblate globe.
+// series: Saturn's apparent place and orientation, the moons' sky offsets,
+// their light-time shifts and their flags (from the globe, globe.h).
 #pragma once
 
 #include <array>
 #include <cmath>
-#include <optional>
 
 #include "ephemeris/precise/precise_ephemeris.h"
 #include "ephemeris/precise/tass17.h"
 #include "ephemeris/precise/vectors.h"
 
 namespace talven {
-
-// Where a Saturn-centred point (km) stands against the globe seen along a
-// direction (the viewer or the Sun toward Saturn), measured after
-// stretching the pole axis by equatorial / polar radius, which turns the
-// spheroid into a sphere of the equatorial radius and keeps lines straight.
-struct GlobeSight {
-  double alongKm = 0;    // > 0 beyond the centre, as seen along the direction
-  double offAxisKm = 0;  // from the line through the centre
-  bool Covered() const { return alongKm > 0 && offAxisKm < saturnEquatorialRadiusKm; }  // behind / in shadow
-  bool InFront() const { return alongKm < 0 && offAxisKm < saturnEquatorialRadiusKm; }
-};
-GlobeSight SightOfGlobe(const Vector3& pointKm, const Vector3& direction, const Vector3& pole);
-
-// Where the line from the Sun through a moon meets the globe (km, Saturn
-// centred), when it does on the face the Earth sees; nullopt when the
-// shadow misses the globe or falls on its far side.
-std::optional<Vector3> ShadowOnGlobeKm(const Vector3& moonKm, const Vector3& sunToSaturn,
-                                        const Vector3& earthToSaturn, const Vector3& pole);
 
 // Saturn's pole (unit vector, J2000 equator) at a moment in TT.
 Vector3 SaturnPoleAt(double julianDateTt);
