@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "ephemeris/precise/globe.h"
+#include "ephemeris/precise/precise_geometry.h"
 #include "ephemeris/precise/ring_frame.h"
 #include "ephemeris/precise/vectors.h"
 #include "planning/event_search.h"
@@ -24,8 +25,6 @@ constexpr std::array<std::string_view, eventKindCount> kKindNames = {
     "opposition",           "solar-conjunction",    "earth-ring-crossing",  "sun-ring-crossing",
 };
 
-// Obliquity of the J2000 ecliptic (IAU 2006), radians.
-constexpr double kObliquityJ2000Rad = 84381.406 / 3600.0 * ERFA_DD2R;
 // Light's speed in astronomical units a day, for the aberration of the
 // Sun's and Saturn's directions.
 constexpr double kLightAUPerDay = ERFA_CMPS * ERFA_DAYSEC / ERFA_DAU;
@@ -245,11 +244,7 @@ std::pair<double, double> LongitudeFromSun(const PreciseEphemeris& e) {
   const Vector3 velocity = Scale({barycentric[1][0], barycentric[1][1], barycentric[1][2]}, 1 / kLightAUPerDay);
   const Vector3 sun = Unit(Add(SunDirection(e.julianDateTt), velocity));
   const Vector3 saturn = Unit(Add(e.earthToSaturn, velocity));
-  const auto longitude = [](const Vector3& v) {
-    const double y = v[1] * std::cos(kObliquityJ2000Rad) + v[2] * std::sin(kObliquityJ2000Rad);
-    return std::atan2(y, v[0]);
-  };
-  const double difference = longitude(saturn) - longitude(sun);
+  const double difference = EclipticLongitudeRad(saturn) - EclipticLongitudeRad(sun);
   return {std::sin(difference), std::cos(difference)};
 }
 

@@ -23,21 +23,21 @@ constexpr double poleDeclinationRateDegPerCentury = -0.004;
 // the node of Saturn's equator on the ICRF equator at J2000, and its rate.
 constexpr double systemOneMeridianJ2000Deg = 227.2037;
 constexpr double systemOneRateDegPerDay = 844.3;
-// Obliquity of the J2000 ecliptic (IAU 1976).
-constexpr double obliquityJ2000Arcsec = 84381.448;
 
 double Normalised360(double deg) {
   const double r = std::fmod(deg, 360.0);
   return r < 0 ? r + 360.0 : r;
 }
 
-double EclipticLongitudeDeg(const Vector3& v) {
-  const double eps = obliquityJ2000Arcsec * ERFA_DAS2R;
-  const double y = std::cos(eps) * v[1] + std::sin(eps) * v[2];
-  return Normalised360(std::atan2(y, v[0]) * ERFA_DR2D);
-}
+double EclipticLongitudeDeg(const Vector3& v) { return Normalised360(EclipticLongitudeRad(v) * ERFA_DR2D); }
 
 }  // namespace
+
+double EclipticLongitudeRad(const Vector3& v) {
+  const double eps = obliquityJ2000Arcsec * ERFA_DAS2R;
+  const double y = std::cos(eps) * v[1] + std::sin(eps) * v[2];
+  return std::atan2(y, v[0]);
+}
 
 Vector3 SaturnPoleAt(double julianDateTt) {
   const double centuries = (julianDateTt - ERFA_DJ00) / ERFA_DJC;

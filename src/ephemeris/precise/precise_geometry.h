@@ -12,6 +12,10 @@
 
 namespace talven {
 
+// The longitude on the J2000 ecliptic (obliquityJ2000Arcsec) of a vector on
+// the J2000 equator, radians, -pi up to pi.
+double EclipticLongitudeRad(const Vector3& v);
+
 // Saturn's pole (unit vector, J2000 equator) at a moment in TT.
 Vector3 SaturnPoleAt(double julianDateTt);
 
