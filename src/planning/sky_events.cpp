@@ -25,6 +25,8 @@ constexpr std::array<std::string_view, eventKindCount> kKindNames = {
     "opposition",           "solar-conjunction",    "earth-ring-crossing",  "sun-ring-crossing",
 };
 
+// Where Saturn's own kinds start in EventKind, after every moon's.
+constexpr std::ptrdiff_t kFirstSaturnKind = static_cast<std::ptrdiff_t>(EventKind::Opposition);
 // Light's speed in astronomical units a day, for the aberration of the
 // Sun's and Saturn's directions.
 constexpr double kLightAUPerDay = ERFA_CMPS * ERFA_DAYSEC / ERFA_DAU;
@@ -308,8 +310,6 @@ std::optional<EventKind> ParseEventKind(std::string_view name) {
   return std::nullopt;
 }
 
-bool IsSaturnEvent(EventKind kind) { return static_cast<int>(kind) >= static_cast<int>(EventKind::Opposition); }
-
 Vector3 SunDirection(double julianDateTt) {
   double heliocentric[2][3];
   double barycentric[2][3];
@@ -320,7 +320,8 @@ Vector3 SunDirection(double julianDateTt) {
 std::vector<SkyEvent> FindEvents(const EventQuery& query, SkySource& sky) {
   std::vector<SkyEvent> events;
   const bool anyMoon = std::find(query.moons.begin(), query.moons.end(), true) != query.moons.end();
-  const bool anyMoonKind = std::any_of(query.kinds.begin(), query.kinds.end() - 4, [](bool k) { return k; });
+  const bool anyMoonKind =
+      std::any_of(query.kinds.begin(), query.kinds.begin() + kFirstSaturnKind, [](bool k) { return k; });
   if (anyMoon && anyMoonKind) {
     // One step either side, so that a turn or a sign change at either end
     // of the range is bracketed.

@@ -14,6 +14,7 @@
 
 namespace talven {
 
+// A moon's kinds first, then Saturn's own from Opposition on.
 enum class EventKind {
   TransitStart,
   TransitEnd,
@@ -39,8 +40,6 @@ inline constexpr int saturnItself = -1;
 // "transit-start" and so on, as the output and --kinds write them.
 std::string_view EventKindName(EventKind kind);
 std::optional<EventKind> ParseEventKind(std::string_view name);
-// True for the kinds that belong to Saturn rather than to a moon.
-bool IsSaturnEvent(EventKind kind);
 
 struct SkyEvent {
   double julianDateUt = 0;

@@ -23,10 +23,10 @@ Vector3 SaturnPoleAt(double julianDateTt);
 // on the sky, the pole, seen at the place of the unit vector toward.
 double PositionAngleDeg(const Vector3& pole, const Vector3& toward);
 
-// Everything about Saturn: from its heliocentric place at the moment the
-// light left it, the geocentric vector, the Earth (heliocentric position,
-// barycentric velocity in AU/day), the light time and the
-// precession-nutation matrix of date. Needs julianDateTt set.
+// Saturn as the Earth sees it at one moment: its heliocentric place and
+// velocity at the moment the light left it, the vector from the Earth to
+// that place, the Earth's heliocentric place and barycentric velocity, and
+// the light time (J2000 equator, AU, AU/day, days).
 struct SaturnPlace {
   Vector3 saturnHelioAU{};
   Vector3 saturnHelioVelocityAUPerDay{};
@@ -40,6 +40,9 @@ SaturnPlace LocateSaturn(double julianDateTt);
 // The matrix from the J2000 mean equator (ICRS) to the true equator and
 // equinox of date.
 void PrecessionNutation(double julianDateTt, double matrix[3][3]);
+// Saturn's fields of the ephemeris (apparent place of date, distances,
+// pole, ring tilts, central meridian, heliocentric longitudes) from its
+// place and that matrix; needs e.julianDateTt set.
 void FillSaturn(PreciseEphemeris& e, const SaturnPlace& place, const double precessionNutation[3][3]);
 
 // The moons' offsets and flags from their Saturn-centred states (J2000
