@@ -42,11 +42,6 @@ std::optional<ObserverSite> ParseObserverSite(std::string_view text) {
   return ObserverSite{*latitude, *longitude};
 }
 
-SiteAltitudes AltitudesAt(const ObserverSite& site, const PreciseEphemeris& e) {
-  SiteSky sky(site);
-  return sky.AltitudesAt(e);
-}
-
 SiteAltitudes SiteSky::AltitudesAt(const PreciseEphemeris& e) {
   const double day = std::floor(e.julianDateTt);
   if (day != day_) {
