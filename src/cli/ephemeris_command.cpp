@@ -18,6 +18,7 @@
 #include "ephemeris/observation_clock.h"
 #include "ephemeris/saturn_ephemeris.h"
 #include "platform/host.h"
+#include "cli/choice_options.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "shell/moment.h"
@@ -267,7 +268,8 @@ class RecordWriter {
 };
 
 struct Options {
-  std::optional<std::string> ut, to, step, offset, format, model;
+  std::optional<std::string> ut, to, step, offset, format;
+  GivenChoices choices;
 };
 
 // A whole number of minutes greater than 0.
@@ -322,10 +324,12 @@ int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err) {
   // Every argument is checked before anything is printed, so that a bad
   // one leaves stdout empty.
   Options options;
-  const CommandOption known[] = {{"--ut", &options.ut}, {"--to", &options.to}, {"--step", &options.step},
-                                 {"--offset", &options.offset}, {"--format", &options.format},
-                                 {"--model", &options.model}};
-  if (std::string complaint = SortArguments(args, known); !complaint.empty()) return Complain(err, complaint);
+  const CommandOption own[] = {{"--ut", &options.ut}, {"--to", &options.to}, {"--step", &options.step},
+                               {"--offset", &options.offset}, {"--format", &options.format}};
+  if (std::string complaint = SortArguments(args, WithChoiceOptions(own, ChoiceSet::Model, options.choices));
+      !complaint.empty()) {
+    return Complain(err, complaint);
+  }
 
   std::string complaint;
   std::optional<UniversalMoment> start;
@@ -348,12 +352,11 @@ int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err) {
     if (*options.format == "json") format = Format::Json;
     else if (*options.format != "csv") return Complain(err, "--format " + Quoted(*options.format) + " is neither csv nor json");
   }
-  SkyModel model = SkyModel::Classic;
-  if (options.model) {
-    const std::optional<SkyModel> chosen = ParseModelOption(*options.model, complaint);
-    if (!chosen) return Complain(err, complaint);
-    model = *chosen;
+  SessionChoices choices;
+  if (complaint = CheckChoices(options.choices, ChoiceSet::Model, choices); !complaint.empty()) {
+    return Complain(err, complaint);
   }
+  const SkyModel model = choices.model.value_or(SkyModel::Classic);
 
   ProgramState state;
   FillProgramState(state);
