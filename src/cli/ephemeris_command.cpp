@@ -32,94 +32,11 @@ namespace {
 
 // A longer range is almost surely a mistake in --to or --step.
 constexpr std::int64_t kMaxMoments = 1'000'000;
-constexpr std::int64_t kMinutesPerDay = 1440;
 // Significant digits that read back to the same value.
 constexpr int kFloatDigits = 9;
 constexpr int kDoubleDigits = 17;
 
 enum class Format { Csv, Json };
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-  const std::int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-// Days and minutes counted in the program's own calendar (every fourth year
-// a leap year, no century rule) from 1 January of year 0, so that a range
-// steps through exactly the dates the date dialog accepts.
-std::int64_t DaysBeforeYear(std::int64_t year) { return 365 * year + FloorDiv(year + 3, 4); }
-
-std::int64_t YearLength(std::int64_t year) { return FloorDiv(year, 4) * 4 == year ? 366 : 365; }
-
-std::int64_t DayIndex(std::int64_t year, std::int64_t month, std::int64_t day) {
-  std::int64_t days = DaysBeforeYear(year);
-  for (std::int64_t m = 1; m < month; ++m) {
-    days += static_cast<std::int64_t>(MonthLength(static_cast<float>(m), static_cast<float>(year)));
-  }
-  return days + day - 1;
-}
-
-std::int64_t MinuteIndex(const UniversalMoment& m) {
-  return DayIndex(static_cast<std::int64_t>(m.year), static_cast<std::int64_t>(m.month),
-                  static_cast<std::int64_t>(m.day)) *
-             kMinutesPerDay +
-         static_cast<std::int64_t>(m.hour) * 60 + static_cast<std::int64_t>(m.minute);
-}
-
-UniversalMoment MomentAt(std::int64_t minuteIndex) {
-  std::int64_t day = FloorDiv(minuteIndex, kMinutesPerDay);
-  const std::int64_t minuteOfDay = minuteIndex - day * kMinutesPerDay;
-  std::int64_t year = FloorDiv(day, 1461) * 4;
-  day -= DaysBeforeYear(year);
-  while (day >= YearLength(year)) day -= YearLength(year++);
-  std::int64_t month = 1;
-  for (;;) {
-    const auto length =
-        static_cast<std::int64_t>(MonthLength(static_cast<float>(month), static_cast<float>(year)));
-    if (day < length) break;
-    day -= length;
-    ++month;
-  }
-  return UniversalMoment{static_cast<float>(year), static_cast<float>(month), static_cast<float>(day + 1),
-                         static_cast<float>(minuteOfDay / 60), static_cast<float>(minuteOfDay % 60)};
-}
-
-// The clock's universal moment to the nearest minute. A fractional offset
-// leaves a fraction in utHour (5.5 hours after 20:10 is utHour 1.5, minute
-// 10, that is 01:40), and a residue of single-precision rounding in it
-// reads as the whole minute it stands for.
-std::optional<UniversalMoment> ClockMoment(const ObservationClock& clock) {
-  for (float field : {clock.utYear, clock.utMonth, clock.utDay, clock.utHour, clock.minute}) {
-    if (!std::isfinite(field) || std::fabs(field) > 1e7f) return std::nullopt;
-  }
-  const std::int64_t day = DayIndex(static_cast<std::int64_t>(clock.utYear), static_cast<std::int64_t>(clock.utMonth),
-                                    static_cast<std::int64_t>(clock.utDay));
-  return MomentAt(day * kMinutesPerDay +
-                  std::llround(static_cast<double>(clock.utHour) * 60 + static_cast<double>(clock.minute)));
-}
-
-void AppendPadded(std::string& out, std::int64_t value, int width) {
-  char digits[24];
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value < 0 ? -value : value);
-  const auto length = static_cast<int>(end - digits);
-  if (value < 0) out += '-';
-  for (int i = length; i < width; ++i) out += '0';
-  out.append(digits, end);
-}
-
-std::string MomentText(const UniversalMoment& m) {
-  std::string text;
-  AppendPadded(text, static_cast<std::int64_t>(m.year), 4);
-  text += '-';
-  AppendPadded(text, static_cast<std::int64_t>(m.month), 2);
-  text += '-';
-  AppendPadded(text, static_cast<std::int64_t>(m.day), 2);
-  text += ' ';
-  AppendPadded(text, static_cast<std::int64_t>(m.hour), 2);
-  text += ':';
-  AppendPadded(text, static_cast<std::int64_t>(m.minute), 2);
-  return text;
-}
 
 struct Column {
   std::string_view name;
@@ -292,7 +209,7 @@ std::optional<std::int64_t> PreciseMinute(std::string_view option, const Univers
                                           std::string& complaint) {
   const std::optional<std::int64_t> minute = GregorianMinute(moment);
   if (!minute) {
-    complaint = std::string(option) + " " + Quoted(MomentText(moment)) +
+    complaint = std::string(option) + " " + Quoted(UniversalMomentText(moment)) +
                 " is not a date of the Gregorian calendar, which the precise model reckons in";
   }
   return minute;
@@ -308,7 +225,7 @@ int RunPrecise(const std::optional<UniversalMoment>& start, const std::optional<
   if (end) {
     const std::optional<std::int64_t> last = PreciseMinute("--to", *end, complaint);
     if (!last) return Complain(err, complaint);
-    if (*last < *first) return Complain(err, "--to " + MomentText(*end) + " lies before the start " + MomentText(*start));
+    if (*last < *first) return Complain(err, "--to " + UniversalMomentText(*end) + " lies before the start " + UniversalMomentText(*start));
     count = (*last - *first) / step + 1;
     if (count > kMaxMoments) {
       return Complain(err, "the range holds " + std::to_string(count) + " moments; at most " +
@@ -367,21 +284,21 @@ int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err) {
   if (!start) {
     ReadSystemClock(state.clock, platform::ReadLocalClock());
     if (end) {
-      start = ClockMoment(state.clock);
+      start = ClockUniversalMoment(state.clock);
       if (!start) return Complain(err, "the computer's clock gives no date and time");
     }
   }
 
   if (model == SkyModel::Precise) {
-    return RunPrecise(start ? start : ClockMoment(state.clock), end, step.value_or(1), format == Format::Json, out,
+    return RunPrecise(start ? start : ClockUniversalMoment(state.clock), end, step.value_or(1), format == Format::Json, out,
                       err);
   }
 
   std::int64_t count = 1;
-  const std::int64_t first = start ? MinuteIndex(*start) : 0;
+  const std::int64_t first = start ? ProgramCalendarMinute(*start) : 0;
   if (end) {
-    const std::int64_t last = MinuteIndex(*end);
-    if (last < first) return Complain(err, "--to " + MomentText(*end) + " lies before the start " + MomentText(*start));
+    const std::int64_t last = ProgramCalendarMinute(*end);
+    if (last < first) return Complain(err, "--to " + UniversalMomentText(*end) + " lies before the start " + UniversalMomentText(*start));
     count = (last - first) / *step + 1;
     if (count > kMaxMoments) {
       return Complain(err, "the range holds " + std::to_string(count) + " moments; at most " +
@@ -391,11 +308,11 @@ int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err) {
 
   RecordWriter writer(out, format, state.catalogue);
   for (std::int64_t k = 0; k < count; ++k) {
-    if (start) SetUniversalMoment(state.clock, MomentAt(first + k * step.value_or(0)));
+    if (start) SetUniversalMoment(state.clock, ProgramCalendarMoment(first + k * step.value_or(0)));
     ComputeEphemeris(state);
     state.ephemeris.saturnAngularSizeArcsec = SaturnAngularSizeArcsec(state.ephemeris.earthSaturnDistanceAU);
-    const std::optional<UniversalMoment> moment = ClockMoment(state.clock);
-    writer.Write(moment ? MomentText(*moment) : std::string("?"), state.ephemeris, state.catalogue);
+    const std::optional<UniversalMoment> moment = ClockUniversalMoment(state.clock);
+    writer.Write(moment ? UniversalMomentText(*moment) : std::string("?"), state.ephemeris, state.catalogue);
   }
   if (!writer.Finish()) {
     err << "talven ephemeris: the output could not be written\n";

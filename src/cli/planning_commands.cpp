@@ -11,10 +11,11 @@
 #include <tuple>
 #include <vector>
 
-#include "output/moon_chart_page.h"
+#include "ephemeris/calendar.h"
 #include "ephemeris/precise/precise_ephemeris.h"
-#include "platform/headless.h"
 #include "output/event_formats.h"
+#include "output/moon_chart_page.h"
+#include "platform/headless.h"
 #include "planning/moon_chart.h"
 #include "planning/observer_site.h"
 #include "planning/sky_events.h"

@@ -1,63 +1,19 @@
 #include "output/event_formats.h"
 
-#include <erfa.h>
-#include <erfam.h>
-
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
 
+#include "ephemeris/calendar.h"
+
 namespace talven {
 
 namespace {
 
-constexpr double kMinutesPerDay = 1440;
 // RFC 5545, 3.1: lines longer than 75 octets are folded.
 constexpr std::size_t kContentLineOctets = 75;
-
-struct CalendarMinute {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
-};
-
-CalendarMinute ToCalendarMinute(double julianDateUt) {
-  // Days counted from midnight, so that the minute's rounding carries into
-  // the day and on into the month and year.
-  const double fromMidnight = julianDateUt + 0.5;
-  double day = std::floor(fromMidnight);
-  long long minuteOfDay = std::llround((fromMidnight - day) * kMinutesPerDay);
-  if (minuteOfDay >= 1440) {
-    minuteOfDay -= 1440;
-    day += 1;
-  }
-  int year = 0, month = 0, dayOfMonth = 0;
-  double fraction = 0;
-  eraJd2cal(day, -0.5, &year, &month, &dayOfMonth, &fraction);
-  return {year, month, dayOfMonth, static_cast<int>(minuteOfDay / 60), static_cast<int>(minuteOfDay % 60)};
-}
-
-void AppendNumber(std::string& out, long long value, int width) {
-  char digits[24];
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value < 0 ? -value : value);
-  if (value < 0) out += '-';
-  for (auto length = static_cast<int>(end - digits); length < width; ++length) out += '0';
-  out.append(digits, end);
-}
-
-std::string MinuteTextOf(const CalendarMinute& m, bool compact) {
-  std::string text;
-  AppendNumber(text, m.year, 4);
-  if (!compact) text += '-';
-  AppendNumber(text, m.month, 2);
-  if (!compact) text += '-';
-  AppendNumber(text, m.day, 2);
-  text += compact ? 'T' : ' ';
-  AppendNumber(text, m.hour, 2);
-  if (!compact) text += ':';
-  AppendNumber(text, m.minute, 2);
-  if (compact) text += "00Z";
-  return text;
-}
 
 std::string Fixed(double value, int places) {
   char text[32];
@@ -177,9 +133,9 @@ std::string FormatIcs(std::span<const EventLine> lines, const EventTableOptions&
   add("VERSION:2.0");
   add("PRODID:-//" + CalendarText(options.producer) + "//EN");
   add("CALSCALE:GREGORIAN");
-  const std::string stamp = MinuteTextOf(ToCalendarMinute(options.stampJulianDateUt), true);
+  const std::string stamp = CalendarStampText(NearestGregorianMinute(options.stampJulianDateUt));
   for (const EventLine& line : lines) {
-    const std::string start = MinuteTextOf(ToCalendarMinute(line.event.julianDateUt), true);
+    const std::string start = CalendarStampText(NearestGregorianMinute(line.event.julianDateUt));
     std::string who(line.moonName.empty() ? "saturn" : line.moonName);
     for (char& c : who) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     add("BEGIN:VEVENT");
@@ -205,25 +161,6 @@ std::string FormatIcs(std::span<const EventLine> lines, const EventTableOptions&
 }
 
 }  // namespace
-
-std::string MinuteText(double julianDateUt) { return MinuteTextOf(ToCalendarMinute(julianDateUt), false); }
-
-std::optional<double> GregorianJulianDate(int year, int month, int day, int hour, int minute) {
-  double zero = 0, days = 0;
-  if (eraCal2jd(year, month, day, &zero, &days) != 0) return std::nullopt;
-  return zero + days + (hour * 60.0 + minute) / kMinutesPerDay;
-}
-
-std::pair<std::optional<double>, std::optional<double>> GregorianMonth(int year, int month) {
-  const std::optional<double> first = GregorianJulianDate(year, month, 1, 0, 0);
-  if (!first) return {};
-  return {first, month == 12 ? GregorianJulianDate(year + 1, 1, 1, 0, 0) : GregorianJulianDate(year, month + 1, 1, 0, 0)};
-}
-
-std::pair<int, int> GregorianMonthOf(double julianDateUt) {
-  const CalendarMinute m = ToCalendarMinute(julianDateUt);
-  return {m.year, m.month};
-}
 
 std::string FoldContentLine(std::string_view line) {
   std::string out;

@@ -1,7 +1,5 @@
 #include "output/precise_records.h"
 
-#include <erfa.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -15,9 +13,6 @@
 namespace talven {
 namespace {
 
-constexpr std::int64_t kMinutesPerDay = 1440;
-// Julian date of Modified Julian Day 0.
-constexpr double kModifiedJulianDateZero = 2400000.5;
 constexpr int kDoubleDigits = 17;
 // Room for one record beyond the flush size: 52 numbers of at most 24
 // characters, 32 flags and the names.
@@ -151,10 +146,6 @@ class PreciseRecordWriter {
   std::int64_t records_ = 0;
 };
 
-double JulianDateOfMinute(std::int64_t minute) {
-  return kModifiedJulianDateZero + static_cast<double>(minute) / static_cast<double>(kMinutesPerDay);
-}
-
 }  // namespace
 
 int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t stepMinutes, bool json,
@@ -162,10 +153,10 @@ int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t ste
   PreciseRecordWriter writer(out, json);
   // One moment is computed alone; a range by the series, within 1e-6 radii
   // of that.
-  PreciseEphemerisSeries series(JulianDateOfMinute(first),
+  PreciseEphemerisSeries series(GregorianMinuteJulianDate(first),
                                 static_cast<double>(stepMinutes) / static_cast<double>(kMinutesPerDay));
   PreciseEphemeris alone;
-  if (count == 1) alone = ComputePreciseEphemeris(JulianDateOfMinute(first));
+  if (count == 1) alone = ComputePreciseEphemeris(GregorianMinuteJulianDate(first));
   bool noted = false;
   for (std::int64_t k = 0; k < count; ++k) {
     const std::int64_t minute = first + k * stepMinutes;
