@@ -1,30 +1,25 @@
 // `talven ephemeris`: the ephemeris for one moment or a range of moments, as
 // CSV or JSON, for planning a night at the eyepiece or feeding another tool.
-#include <array>
-#include <bit>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <type_traits>
-#include <utility>
-#include <vector>
 
-#include "ephemeris/observation_clock.h"
-#include "ephemeris/saturn_ephemeris.h"
-#include "platform/host.h"
 #include "cli/choice_options.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
-#include "shell/moment.h"
-#include "output/precise_records.h"
-#include "output/record_block.h"
+#include "ephemeris/calendar.h"
+#include "ephemeris/observation_clock.h"
+#include "ephemeris/saturn_ephemeris.h"
 #include "model/program_state.h"
+#include "output/column_writer.h"
+#include "output/compact_records.h"
+#include "output/precise_records.h"
+#include "platform/host.h"
+#include "shell/moment.h"
 
 namespace talven {
 
@@ -32,157 +27,6 @@ namespace {
 
 // A longer range is almost surely a mistake in --to or --step.
 constexpr std::int64_t kMaxMoments = 1'000'000;
-// Significant digits that read back to the same value.
-constexpr int kFloatDigits = 9;
-constexpr int kDoubleDigits = 17;
-
-enum class Format { Csv, Json };
-
-struct Column {
-  std::string_view name;
-  float SaturnEphemeris::*single;
-  double SaturnEphemeris::*twice;  // the double fields
-};
-
-// Every field of the record, in its order.
-constexpr Column kColumns[] = {
-    {"julianDate", nullptr, &SaturnEphemeris::julianDate},
-    {"daysSinceEpoch", &SaturnEphemeris::daysSinceEpoch, nullptr},
-    {"earthMeanAnomalyRad", &SaturnEphemeris::earthMeanAnomalyRad, nullptr},
-    {"saturnMeanAnomalyRad", &SaturnEphemeris::saturnMeanAnomalyRad, nullptr},
-    {"earthTrueAnomalyDeg", &SaturnEphemeris::earthTrueAnomalyDeg, nullptr},
-    {"saturnTrueAnomalyDeg", &SaturnEphemeris::saturnTrueAnomalyDeg, nullptr},
-    {"earthHelioLongitudeDeg", &SaturnEphemeris::earthHelioLongitudeDeg, nullptr},
-    {"saturnHelioLongitudeDeg", &SaturnEphemeris::saturnHelioLongitudeDeg, nullptr},
-    {"earthRadiusVectorAU", &SaturnEphemeris::earthRadiusVectorAU, nullptr},
-    {"saturnRadiusVectorAU", &SaturnEphemeris::saturnRadiusVectorAU, nullptr},
-    {"earthSaturnDistanceAU", &SaturnEphemeris::earthSaturnDistanceAU, nullptr},
-    {"sunSaturnEarthAngleDeg", &SaturnEphemeris::sunSaturnEarthAngleDeg, nullptr},
-    {"lightTimeCorrectedDays", &SaturnEphemeris::lightTimeCorrectedDays, nullptr},
-    {"satelliteLongitudeOffsetDeg", &SaturnEphemeris::satelliteLongitudeOffsetDeg, nullptr},
-    {"centralMeridianDeg", nullptr, &SaturnEphemeris::centralMeridianDeg},
-    {"geocentricLongitudeDeg", &SaturnEphemeris::geocentricLongitudeDeg, nullptr},
-    {"rightAscensionDeg", &SaturnEphemeris::rightAscensionDeg, nullptr},
-    {"declinationDeg", &SaturnEphemeris::declinationDeg, nullptr},
-    {"ringPoleCosine", &SaturnEphemeris::ringPoleCosine, nullptr},
-    {"ringTiltEarthDeg", &SaturnEphemeris::ringTiltEarthDeg, nullptr},
-    {"iapetusPoleCosine", &SaturnEphemeris::iapetusPoleCosine, nullptr},
-    {"iapetusTiltEarthDeg", &SaturnEphemeris::iapetusTiltEarthDeg, nullptr},
-    {"iapetusSkyRotationDeg", &SaturnEphemeris::iapetusSkyRotationDeg, nullptr},
-    {"saturnAngularSizeArcsec", &SaturnEphemeris::saturnAngularSizeArcsec, nullptr},
-};
-
-constexpr std::string_view kMomentColumn = "ut";
-
-// Writes the records into one large block of characters, flushed when it is
-// full.
-class RecordWriter {
- public:
-  RecordWriter(std::ostream& out, Format format, const SatelliteCatalogue& catalogue)
-      : block_(out, kRecordRoom), format_(format) {
-    // The separators and names before each value, built once.
-    const std::string_view separator = format_ == Format::Csv ? "," : ",\"";
-    const std::string_view nameEnd = format_ == Format::Csv ? "" : "\":";
-    for (const Column& column : kColumns) {
-      prefixes_.push_back(std::string(separator) + (format_ == Format::Json ? std::string(column.name) : "") +
-                          std::string(nameEnd));
-    }
-    for (int i = 1; i <= satelliteCount; ++i) {
-      prefixes_.push_back(std::string(separator) + (format_ == Format::Json ? catalogue[i].name : "") +
-                          std::string(nameEnd));
-    }
-    if (format_ == Format::Csv) {
-      std::string header(kMomentColumn);
-      for (const Column& column : kColumns) (header += ',') += column.name;
-      for (int i = 1; i <= satelliteCount; ++i) (header += ',') += catalogue[i].name;
-      header += '\n';
-      Append(header);
-    } else {
-      Append("[");
-    }
-  }
-
-  void Write(std::string_view moment, const SaturnEphemeris& e, const SatelliteCatalogue& catalogue) {
-    if (format_ == Format::Csv) {
-      Append(moment);
-    } else {
-      Append(records_ == 0 ? "\n{\"" : ",\n{\"");
-      Append(kMomentColumn);
-      Append("\":\"");
-      Append(moment);
-      Append("\"");
-    }
-    std::size_t p = 0;
-    for (const Column& column : kColumns) {
-      Append(prefixes_[p]);
-      if (column.single) {
-        Number(p, e.*column.single, kFloatDigits);
-      } else {
-        Number(p, e.*column.twice, kDoubleDigits);
-      }
-      ++p;
-    }
-    for (int i = 1; i <= satelliteCount; ++i) {
-      Append(prefixes_[p]);
-      Number(p, catalogue[i].orbitLongitudeDeg, kFloatDigits);
-      ++p;
-    }
-    Append(format_ == Format::Csv ? "\n" : "}");
-    ++records_;
-    block_.EndRecord();
-  }
-
-  // False when the output could not be written.
-  bool Finish() {
-    if (format_ == Format::Json) Append("\n]\n");
-    return block_.Finish();
-  }
-
- private:
-  // Room for one record beyond the flush size: 33 numbers of at most 24
-  // characters with their names.
-  static constexpr std::size_t kRecordRoom = 8192;
-
-  void Append(std::string_view text) { block_.Append(text); }
-
-  // The value of column `index`, in the column's last text when the value
-  // has not changed since the last record: from one minute to the next, a
-  // third of the single-precision values stay the same.
-  template <typename Value>
-  void Number(std::size_t index, Value value, int digits) {
-    // JSON has no NaN or infinity.
-    if (format_ == Format::Json && !std::isfinite(value)) {
-      Append("null");
-      return;
-    }
-    LastText& last = lastTexts_[index];
-    const auto bits = static_cast<std::uint64_t>(std::bit_cast<UnsignedOfSize<Value>>(value));
-    if (!last.valid || last.bits != bits) {
-      const auto [end, ec] = std::to_chars(last.text, last.text + sizeof last.text, value,
-                                           std::chars_format::general, digits);
-      last.length = static_cast<std::size_t>(end - last.text);
-      last.bits = bits;
-      last.valid = true;
-    }
-    Append(std::string_view(last.text, last.length));
-  }
-
-  template <typename Value>
-  using UnsignedOfSize = std::conditional_t<sizeof(Value) == 4, std::uint32_t, std::uint64_t>;
-
-  struct LastText {
-    bool valid = false;
-    std::uint64_t bits = 0;
-    std::size_t length = 0;
-    char text[32];  // "-2.2250738585072014e-308" is the longest
-  };
-
-  RecordBlock block_;
-  Format format_;
-  std::vector<std::string> prefixes_;
-  std::array<LastText, std::size(kColumns) + satelliteCount> lastTexts_{};
-  std::int64_t records_ = 0;
-};
 
 struct Options {
   std::optional<std::string> ut, to, step, offset, format;
@@ -215,24 +59,36 @@ std::optional<std::int64_t> PreciseMinute(std::string_view option, const Univers
   return minute;
 }
 
+// The moments from minute `first` to `last` at `step` minutes; nullopt with
+// the complaint when the range runs backwards or holds too many.
+std::optional<std::int64_t> MomentCount(std::int64_t first, std::int64_t last, std::int64_t step,
+                                        const UniversalMoment& start, const UniversalMoment& end,
+                                        std::string& complaint) {
+  if (last < first) {
+    complaint = "--to " + UniversalMomentText(end) + " lies before the start " + UniversalMomentText(start);
+    return std::nullopt;
+  }
+  const std::int64_t count = (last - first) / step + 1;
+  if (count > kMaxMoments) {
+    complaint = "the range holds " + std::to_string(count) + " moments; at most " + std::to_string(kMaxMoments) +
+                " are allowed (a longer --step makes fewer)";
+    return std::nullopt;
+  }
+  return count;
+}
+
 int RunPrecise(const std::optional<UniversalMoment>& start, const std::optional<UniversalMoment>& end,
-               std::int64_t step, bool json, std::ostream& out, std::ostream& err) {
+               std::int64_t step, RecordFormat format, std::ostream& out, std::ostream& err) {
   if (!start) return Complain(err, "the computer's clock gives no date and time");
   std::string complaint;
   const std::optional<std::int64_t> first = PreciseMinute("--ut", *start, complaint);
   if (!first) return Complain(err, complaint);
-  std::int64_t count = 1;
+  std::optional<std::int64_t> count = 1;
   if (end) {
     const std::optional<std::int64_t> last = PreciseMinute("--to", *end, complaint);
-    if (!last) return Complain(err, complaint);
-    if (*last < *first) return Complain(err, "--to " + UniversalMomentText(*end) + " lies before the start " + UniversalMomentText(*start));
-    count = (*last - *first) / step + 1;
-    if (count > kMaxMoments) {
-      return Complain(err, "the range holds " + std::to_string(count) + " moments; at most " +
-                               std::to_string(kMaxMoments) + " are allowed (a longer --step makes fewer)");
-    }
+    if (!last || !(count = MomentCount(*first, *last, step, *start, *end, complaint))) return Complain(err, complaint);
   }
-  return WritePreciseRecords(*first, count, step, json, out, err);
+  return WritePreciseRecords(*first, *count, step, format, out, err);
 }
 
 }  // namespace
@@ -264,10 +120,13 @@ int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err) {
   if (options.offset && !(offsetOption = ParseOffsetOption(*options.offset, complaint))) {
     return Complain(err, complaint);
   }
-  Format format = Format::Csv;
+  RecordFormat format = RecordFormat::Csv;
   if (options.format) {
-    if (*options.format == "json") format = Format::Json;
-    else if (*options.format != "csv") return Complain(err, "--format " + Quoted(*options.format) + " is neither csv nor json");
+    if (*options.format == "json") {
+      format = RecordFormat::Json;
+    } else if (*options.format != "csv") {
+      return Complain(err, "--format " + Quoted(*options.format) + " is neither csv nor json");
+    }
   }
   SessionChoices choices;
   if (complaint = CheckChoices(options.choices, ChoiceSet::Model, choices); !complaint.empty()) {
@@ -290,24 +149,17 @@ int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err) {
   }
 
   if (model == SkyModel::Precise) {
-    return RunPrecise(start ? start : ClockUniversalMoment(state.clock), end, step.value_or(1), format == Format::Json, out,
-                      err);
+    return RunPrecise(start ? start : ClockUniversalMoment(state.clock), end, step.value_or(1), format, out, err);
   }
 
-  std::int64_t count = 1;
+  std::optional<std::int64_t> count = 1;
   const std::int64_t first = start ? ProgramCalendarMinute(*start) : 0;
-  if (end) {
-    const std::int64_t last = ProgramCalendarMinute(*end);
-    if (last < first) return Complain(err, "--to " + UniversalMomentText(*end) + " lies before the start " + UniversalMomentText(*start));
-    count = (last - first) / *step + 1;
-    if (count > kMaxMoments) {
-      return Complain(err, "the range holds " + std::to_string(count) + " moments; at most " +
-                               std::to_string(kMaxMoments) + " are allowed (a longer --step makes fewer)");
-    }
+  if (end && !(count = MomentCount(first, ProgramCalendarMinute(*end), *step, *start, *end, complaint))) {
+    return Complain(err, complaint);
   }
 
-  RecordWriter writer(out, format, state.catalogue);
-  for (std::int64_t k = 0; k < count; ++k) {
+  CompactRecordWriter writer(out, format, state.catalogue);
+  for (std::int64_t k = 0; k < *count; ++k) {
     if (start) SetUniversalMoment(state.clock, ProgramCalendarMoment(first + k * step.value_or(0)));
     ComputeEphemeris(state);
     state.ephemeris.saturnAngularSizeArcsec = SaturnAngularSizeArcsec(state.ephemeris.earthSaturnDistanceAU);
