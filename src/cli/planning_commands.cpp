@@ -293,7 +293,7 @@ int RunChartCommand(Arguments args, std::ostream&, std::ostream& err) {
   std::string error;
   const std::optional<std::string> bytes = DrawMoonChart(samples, style, format, error);
   std::optional<platform::PendingFile> file =
-      bytes ? platform::PrepareTextFile(*bytes, *outputPath, error) : std::nullopt;
+      bytes ? platform::PrepareOutputFile(*bytes, *outputPath, error) : std::nullopt;
   if (!file || !file->Commit(error)) {
     err << "talven chart: " << error << "\n";
     return 1;
