@@ -203,10 +203,12 @@ int RunSnapshotCommand(Arguments args, std::ostream&, std::ostream& err) {
   // Both files are written before either takes its place, so that a run
   // that fails changes neither.
   std::string error;
-  std::optional<platform::PendingFile> picture = platform::PreparePng(screen.Pixels(), options->pngPath, error, PaletteColours(options->palette));
+  std::optional<platform::PendingFile> picture =
+      platform::PreparePng(screen.Pixels(), options->pngPath, error, PaletteColours(options->palette));
   std::optional<platform::PendingFile> text =
-      picture && !options->textPath.empty() ? platform::PrepareOutputFile(screen.TextAsUtf8(), options->textPath, error)
-                                            : std::nullopt;
+      picture && !options->textPath.empty()
+          ? platform::PrepareOutputFile(screen.TextAsUtf8(), options->textPath, error)
+          : std::nullopt;
   const bool written = picture && (options->textPath.empty() || text) && picture->Commit(error) &&
                        (!text || text->Commit(error));
   if (!written) {

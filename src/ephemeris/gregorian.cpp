@@ -63,7 +63,9 @@ std::optional<double> GregorianJulianDate(int year, int month, int day, int hour
 std::pair<std::optional<double>, std::optional<double>> GregorianMonth(int year, int month) {
   const std::optional<double> first = GregorianJulianDate(year, month, 1, 0, 0);
   if (!first) return {};
-  return {first, month == 12 ? GregorianJulianDate(year + 1, 1, 1, 0, 0) : GregorianJulianDate(year, month + 1, 1, 0, 0)};
+  const std::optional<double> next =
+      month == 12 ? GregorianJulianDate(year + 1, 1, 1, 0, 0) : GregorianJulianDate(year, month + 1, 1, 0, 0);
+  return {first, next};
 }
 
 std::pair<int, int> GregorianMonthOf(double julianDateUt) {

@@ -97,8 +97,8 @@ bool PendingFile::Commit(std::string& error) {
   if (!replacement_) return true;
   ReplacementFault fault;
   if (!replacement_->Commit(fault)) {
-    error = (fault.step == ReplacementFault::Step::Folder ? "written, but cannot sync the folder of " : "cannot write ") +
-            name_ + ": " + fault.Cause();
+    const bool renamed = fault.step == ReplacementFault::Step::Folder;
+    error = (renamed ? "written, but cannot sync the folder of " : "cannot write ") + name_ + ": " + fault.Cause();
     return false;
   }
   replacement_.reset();

@@ -124,13 +124,14 @@ TEST(ChoiceOptions, TakenByTheCommandAndCheckedInOrder) {
       {{"--model", "precise", "--orientation=direct", "--palette", "night"}, ChoiceSet::All, "",
        {SkyModel::Precise, Orientation::Direct, Palette::Night}},
       {{"--palette", "day"}, ChoiceSet::All, "", {std::nullopt, std::nullopt, Palette::Day}},
-      {{"--orientation", "upside"}, ChoiceSet::All, "--orientation \"upside\" is none of inverted, mirrored, direct", {}},
+      {{"--orientation", "upside"}, ChoiceSet::All,
+       "--orientation \"upside\" is none of inverted, mirrored, direct", {}},
       {{"--model="}, ChoiceSet::Model, "--model \"\" is none of classic, precise", {}},
       {{"--palette", "red", "--model", "x"}, ChoiceSet::All, "--model \"x\" is none of classic, precise", {}},
       {{"--palette", "red", "--orientation", "mirrored"}, ChoiceSet::All, "--palette \"red\" is none of day, night",
        {std::nullopt, Orientation::Mirrored, std::nullopt}},
-      {{"--palette", "night"}, ChoiceSet::Model | ChoiceSet::Orientation, "unknown option \"--palette\"; see talven --help",
-       {}},
+      {{"--palette", "night"}, ChoiceSet::Model | ChoiceSet::Orientation,
+       "unknown option \"--palette\"; see talven --help", {}},
   };
   for (const Case& c : cases) {
     GivenChoices given;
