@@ -10,6 +10,7 @@
 
 #include "platform/screen.h"
 #include "platform/virtual_host.h"
+#include "cli/choice_options.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "shell/program.h"
@@ -60,31 +61,20 @@ bool ReadScript(const std::string& name, std::string& script, std::ostream& err)
 int RunHeadlessCommand(Arguments args, std::ostream& out, std::ostream& err) {
   std::optional<std::string> clockText;
   std::optional<std::string> scriptOption;
-  std::optional<std::string> modelText;
-  std::optional<std::string> orientationText;
-  std::optional<std::string> paletteText;
-  const CommandOption known[] = {{"--clock", &clockText},
-                                 {"--script", &scriptOption},
-                                 {"--model", &modelText},
-                                 {"--orientation", &orientationText},
-                                 {"--palette", &paletteText}};
-  if (std::string complaint = SortArguments(args, known); !complaint.empty()) return BadArguments(err, complaint);
-  SessionChoices choices;
-  std::string complaint;
-  if (modelText && !(choices.model = ParseModelOption(*modelText, complaint))) return BadArguments(err, complaint);
-  if (orientationText && !(choices.orientation = ParseOrientationOption(*orientationText, complaint))) {
+  GivenChoices given;
+  const CommandOption own[] = {{"--clock", &clockText}, {"--script", &scriptOption}};
+  if (std::string complaint = SortArguments(args, WithChoiceOptions(own, ChoiceSet::All, given)); !complaint.empty()) {
     return BadArguments(err, complaint);
   }
-  if (paletteText && !(choices.palette = ParsePaletteOption(*paletteText, complaint))) {
+  SessionChoices choices;
+  if (std::string complaint = CheckChoices(given, ChoiceSet::All, choices); !complaint.empty()) {
     return BadArguments(err, complaint);
   }
   const std::string scriptName = scriptOption.value_or("-");
 
   platform::VirtualClock clock;
   if (clockText) {
-    if (!clock.Set(*clockText)) {
-      return BadArguments(err, "--clock " + Quoted(*clockText) + " is not a moment \"MM-DD-YYYY HH:MM:SS\"");
-    }
+    if (std::string complaint; !SetClockOption(*clockText, clock, complaint)) return BadArguments(err, complaint);
   } else {
     const platform::ClockReading now = platform::ReadLocalClock();
     if (!clock.Set(now.date + " " + now.time)) {

@@ -11,13 +11,15 @@
 #include <tuple>
 #include <vector>
 
-#include "output/moon_chart_page.h"
+#include "ephemeris/calendar.h"
 #include "ephemeris/precise/precise_ephemeris.h"
-#include "platform/headless.h"
 #include "output/event_formats.h"
+#include "output/moon_chart_page.h"
+#include "platform/headless.h"
 #include "planning/moon_chart.h"
 #include "planning/observer_site.h"
 #include "planning/sky_events.h"
+#include "cli/choice_options.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "shell/moment.h"
@@ -222,10 +224,14 @@ int RunEventsCommand(Arguments args, std::ostream& out, std::ostream& err) {
 
 int RunChartCommand(Arguments args, std::ostream&, std::ostream& err) {
   constexpr std::string_view kName = "chart";
-  std::optional<std::string> month, from, to, orientationText, moonsText, outputPath;
-  const CommandOption known[] = {{"--month", &month}, {"--from", &from},           {"--to", &to},
-                                 {"--orientation", &orientationText}, {"--moons", &moonsText}, {"-o", &outputPath}};
-  if (std::string complaint = SortArguments(args, known); !complaint.empty()) return Complain(err, kName, complaint);
+  std::optional<std::string> month, from, to, moonsText, outputPath;
+  GivenChoices given;
+  const CommandOption own[] = {
+      {"--month", &month}, {"--from", &from}, {"--to", &to}, {"--moons", &moonsText}, {"-o", &outputPath}};
+  if (std::string complaint = SortArguments(args, WithChoiceOptions(own, ChoiceSet::Orientation, given));
+      !complaint.empty()) {
+    return Complain(err, kName, complaint);
+  }
 
   std::string complaint;
   std::optional<double> first, last;
@@ -244,12 +250,11 @@ int RunChartCommand(Arguments args, std::ostream&, std::ostream& err) {
   }
   if (from && !(first = ParseRangeMoment("--from", *from, complaint))) return Complain(err, kName, complaint);
   if (to && !(last = ParseRangeMoment("--to", *to, complaint))) return Complain(err, kName, complaint);
-  Orientation orientation = Orientation::Inverted;
-  if (orientationText) {
-    const std::optional<Orientation> parsed = ParseOrientationOption(*orientationText, complaint);
-    if (!parsed) return Complain(err, kName, complaint);
-    orientation = *parsed;
+  SessionChoices choices;
+  if (complaint = CheckChoices(given, ChoiceSet::Orientation, choices); !complaint.empty()) {
+    return Complain(err, kName, complaint);
   }
+  const Orientation orientation = choices.orientation.value_or(Orientation::Inverted);
   MoonSet moons{};
   moons.fill(true);
   if (moonsText) {
@@ -288,7 +293,7 @@ int RunChartCommand(Arguments args, std::ostream&, std::ostream& err) {
   std::string error;
   const std::optional<std::string> bytes = DrawMoonChart(samples, style, format, error);
   std::optional<platform::PendingFile> file =
-      bytes ? platform::PrepareTextFile(*bytes, *outputPath, error) : std::nullopt;
+      bytes ? platform::PrepareOutputFile(*bytes, *outputPath, error) : std::nullopt;
   if (!file || !file->Commit(error)) {
     err << "talven chart: " << error << "\n";
     return 1;

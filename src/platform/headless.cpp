@@ -1,21 +1,21 @@
 // The headless backend: the surface as a palette PNG whose entries are the
-// exact palette colours, and the text grid as UTF-8 text. Both are written
-// beside the target and renamed over it, so that a failed write never leaves
-// a half-written picture or text under the target's name.
+// exact palette colours, and the text grid as UTF-8 text. Both are made in
+// memory and replace their target whole (platform/file_replacement.h), so
+// that a failed write never leaves a half-written picture or text under the
+// target's name.
 #include "platform/headless.h"
 
 #include <png.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,9 +36,15 @@ struct PngFailure {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// Holds no object with a destructor, so that libpng's longjmp out of any call
-// below skips nothing that needed to run.
-bool EncodePng(std::FILE* file, const std::uint8_t* pixels, const std::array<Rgb, 16>& colours,
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void FlushNothing(png_structp) {}
+
+// Into `bytes`. Holds no object with a destructor, so that libpng's longjmp
+// out of any call below skips nothing that needed to run.
+bool EncodePng(std::string* bytes, const std::uint8_t* pixels, const std::array<Rgb, 16>& colours,
                PngFailure* failure) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, OnPngError, OnPngWarning);
   if (png == nullptr) {
@@ -55,7 +61,7 @@ bool EncodePng(std::FILE* file, const std::uint8_t* pixels, const std::array<Rgb
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, bytes, AppendPngBytes, FlushNothing);
   png_set_IHDR(png, info, kSurfaceWidth, kSurfaceHeight, 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
@@ -70,106 +76,63 @@ bool EncodePng(std::FILE* file, const std::uint8_t* pixels, const std::array<Rgb
   return true;
 }
 
-// Fills the file that `path` names: a regular file (or a new one) through a
-// temporary file beside it, put in place by the PendingFile's Commit; a
-// device or a pipe directly, since it takes the bytes as they come and
-// cannot be replaced. The name of a link leads to the file it links to, and
-// a file that is there keeps its permissions.
-template <typename Write>
-std::optional<PendingFile> Prepare(const std::string& path, std::string& error, Write write) {
-  const auto fail = [&](const std::string& cause) {
-    error = "cannot write " + path + ": " + cause;
-    return std::nullopt;
-  };
-  // Writes and closes the file; false with the cause.
-  const auto fill = [&](std::FILE* file, std::string& cause) {
-    const bool written = write(file, cause);
-    const bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
-    const int flushErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (written && (!flushed || !closed)) cause = std::strerror(flushErrno != 0 ? flushErrno : errno);
-    return written && flushed && closed;
-  };
-
-  struct stat existing {};
-  const bool exists = ::stat(path.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) return fail("it is a directory");
-  if (exists && !S_ISREG(existing.st_mode)) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return fail(std::strerror(errno));
-    std::string cause;
-    if (!fill(file, cause)) return fail(cause);
-    return PendingFile();
-  }
-
-  std::string target = path;
-  struct stat link {};
-  if (exists && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    std::error_code ignored;
-    const std::filesystem::path resolved = std::filesystem::canonical(path, ignored);
-    if (!resolved.empty()) target = resolved.string();
-  }
-  std::vector<char> temporary(target.begin(), target.end());
-  const char suffix[] = ".tmp-XXXXXX";
-  temporary.insert(temporary.end(), suffix, suffix + sizeof suffix);
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return fail(std::strerror(errno));
-  // From here on the pending file removes the temporary file unless it is
-  // committed.
-  PendingFile pending(temporary.data(), target, path);
-  // mkstemp makes the file private to its owner; an output picture is not.
-  fchmod(fd, exists ? existing.st_mode & 07777 : 0644);
-  std::FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    const std::string cause = std::strerror(errno);
-    close(fd);
-    return fail(cause);
-  }
-  std::string cause;
-  if (!fill(file, cause)) return fail(cause);
-  return pending;
+// The bytes written straight into a device or a pipe, which takes them as
+// they come and cannot be replaced; "" or the cause.
+std::string WriteInPlace(std::string_view bytes, const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return std::strerror(errno);
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  int code = written ? 0 : errno;
+  if (std::fflush(file) != 0 && code == 0) code = errno;
+  if (std::fclose(file) != 0 && code == 0) code = errno;
+  return code == 0 ? "" : std::strerror(code);
 }
 
 }  // namespace
 
-PendingFile::PendingFile(std::string temporary, std::string target, std::string name)
-    : temporary_(std::move(temporary)), target_(std::move(target)), name_(std::move(name)) {}
-
-PendingFile::PendingFile(PendingFile&& other) noexcept
-    : temporary_(std::exchange(other.temporary_, {})),
-      target_(std::move(other.target_)),
-      name_(std::move(other.name_)) {}
-
-PendingFile::~PendingFile() {
-  if (!temporary_.empty()) std::remove(temporary_.c_str());
-}
+PendingFile::PendingFile(PendingReplacement replacement, std::string name)
+    : replacement_(std::move(replacement)), name_(std::move(name)) {}
 
 bool PendingFile::Commit(std::string& error) {
-  if (temporary_.empty()) return true;
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    error = "cannot write " + name_ + ": " + std::strerror(errno);
-    return false;  // the destructor removes the temporary file
+  if (!replacement_) return true;
+  ReplacementFault fault;
+  if (!replacement_->Commit(fault)) {
+    const bool renamed = fault.step == ReplacementFault::Step::Folder;
+    error = (renamed ? "written, but cannot sync the folder of " : "cannot write ") + name_ + ": " + fault.Cause();
+    return false;
   }
-  temporary_.clear();
+  replacement_.reset();
   return true;
+}
+
+std::optional<PendingFile> PrepareOutputFile(std::string_view bytes, const std::string& path, std::string& error) {
+  const auto fail = [&](const std::string& cause) {
+    error = "cannot write " + path + ": " + cause;
+    return std::nullopt;
+  };
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0) {
+    if (S_ISDIR(existing.st_mode)) return fail("it is a directory");
+    if (!S_ISREG(existing.st_mode)) {
+      if (std::string cause = WriteInPlace(bytes, path); !cause.empty()) return fail(cause);
+      return PendingFile();
+    }
+  }
+  ReplacementFault fault;
+  std::optional<PendingReplacement> replacement = PrepareReplacement(path, bytes, fault);
+  if (!replacement) return fail(fault.Cause());
+  return PendingFile(std::move(*replacement), path);
 }
 
 std::optional<PendingFile> PreparePng(const Surface& surface, const std::string& path, std::string& error,
                                       const std::array<Rgb, 16>& colours) {
-  return Prepare(path, error, [&](std::FILE* file, std::string& cause) {
-    PngFailure failure{};
-    if (EncodePng(file, surface.Data(), colours, &failure)) return true;
-    cause = failure.message;
-    return false;
-  });
-}
-
-std::optional<PendingFile> PrepareTextFile(const std::string& text, const std::string& path, std::string& error) {
-  return Prepare(path, error, [&](std::FILE* file, std::string& cause) {
-    if (std::fwrite(text.data(), 1, text.size(), file) == text.size()) return true;
-    cause = std::strerror(errno);
-    return false;
-  });
+  std::string bytes;
+  PngFailure failure{};
+  if (!EncodePng(&bytes, surface.Data(), colours, &failure)) {
+    error = "cannot write " + path + ": " + failure.message;
+    return std::nullopt;
+  }
+  return PrepareOutputFile(bytes, path, error);
 }
 
 bool WritePng(const Surface& surface, const std::string& path, std::string& error,
@@ -179,7 +142,7 @@ bool WritePng(const Surface& surface, const std::string& path, std::string& erro
 }
 
 bool WriteTextFile(const std::string& text, const std::string& path, std::string& error) {
-  std::optional<PendingFile> pending = PrepareTextFile(text, path, error);
+  std::optional<PendingFile> pending = PrepareOutputFile(text, path, error);
   return pending && pending->Commit(error);
 }
 

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "model/program_state.h"
+#include "platform/file_replacement.h"
 
 namespace talven {
 
@@ -154,7 +155,7 @@ bool WriteConfigFile(const std::filesystem::path& path, const ConfigFile& config
 bool ReplaceFileContents(const std::filesystem::path& path, std::string_view contents, std::string& error) {
   // The new contents replace those of the file the name leads to, as writing
   // the file in place would: through a link to it, keeping its permissions,
-  // and not at all when they forbid writing it.
+  // and not at all when they forbid writing it or the link leads nowhere.
   std::filesystem::path target = path;
   std::error_code linkFault;
   if (std::filesystem::is_symlink(path, linkFault)) {
@@ -165,51 +166,21 @@ bool ReplaceFileContents(const std::filesystem::path& path, std::string_view con
     }
   }
   struct stat old {};
-  const bool replacing = ::stat(target.c_str(), &old) == 0;
-  if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+  if (::stat(target.c_str(), &old) == 0 && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
     error = path.string() + ": cannot be written: " + SystemError(errno) + "; the old file is unchanged";
     return false;
   }
-
-  std::filesystem::path temp = target;
-  temp += ".new-" + std::to_string(::getpid());
-
-  // Only a file this call creates is written: a name left over from a run
-  // that was killed, or a link put there, is removed first, never followed.
-  const auto createTemp = [&temp] { return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644); };
-  int fd = createTemp();
-  if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = createTemp();
-  if (fd < 0) {
-    error = path.string() + ": cannot be written (" + temp.string() + ": " + SystemError(errno) + ")";
-    return false;
+  platform::ReplacementFault fault;
+  if (platform::ReplaceFile(target, contents, fault)) return true;
+  using Step = platform::ReplacementFault::Step;
+  if (fault.step == Step::Temporary) {
+    error = path.string() + ": cannot be written (" + fault.temporary + ": " + fault.Cause() + ")";
+  } else if (fault.step == Step::Folder) {
+    error = path.string() + ": written, but its folder could not be synced: " + fault.Cause();
+  } else {
+    error = path.string() + ": cannot be written: " + fault.Cause() + "; the old file is unchanged";
   }
-  std::size_t written = 0;
-  int fault = 0;
-  if (replacing) {
-    // The owner too, where this user may set it (the superuser rewriting
-    // someone else's file); an ordinary user cannot give a file away, and
-    // the new file is then that user's.
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) fault = errno;
-    if (fault == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) fault = errno;
-  }
-  while (fault == 0 && written < contents.size()) {
-    const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fault = errno;
-      break;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (fault == 0 && ::fsync(fd) != 0) fault = errno;
-  if (::close(fd) != 0 && fault == 0) fault = errno;
-  if (fault == 0 && ::rename(temp.c_str(), target.c_str()) != 0) fault = errno;
-  if (fault != 0) {
-    ::unlink(temp.c_str());
-    error = path.string() + ": cannot be written: " + SystemError(fault) + "; the old file is unchanged";
-    return false;
-  }
-  return true;
+  return false;
 }
 
 }  // namespace talven

@@ -34,16 +34,17 @@ std::optional<ConfigFile> ReadConfigFile(const std::filesystem::path& path, std:
 // number), one blank: " 5 ", "-7 ", " 0 ", " 5.5 ".
 std::string FormatNumericText(float value);
 
-// Writes both lines ending CR LF into a temporary file beside the target,
-// flushes it and renames it over the target, so that the old file stays
-// whole when anything fails. false with a message naming the fault.
+// Writes both lines ending CR LF through ReplaceFileContents, so that the
+// old file stays whole when anything fails. false with a message naming the
+// fault.
 bool WriteConfigFile(const std::filesystem::path& path, const ConfigFile& config, std::string& error);
 
-// The whole of a small file of the program's own replaced as
-// WriteConfigFile replaces the configuration file: through a temporary file
-// created afresh beside the target, synced and renamed over it, keeping the
-// target's permissions and owner and following a link to it; the old file
-// stays whole when anything fails. false with a message naming the fault.
+// The whole of a small file of the program's own replaced through
+// platform/file_replacement.h (a temporary file created afresh beside the
+// target, synced and renamed over it, the folder synced), keeping the
+// target's permissions and owner and following a link to it; refused when
+// the file forbids writing or the link leads nowhere. The old file stays
+// whole when anything fails. false with a message naming the fault.
 bool ReplaceFileContents(const std::filesystem::path& path, std::string_view contents, std::string& error);
 
 }  // namespace talven
