@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ephemeris/precise/precise_ephemeris.h"
 #include "ephemeris/saturn_ephemeris.h"
 #include "shell/program_harness.h"
 #include "cli/command_line.h"
@@ -49,7 +50,7 @@ TEST_F(DisplayChoicesTest, ModelKeyTogglesRedrawsWithClearingNamesTheModelAndIsR
   ComputeEphemeris(classic);
   EXPECT_EQ(state.ephemeris.centralMeridianDeg, classic.ephemeris.centralMeridianDeg);
   Press("m");
-  EXPECT_EQ(state.ephemeris.centralMeridianDeg, state.precise.centralMeridianDeg);
+  EXPECT_EQ(state.ephemeris.centralMeridianDeg, ComputePreciseEphemeris(state.ephemeris.julianDate).centralMeridianDeg);
   EXPECT_NE(state.ephemeris.centralMeridianDeg, classic.ephemeris.centralMeridianDeg);
 }
 

@@ -4,6 +4,7 @@
 
 #include "display/data_table.h"
 #include "display_fixture.h"
+#include "ephemeris/sky_model.h"
 #include "platform/virtual_host.h"
 
 namespace talven {
@@ -35,7 +36,12 @@ struct Scene : DisplayScene {
     e.earthSaturnDistanceAU = 9;
   }
 
-  void Draw() { DrawDataTable(state, screen); }
+  // The page for the ephemeris set by hand, completed as the compact model
+  // completes its own (the light time and the angular sizes).
+  void Draw() {
+    CompleteCompactSky(state);
+    DrawDataTable(state, screen);
+  }
   std::string Row(int row) const { return TextAt(row, 1, 80); }
 };
 

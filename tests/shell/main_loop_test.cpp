@@ -36,11 +36,12 @@ TEST_F(MainLoopTest, StartsWithOneClearingDrawingAndRheaBlinking) {
   EXPECT_EQ(ScreenRow(screen, 17).substr(0, 24), "LT: 21: 5:30   3/15/2026");
   EXPECT_EQ(state.view.blinkColour, 7);
   EXPECT_EQ(CellColours(screen, ListRow(5), 5), std::set<int>{7});  // "R" of Rhea in grey
-  const SatelliteRecord& rhea = state.catalogue[5];
-  ASSERT_LT(rhea.screenY[EarthView], 239.5f);
+  const ScreenPoint onTheSky = state.placements.earth[5].at;
+  const ScreenPoint fromAbove = state.placements.polar[5].at;
+  ASSERT_LT(onTheSky.y, 239.5f);
   // Radius 1: the pixel right of the centre belongs to the circle.
-  EXPECT_EQ(Pixel(screen, rhea.screenX[EarthView] + 1, rhea.screenY[EarthView]), 7);
-  EXPECT_EQ(Pixel(screen, rhea.screenX[PolarView] + 1, rhea.screenY[PolarView]), 7);
+  EXPECT_EQ(Pixel(screen, onTheSky.x + 1, onTheSky.y), 7);
+  EXPECT_EQ(Pixel(screen, fromAbove.x + 1, fromAbove.y), 7);
 
   EXPECT_FALSE(RunPass(program));  // the same second: nothing to do
   NextSecond();
@@ -72,16 +73,20 @@ TEST_F(MainLoopTest, BlinkSkipsMarkersOutsideTheirViewsButNotTheName) {
   RunPass(program);
   NextSecond();  // blink colour back at 15
 
-  // Rhea beyond the polar view's zoom: its polar marker is left alone.
+  // Rhea beyond the polar view's zoom: its polar marker is left alone,
+  // wherever its place was last.
   Press("Z");
   ASSERT_EQ(state.view.zoomLevel, 4);
-  SatelliteRecord& rhea = state.catalogue[5];
-  rhea.screenX[PolarView] = 320;  // a black spot inside the polar view's first ring gap
-  rhea.screenY[PolarView] = 250;
+  MoonPlacement& fromAbove = state.placements.polar[5];
+  EXPECT_FALSE(fromAbove.blinks);
+  fromAbove.at = {320, 250};  // a black spot inside the polar view's first ring gap
   ASSERT_EQ(Pixel(screen, 321, 250), 0);
-  // In the lower half the Earth-view marker is not drawn either.
-  rhea.screenX[EarthView] = 100;
-  rhea.screenY[EarthView] = 239.5f;
+  // Where the Earth view's placement says no blink (in the lower half, as
+  // display/earth_view_test.cpp shows), the Earth-view marker is not drawn
+  // either.
+  MoonPlacement& onTheSky = state.placements.earth[5];
+  onTheSky.at = {100, 239.5f};
+  onTheSky.blinks = false;
   ASSERT_EQ(Pixel(screen, 101, 239.5f), 0);
 
   NextSecond();
