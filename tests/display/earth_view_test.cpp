@@ -5,6 +5,9 @@
 
 #include "display/observation_screen.h"
 #include "display_fixture.h"
+#include "ephemeris/calendar.h"
+#include "ephemeris/precise/precise_ephemeris.h"
+#include "ephemeris/sky_model.h"
 
 namespace talven {
 namespace {
@@ -381,6 +384,48 @@ TEST(EarthView, FarOffCoordinatesAreClipped) {
   EXPECT_LT(scene.OnTheSky(7).at.x, -500);
   // Mimas's orbit (112.76 pixels) is still drawn: its half-height is small.
   EXPECT_EQ(scene.Pixel(kCentreX + 113, kCentreRow), 8);
+}
+
+// With the orbits shown (the key "o") the precise Earth view draws each
+// moon's true orbit through its points 2 degrees of mean longitude apart,
+// the ring frame of the model's own record turning them onto the sky. 9 July
+// 2019, near opposition, the south face turned 24 degrees to the Earth: at
+// the start level the orbits of Mimas to Titan fit the view.
+TEST(PreciseEarthView, TrueOrbitsWithTheOrbitsShown) {
+  Scene with;
+  Scene without;
+  for (Scene* scene : {&with, &without}) {
+    SetUniversalMoment(scene->state.clock, UniversalMoment{2019, 7, 9, 12, 0});
+    ComputeSky(scene->state, SkyModel::Precise);
+  }
+  with.state.view.orbitsShown = 1;
+  with.DrawEarth();
+  without.DrawEarth();
+
+  const PreciseEphemeris precise = ComputePreciseEphemeris(with.state.ephemeris.julianDate);
+  const RingFrame frame(precise);
+  const double s = ViewScale(with.state);
+  constexpr double kRadPerDeg = 3.14159265358979323846 / 180.0;
+  for (int i = 1; i <= 6; ++i) {
+    SCOPED_TRACE(with.state.catalogue[i].name);
+    const PreciseMoon& moon = precise.moons[static_cast<std::size_t>(i - 1)];
+    int onBlackSky = 0;
+    for (int k = 0; k <= 180; k += 3) {
+      const RingFramePoint p = frame.OrbitPoint(moon, moon.meanLongitudeRad + static_cast<double>(k) * 2 * kRadPerDeg);
+      const float x = static_cast<float>(319.5f + p.majorKm * s);
+      const float y = static_cast<float>(std::floor(p.minorKm * s) + 119.75f);
+      // Where the picture without orbits shows black sky, away from the
+      // globe, the rings and the other moons' markers.
+      if (without.PixelAt(x, y) != 0) continue;
+      EXPECT_EQ(with.PixelAt(x, y), 8) << "point " << k;
+      ++onBlackSky;
+    }
+    EXPECT_GT(onBlackSky, 20);
+  }
+  // Without the key, no orbit: the Earth view's dark grey is the rings'
+  // and the globe's alone, as in a picture of the same moment in which the
+  // moons stand elsewhere.
+  EXPECT_LT(without.CountInRect(8, 0, 0, 639, 239), with.CountInRect(8, 0, 0, 639, 239) / 4);
 }
 
 }  // namespace

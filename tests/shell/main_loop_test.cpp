@@ -7,6 +7,8 @@
 #include "platform/surface.h"
 #include "shell/moment.h"
 #include "program_harness.h"
+#include "shell/config_file.h"
+#include "shell_test_support.h"
 
 namespace talven {
 namespace {
@@ -94,6 +96,34 @@ TEST_F(MainLoopTest, BlinkSkipsMarkersOutsideTheirViewsButNotTheName) {
   EXPECT_EQ(Pixel(screen, 321, 250), 0);
   EXPECT_EQ(Pixel(screen, 101, 239.5f), 0);
   EXPECT_EQ(CellColours(screen, ListRow(5), 5), std::set<int>{7});
+}
+
+// The model key there and back at a moment when the precise model has
+// Titan and its shadow on the globe: nothing of the precise sky stays, in
+// the records or on the screen.
+TEST_F(MainLoopTest, ModelKeyThereAndBackLeavesNothingOfThePreciseSky) {
+  program.configPath = test::FreshDirectory("ModelKeyThereAndBack") / ConfigFileName();
+  ASSERT_TRUE(host.clock.Set("04-13-2025 16:17:10"));
+  Restart(program);
+  const SatelliteCatalogue catalogue = state.catalogue;
+  const SaturnEphemeris ephemeris = state.ephemeris;
+  const platform::Surface shown = screen.Pixels();
+
+  Press("m");
+  ASSERT_EQ(state.skyModel, SkyModel::Precise);
+  ASSERT_EQ(state.catalogue[6].transiting, 1);
+  ASSERT_EQ(state.catalogue[6].shadowOnGlobe, 1);
+  Press("m");
+  EXPECT_EQ(state.choices.model, SkyModel::Classic);
+  EXPECT_EQ(state.skyModel, SkyModel::Classic);
+  for (int i = 1; i <= satelliteCount; ++i) EXPECT_EQ(state.catalogue[i], catalogue[i]) << catalogue[i].name;
+  EXPECT_EQ(state.ephemeris, ephemeris);
+  EXPECT_EQ(state.trueOrbits, TrueOrbits{});
+  int differences = 0;
+  for (int y = 0; y < platform::kSurfaceHeight; ++y) {
+    for (int x = 0; x < platform::kSurfaceWidth; ++x) differences += screen.Pixels().At(x, y) != shown.At(x, y);
+  }
+  EXPECT_EQ(differences, 0);
 }
 
 TEST_F(MainLoopTest, ZoomKeysRedrawWithClearingExceptAtTheLimits) {
