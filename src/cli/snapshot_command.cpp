@@ -165,7 +165,7 @@ void PrepareState(ProgramState& state, const MomentOptions& when) {
     ReadSystemClock(state.clock, platform::ReadLocalClock());
   }
   state.choices = when.choices;
-  ComputeSky(state);
+  ComputeSky(state, state.choices.model);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ephemeris/sky_model.h"
 
+#include <cmath>
+
 #include "ephemeris/precise/vectors.h"
 #include "ephemeris/saturn_ephemeris.h"
 #include "model/program_state.h"
@@ -14,6 +16,67 @@ bool PreciseModelAvailable() {
 #endif
 }
 
+namespace {
+
+// Light minutes per astronomical unit, the compact model's round figure.
+constexpr float kLightMinutesPerAU = 8.28f;
+
+// The rings' outer diameter in arcsec for Saturn's angular size and the
+// radius that size is of, and the same foreshortened by the tilt; the minor
+// size is never negative, whichever face is turned to us.
+void FillRingSizes(SaturnEphemeris& e, double globeRadiusKm) {
+  const double ringToGlobe = static_cast<double>(ringAOuterKm) * e.saturnAngularSizeArcsec / globeRadiusKm;
+  e.ringMajorSizeArcsec = static_cast<float>(ringToGlobe);
+  e.ringMinorSizeArcsec =
+      static_cast<float>(std::fabs(ringToGlobe * std::sin(static_cast<double>(e.ringTiltEarthDeg) * degToRad)));
+}
+
+PreciseEphemeris FrameOf(const TrueOrbits& orbits) {
+  PreciseEphemeris sky;
+  sky.earthToSaturn = orbits.earthToSaturn;
+  sky.pole = orbits.pole;
+  sky.poleAngleDeg = orbits.poleAngleDeg;
+  for (int i = 1; i <= satelliteCount; ++i) {
+    const OrbitElements& from = orbits.moons[static_cast<std::size_t>(i)];
+    PreciseMoon& moon = sky.moons[static_cast<std::size_t>(i - 1)];
+    moon.semiMajorAxisKm = from.semiMajorAxisKm;
+    moon.meanLongitudeRad = from.meanLongitudeRad;
+    moon.k = from.k;
+    moon.h = from.h;
+    moon.q = from.q;
+    moon.p = from.p;
+  }
+  return sky;
+}
+
+}  // namespace
+
+TrueOrbitPoints::TrueOrbitPoints(const TrueOrbits& orbits) : sky_(FrameOf(orbits)), frame_(sky_) {}
+
+RingFramePoint TrueOrbitPoints::OnSky(int index, double meanLongitudeRad) const {
+  return frame_.OrbitPoint(sky_.moons[static_cast<std::size_t>(index - 1)], meanLongitudeRad);
+}
+
+PolarFramePoint TrueOrbitPoints::FromAbovePole(int index, double meanLongitudeRad) const {
+  return frame_.PolarOrbitPoint(sky_.moons[static_cast<std::size_t>(index - 1)], meanLongitudeRad);
+}
+
+void CompleteCompactSky(ProgramState& state) {
+  SaturnEphemeris& e = state.ephemeris;
+  const double distanceAU = e.earthSaturnDistanceAU;
+  e.lightTimeMinutes = static_cast<float>(distanceAU * kLightMinutesPerAU);
+  e.saturnAngularSizeArcsec = SaturnAngularSizeArcsec(e.earthSaturnDistanceAU);
+  FillRingSizes(e, saturnRadiusKm);
+  // Nothing of a precise moment stays behind.
+  for (int i = 1; i <= satelliteCount; ++i) {
+    SatelliteRecord& moon = state.catalogue[i];
+    moon.ringMajorKm = moon.ringMinorKm = moon.towardEarthKm = moon.shadowMajorKm = moon.shadowMinorKm = 0;
+    moon.occulted = moon.transiting = moon.eclipsed = moon.shadowOnGlobe = 0;
+  }
+  state.trueOrbits = TrueOrbits{};
+  state.skyModel = SkyModel::Classic;
+}
+
 void ApplyPreciseEphemeris(ProgramState& state, const PreciseEphemeris& precise) {
   SaturnEphemeris& e = state.ephemeris;
   e.julianDate = precise.julianDateUt;
@@ -25,6 +88,9 @@ void ApplyPreciseEphemeris(ProgramState& state, const PreciseEphemeris& precise)
   e.earthSaturnDistanceAU = static_cast<float>(precise.earthSaturnDistanceAU);
   e.centralMeridianDeg = precise.centralMeridianDeg;
   e.saturnAngularSizeArcsec = static_cast<float>(precise.saturnAngularSizeArcsec);
+  e.lightTimeMinutes = static_cast<float>(precise.lightTimeMinutes);
+  // Saturn's angular size is of the model's own equatorial radius.
+  FillRingSizes(e, saturnEquatorialRadiusKm);
 
   // The axes of the polar view: toward the Earth in Saturn's equatorial
   // plane, and the rings' major axis, which lies in that plane too.
@@ -54,25 +120,23 @@ void ApplyPreciseEphemeris(ProgramState& state, const PreciseEphemeris& precise)
     moon.transiting = m.transiting ? 1.0f : 0.0f;
     moon.eclipsed = m.eclipsed ? 1.0f : 0.0f;
     moon.shadowOnGlobe = m.shadowOnGlobe ? 1.0f : 0.0f;
+    state.trueOrbits.moons[static_cast<std::size_t>(i)] = {m.semiMajorAxisKm, m.meanLongitudeRad, m.k, m.h, m.q, m.p};
   }
+  state.trueOrbits.earthToSaturn = precise.earthToSaturn;
+  state.trueOrbits.pole = precise.pole;
+  state.trueOrbits.poleAngleDeg = precise.poleAngleDeg;
+  state.skyModel = SkyModel::Precise;
 }
 
-void ComputeSky(ProgramState& state) {
+void ComputeSky(ProgramState& state, SkyModel model) {
   ComputeEphemeris(state);
-  if (state.choices.model != SkyModel::Precise) {
-    // Nothing of a precise moment stays behind to be drawn.
-    for (int i = 1; i <= satelliteCount; ++i) {
-      SatelliteRecord& moon = state.catalogue[i];
-      moon.occulted = moon.transiting = moon.eclipsed = moon.shadowOnGlobe = 0;
-    }
-    return;
-  }
+  CompleteCompactSky(state);
+  if (model != SkyModel::Precise) return;
 #ifdef TALVEN_WITHOUT_PRECISE_MODEL
-  state.choices.model = SkyModel::Classic;
+  // The compact sky stands in for the precise one this build does not have.
 #else
   // The same moment as the compact model's: the clock's minute, in UT.
-  state.precise = ComputePreciseEphemeris(state.ephemeris.julianDate);
-  ApplyPreciseEphemeris(state, state.precise);
+  ApplyPreciseEphemeris(state, ComputePreciseEphemeris(state.ephemeris.julianDate));
 #endif
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ephemeris/precise/precise_ephemeris.h"
 #include "ephemeris/saturn_ephemeris.h"
 #include "model/display_choices.h"
 #include "shell/program_harness.h"
@@ -52,7 +53,7 @@ TEST_F(DisplayChoicesTest, ModelKeyTogglesRedrawsWithClearingNamesTheModelAndIsR
   ComputeEphemeris(classic);
   EXPECT_EQ(state.ephemeris.centralMeridianDeg, classic.ephemeris.centralMeridianDeg);
   Press("m");
-  EXPECT_EQ(state.ephemeris.centralMeridianDeg, state.precise.centralMeridianDeg);
+  EXPECT_EQ(state.ephemeris.centralMeridianDeg, ComputePreciseEphemeris(state.ephemeris.julianDate).centralMeridianDeg);
   EXPECT_NE(state.ephemeris.centralMeridianDeg, classic.ephemeris.centralMeridianDeg);
 }
 
