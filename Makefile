@@ -71,14 +71,13 @@ WEB_VERSION := $(shell grep -m1 -o 'talven VERSION [0-9.]*' CMakeLists.txt | cut
 # The precise model stands on ERFA and libnova, which Debian has as native
 # libraries only: the page has the compact model, and the commands that
 # need the precise one (ephemeris, events, chart) are not part of it.
-WEB_WITHOUT := src/platform/sdl_% src/platform/web_% src/platform/headless.cpp src/ephemeris/gregorian.cpp \
+WEB_WITHOUT := src/platform/sdl_% src/platform/web_% src/platform/headless.cpp src/ephemeris/gregorian.cpp src/ephemeris/precise_sky.cpp \
   src/cli/main.cpp src/cli/web_main.cpp src/cli/planning_commands.cpp
 WEB_LIBRARY_SOURCES := $(filter-out $(WEB_WITHOUT),\
   $(wildcard src/platform/*.cpp src/model/*.cpp src/ephemeris/*.cpp src/display/*.cpp src/shell/*.cpp src/cli/*.cpp))
 WEB_LIBRARY_OBJECTS := $(patsubst src/%.cpp,$(WEB_BUILD)/obj/%.o,$(WEB_LIBRARY_SOURCES)) $(WEB_BUILD)/obj/cp437_font.o
 WEB_MAIN_OBJECTS := $(WEB_BUILD)/obj/cli/web_main.o $(WEB_BUILD)/obj/platform/web_host.o
 WEB_CXXFLAGS = -std=c++20 -O2 -Isrc -include src/platform/libcxx_compat.h -DTALVEN_VERSION='"$(WEB_VERSION)"' \
-  -DTALVEN_WITHOUT_PRECISE_MODEL \
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -MMD -MP
 # ASYNCIFY lets the program's blocking waits (a key, the next second) yield
 # to the browser; the page is idle in between. Every function that makes an

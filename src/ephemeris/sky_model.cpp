@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ephemeris/precise_sky.h"
 #include "ephemeris/saturn_ephemeris.h"
 #include "model/program_state.h"
 
@@ -66,36 +67,12 @@ RingFrame::RingFrame(const PreciseEphemeris& precise) {
 
 RingFramePoint RingFrame::Of(const Vector3& pointKm) const { return {Dot(pointKm, major_), Dot(pointKm, minor_)}; }
 
-bool PreciseModelAvailable() {
-#ifdef TALVEN_WITHOUT_PRECISE_MODEL
-  return false;
-#else
-  return true;
-#endif
-}
-
-namespace {
-
-// A point of the moon's true orbit, J2000 equator, km.
-Vector3 OrbitPoint(const PreciseMoon& moon, double meanLongitudeRad) {
-#ifdef TALVEN_WITHOUT_PRECISE_MODEL
-  // Never reached: without the model no moon has elements to draw.
-  (void)moon;
-  (void)meanLongitudeRad;
-  return {};
-#else
-  return OrbitPointKm(moon, meanLongitudeRad);
-#endif
-}
-
-}  // namespace
-
 RingFramePoint RingFrame::OrbitPoint(const PreciseMoon& moon, double meanLongitudeRad) const {
-  return Of(talven::OrbitPoint(moon, meanLongitudeRad));
+  return Of(PreciseOrbitPointKm(moon, meanLongitudeRad));
 }
 
 PolarFramePoint RingFrame::PolarOrbitPoint(const PreciseMoon& moon, double meanLongitudeRad) const {
-  const Vector3 point = talven::OrbitPoint(moon, meanLongitudeRad);
+  const Vector3 point = PreciseOrbitPointKm(moon, meanLongitudeRad);
   return {Dot(point, major_), Dot(point, towardEarth_)};
 }
 
@@ -155,13 +132,13 @@ void ComputeSky(ProgramState& state) {
     }
     return;
   }
-#ifdef TALVEN_WITHOUT_PRECISE_MODEL
-  state.choices.model = SkyModel::Classic;
-#else
+  if (!PreciseModelAvailable()) {
+    state.choices.model = SkyModel::Classic;
+    return;
+  }
   // The same moment as the compact model's: the clock's minute, in UT.
-  state.precise = ComputePreciseEphemeris(state.ephemeris.julianDate);
+  state.precise = PreciseEphemerisAt(state.ephemeris.julianDate);
   ApplyPreciseEphemeris(state, state.precise);
-#endif
 }
 
 }  // namespace talven
