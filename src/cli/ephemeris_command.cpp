@@ -1,7 +1,6 @@
 // `talven ephemeris`: the ephemeris for one moment or a range of moments, as
 // CSV or JSON, for planning a night at the eyepiece or feeding another tool.
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include "ephemeris/observation_clock.h"
 #include "ephemeris/saturn_ephemeris.h"
 #include "platform/host.h"
+#include "platform/number_text.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "shell/moment.h"
@@ -238,10 +238,11 @@ class RecordWriter {
       return;
     }
     LastText& last = lastTexts_[index];
-    const auto bits = static_cast<std::uint64_t>(std::bit_cast<UnsignedOfSize<Value>>(value));
+    UnsignedOfSize<Value> valueBits = 0;
+    std::memcpy(&valueBits, &value, sizeof value);
+    const auto bits = static_cast<std::uint64_t>(valueBits);
     if (!last.valid || last.bits != bits) {
-      const auto [end, ec] = std::to_chars(last.text, last.text + sizeof last.text, value,
-                                           std::chars_format::general, digits);
+      const char* end = platform::WriteSignificant(last.text, last.text + sizeof last.text, value, digits);
       last.length = static_cast<std::size_t>(end - last.text);
       last.bits = bits;
       last.valid = true;

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/number_text.h"
+
 namespace talven {
 
 namespace {
@@ -60,9 +62,7 @@ std::string MinuteTextOf(const CalendarMinute& m, bool compact) {
 }
 
 std::string Fixed(double value, int places) {
-  char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, places);
-  std::string result(text, end);
+  std::string result = platform::FixedText(value, places);
   // "-0.0" reads as a sign where there is none.
   if (result.find_first_not_of("-0.") == std::string::npos && result[0] == '-') result.erase(0, 1);
   return result;

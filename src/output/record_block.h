@@ -4,12 +4,13 @@
 // the block keeps that to a few seconds.
 #pragma once
 
-#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <ostream>
 #include <string_view>
 #include <vector>
+
+#include "platform/number_text.h"
 
 namespace talven {
 
@@ -23,11 +24,10 @@ class RecordBlock {
     used_ += text.size();
   }
 
-  // A finite value to that many significant digits, as to_chars writes it.
+  // A finite value to that many significant digits, as printf's %g writes it.
   template <typename Value>
   void Number(Value value, int digits) {
-    const auto [end, ec] =
-        std::to_chars(block_.data() + used_, block_.data() + block_.size(), value, std::chars_format::general, digits);
+    char* end = platform::WriteSignificant(block_.data() + used_, block_.data() + block_.size(), value, digits);
     used_ = static_cast<std::size_t>(end - block_.data());
   }
 
