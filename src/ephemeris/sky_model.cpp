@@ -3,18 +3,11 @@
 #include <cmath>
 
 #include "ephemeris/precise/vectors.h"
+#include "ephemeris/precise_sky.h"
 #include "ephemeris/saturn_ephemeris.h"
 #include "model/program_state.h"
 
 namespace talven {
-
-bool PreciseModelAvailable() {
-#ifdef TALVEN_WITHOUT_PRECISE_MODEL
-  return false;
-#else
-  return true;
-#endif
-}
 
 namespace {
 
@@ -54,11 +47,11 @@ PreciseEphemeris FrameOf(const TrueOrbits& orbits) {
 TrueOrbitPoints::TrueOrbitPoints(const TrueOrbits& orbits) : sky_(FrameOf(orbits)), frame_(sky_) {}
 
 RingFramePoint TrueOrbitPoints::OnSky(int index, double meanLongitudeRad) const {
-  return frame_.OrbitPoint(sky_.moons[static_cast<std::size_t>(index - 1)], meanLongitudeRad);
+  return frame_.Of(PreciseOrbitPointKm(sky_.moons[static_cast<std::size_t>(index - 1)], meanLongitudeRad));
 }
 
 PolarFramePoint TrueOrbitPoints::FromAbovePole(int index, double meanLongitudeRad) const {
-  return frame_.PolarOrbitPoint(sky_.moons[static_cast<std::size_t>(index - 1)], meanLongitudeRad);
+  return frame_.FromAbovePole(PreciseOrbitPointKm(sky_.moons[static_cast<std::size_t>(index - 1)], meanLongitudeRad));
 }
 
 void CompleteCompactSky(ProgramState& state) {
@@ -131,13 +124,10 @@ void ApplyPreciseEphemeris(ProgramState& state, const PreciseEphemeris& precise)
 void ComputeSky(ProgramState& state, SkyModel model) {
   ComputeEphemeris(state);
   CompleteCompactSky(state);
-  if (model != SkyModel::Precise) return;
-#ifdef TALVEN_WITHOUT_PRECISE_MODEL
-  // The compact sky stands in for the precise one this build does not have.
-#else
+  // A build without the precise model computes the compact sky for either.
+  if (model != SkyModel::Precise || !PreciseModelAvailable()) return;
   // The same moment as the compact model's: the clock's minute, in UT.
-  ApplyPreciseEphemeris(state, ComputePreciseEphemeris(state.ephemeris.julianDate));
-#endif
+  ApplyPreciseEphemeris(state, PreciseEphemerisAt(state.ephemeris.julianDate));
 }
 
 }  // namespace talven

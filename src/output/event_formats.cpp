@@ -8,6 +8,8 @@
 #include "ephemeris/calendar.h"
 #include "output/column_writer.h"
 
+#include "platform/number_text.h"
+
 namespace talven {
 
 namespace {

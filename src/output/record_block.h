@@ -5,12 +5,13 @@
 // its caller.
 #pragma once
 
-#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <ostream>
 #include <string_view>
 #include <vector>
+
+#include "platform/number_text.h"
 
 namespace talven {
 
@@ -36,8 +37,7 @@ class RecordBlock {
   // in at most kNumberBytes.
   template <typename Value>
   void Number(Value value, int digits) {
-    const auto [end, ec] =
-        std::to_chars(block_.data() + used_, block_.data() + block_.size(), value, std::chars_format::general, digits);
+    char* end = platform::WriteSignificant(block_.data() + used_, block_.data() + block_.size(), value, digits);
     used_ = static_cast<std::size_t>(end - block_.data());
   }
 

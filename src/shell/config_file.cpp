@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -14,6 +13,7 @@
 
 #include "model/program_state.h"
 #include "platform/file_replacement.h"
+#include "platform/number_text.h"
 
 namespace talven {
 
@@ -56,24 +56,21 @@ std::optional<float> ParseOffsetText(std::string_view text) {
   }
   if (digits == 0 || i != text.size()) return std::nullopt;
 
-  // from_chars takes no leading "+"; the sign is applied afterwards.
+  // The number is read without its sign, which is applied afterwards.
   std::string_view body = text;
   bool negative = false;
   if (body.front() == '+' || body.front() == '-') {
     negative = body.front() == '-';
     body.remove_prefix(1);
   }
-  // Straight to the nearest single: through double, a text just past the
-  // midpoint of two singles would be rounded twice and land on the lower one.
   float hours = 0;
-  const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), hours,
-                                         std::chars_format::fixed);
+  const std::errc ec = platform::ReadNumber(body, hours, platform::Exponent::Refused);
   if (ec == std::errc::result_out_of_range) {
     // Below 1 it is too small for single precision, and that many hours are
     // none; from 1 up it is beyond the range, and no number of hours.
     if (body.find_first_not_of("0.") < body.find('.')) return std::nullopt;
     hours = 0;
-  } else if (ec != std::errc{} || end != body.data() + body.size()) {
+  } else if (ec != std::errc{}) {
     return std::nullopt;
   }
   if (negative) hours = -hours;
@@ -138,12 +135,9 @@ std::optional<ConfigFile> ReadConfigFile(const std::filesystem::path& path, std:
 
 std::string FormatNumericText(float value) {
   if (value == 0.0f || std::isnan(value)) value = 0.0f;
-  char digits[64];
   // The shortest fixed-point text that reads back to the same float: whole
   // numbers without a point, fractions with only the digits they need.
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, std::fabs(value),
-                                       std::chars_format::fixed);
-  const std::string body = ec == std::errc{} ? std::string(digits, end) : std::string("0");
+  const std::string body = platform::ShortestFixedText(std::fabs(value));
   return (value < 0 ? "-" : " ") + body + " ";
 }
 

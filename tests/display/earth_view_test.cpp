@@ -411,7 +411,7 @@ TEST(PreciseEarthView, TrueOrbitsWithTheOrbitsShown) {
     const PreciseMoon& moon = precise.moons[static_cast<std::size_t>(i - 1)];
     int onBlackSky = 0;
     for (int k = 0; k <= 180; k += 3) {
-      const RingFramePoint p = frame.OrbitPoint(moon, moon.meanLongitudeRad + static_cast<double>(k) * 2 * kRadPerDeg);
+      const RingFramePoint p = frame.Of(OrbitPointKm(moon, moon.meanLongitudeRad + static_cast<double>(k) * 2 * kRadPerDeg));
       const float x = static_cast<float>(319.5f + p.majorKm * s);
       const float y = static_cast<float>(std::floor(p.minorKm * s) + 119.75f);
       // Where the picture without orbits shows black sky, away from the

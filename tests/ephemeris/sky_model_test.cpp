@@ -88,11 +88,11 @@ TEST(TrueOrbitPoints, AreThoseOfThePreciseModelsOwnRingFrame) {
       for (const double turn : {0.0, 0.3, 1.7, 4.1}) {
         const double longitudeRad = moon.meanLongitudeRad + turn * kPi / 2;
         const RingFramePoint onSky = orbits.OnSky(i, longitudeRad);
-        const RingFramePoint expected = frame.OrbitPoint(moon, longitudeRad);
+        const RingFramePoint expected = frame.Of(OrbitPointKm(moon, longitudeRad));
         EXPECT_EQ(onSky.majorKm, expected.majorKm) << i;
         EXPECT_EQ(onSky.minorKm, expected.minorKm) << i;
         const PolarFramePoint fromAbove = orbits.FromAbovePole(i, longitudeRad);
-        const PolarFramePoint expectedFromAbove = frame.PolarOrbitPoint(moon, longitudeRad);
+        const PolarFramePoint expectedFromAbove = frame.FromAbovePole(OrbitPointKm(moon, longitudeRad));
         EXPECT_EQ(fromAbove.majorKm, expectedFromAbove.majorKm) << i;
         EXPECT_EQ(fromAbove.towardEarthKm, expectedFromAbove.towardEarthKm) << i;
       }

@@ -17,18 +17,6 @@ Vector3 TowardEarthInEquator(const PreciseEphemeris& precise) {
   return Unit(Sub(toEarth, Scale(precise.pole, Dot(toEarth, precise.pole))));
 }
 
-// A point of the moon's true orbit, J2000 equator, km.
-Vector3 OrbitPoint(const PreciseMoon& moon, double meanLongitudeRad) {
-#ifdef TALVEN_WITHOUT_PRECISE_MODEL
-  // Never reached: without the model no moon has elements to draw.
-  (void)moon;
-  (void)meanLongitudeRad;
-  return {};
-#else
-  return OrbitPointKm(moon, meanLongitudeRad);
-#endif
-}
-
 }  // namespace
 
 SkyAxes AxesOfSky(const Vector3& earthToSaturn) {
@@ -58,13 +46,8 @@ RingFramePoint RingFrame::OfSky(double eastKm, double northKm) const {
   return {eastKm * cosPoleAngle_ - northKm * sinPoleAngle_, eastKm * sinPoleAngle_ + northKm * cosPoleAngle_};
 }
 
-RingFramePoint RingFrame::OrbitPoint(const PreciseMoon& moon, double meanLongitudeRad) const {
-  return Of(talven::OrbitPoint(moon, meanLongitudeRad));
-}
-
-PolarFramePoint RingFrame::PolarOrbitPoint(const PreciseMoon& moon, double meanLongitudeRad) const {
-  const Vector3 point = talven::OrbitPoint(moon, meanLongitudeRad);
-  return {Dot(point, major_), Dot(point, towardEarth_)};
+PolarFramePoint RingFrame::FromAbovePole(const Vector3& pointKm) const {
+  return {Dot(pointKm, major_), Dot(pointKm, towardEarth_)};
 }
 
 }  // namespace talven

@@ -39,12 +39,10 @@ class RingFrame {
   // Offsets on the sky, east and north (km), turned by the pole's position
   // angle.
   RingFramePoint OfSky(double eastKm, double northKm) const;
-  // A point of the moon's true orbit for its current elements.
-  RingFramePoint OrbitPoint(const PreciseMoon& moon, double meanLongitudeRad) const;
   // The same point seen from above the pole, as the polar view shows it:
   // along the rings' major axis, and toward the Earth in Saturn's
   // equatorial plane.
-  PolarFramePoint PolarOrbitPoint(const PreciseMoon& moon, double meanLongitudeRad) const;
+  PolarFramePoint FromAbovePole(const Vector3& pointKm) const;
   // The axes as unit vectors, J2000 equator: the rings' major axis (on the
   // sky and in Saturn's equatorial plane alike), and the direction to the
   // Earth laid into that plane.
