@@ -15,7 +15,7 @@ WEB_PORT   ?= 8000
 all: build
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(BUILD_TESTS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program keeps its configuration file in the working directory: the run
@@ -34,7 +34,7 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # The fuzzer runs for its 60 seconds from the committed corpus as part of the tests.
-test: test-plain test-asan test-web test-deb
+test: test-plain test-asan test-web test-deb test-setup
 	$(MAKE) fuzz FUZZ_SECONDS=60
 
 bench: deps web
@@ -111,7 +111,7 @@ $(WEB_BUILD)/obj/cp437_font.o: $(WEB_BUILD)/cp437_font.cpp
 
 # The glyphs come from the same generator as for the program, built natively.
 $(WEB_BUILD)/cp437_font.cpp: tools/make_cp437_font.cpp $(FONT_FILE) $(FALLBACK_FONT_FILE)
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(BUILD_TESTS)
 	cmake --build $(BUILD) --target make_cp437_font
 	@mkdir -p $(@D)
 	$(BUILD)/make_cp437_font $@ $(FONT_FILE) $(FALLBACK_FONT_FILE)
@@ -135,7 +135,7 @@ clean:
 # installs the missing ones of the groups that the goals on the command line
 # need (the first group for any goal, all four for `make deps` alone), so
 # `make run` brings the compilers and the program's libraries only.
-.PHONY: deps deb test-deb
+.PHONY: deps deb test-deb test-setup
 DEPS_FOR_deps       = test web deb
 DEPS_FOR_test       = test web deb
 DEPS_FOR_test-plain = test
@@ -147,10 +147,15 @@ DEPS_FOR_web        = web
 DEPS_FOR_web-serve  = web
 DEPS_FOR_deb        = web deb
 DEPS_FOR_test-deb   = web deb
+DEPS_FOR_test-setup = test deb
 DEPS_GROUPS = run $(sort $(foreach goal,$(or $(MAKECMDGOALS),all),$(DEPS_FOR_$(goal))))
 
 deps:
 	@sh tools/install-deps $(DEPS_GROUPS)
+
+# The unit tests are configured only for the goals that install GoogleTest:
+# `make run` builds the program alone.
+BUILD_TESTS = -DTALVEN_TESTS=$(if $(filter test,$(DEPS_GROUPS)),ON,OFF)
 
 # The package, built by dpkg-buildpackage from a copy of the working tree in
 # DEB_BUILD, where the .deb lands: $(DEB_BUILD)/talven_VERSION_ARCH.deb.
@@ -166,3 +171,9 @@ deb: deps
 # TALVEN_TEST_CACHE (/var/cache/talven-tests unless given).
 test-deb: deb
 	sh tests/package/deb_test.sh $(DEB_FILE) $(DEB_BUILD)/test
+
+# `make run` on a fresh Debian 12 root that has only make and git: it must
+# install the first group of packages.txt alone and open the window (on an
+# Xvfb display). Prints what apt fetches for it, and for the whole list.
+test-setup: deps
+	sh tests/package/setup_test.sh $(DEB_BUILD)/setup-test
