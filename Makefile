@@ -34,7 +34,7 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # The fuzzer runs for its 60 seconds from the committed corpus as part of the tests.
-test: test-plain test-asan test-web test-deb test-setup
+test: test-plain test-asan test-web test-docs test-deb test-setup
 	$(MAKE) fuzz FUZZ_SECONDS=60
 
 bench: deps web
@@ -135,7 +135,7 @@ clean:
 # installs the missing ones of the groups that the goals on the command line
 # need (the first group for any goal, all four for `make deps` alone), so
 # `make run` brings the compilers and the program's libraries only.
-.PHONY: deps deb test-deb test-setup
+.PHONY: deps deb test-deb test-setup test-docs
 DEPS_FOR_deps       = test web deb
 DEPS_FOR_test       = test web deb
 DEPS_FOR_test-plain = test
@@ -148,6 +148,7 @@ DEPS_FOR_web-serve  = web
 DEPS_FOR_deb        = web deb
 DEPS_FOR_test-deb   = web deb
 DEPS_FOR_test-setup = test deb
+DEPS_FOR_test-docs  = test
 DEPS_GROUPS = run $(sort $(foreach goal,$(or $(MAKECMDGOALS),all),$(DEPS_FOR_$(goal))))
 
 deps:
@@ -177,3 +178,7 @@ test-deb: deb
 # Xvfb display). Prints what apt fetches for it, and for the whole list.
 test-setup: deps
 	sh tests/package/setup_test.sh $(DEB_BUILD)/setup-test
+
+# Every link in the README and in docs/ leads to a file or heading that exists.
+test-docs: deps
+	/usr/bin/python3 tests/docs/check_links.py README.md docs

@@ -26,7 +26,9 @@ mkdir -p "$scratch"
 dpkg-deb -x "$deb" "$scratch/contents"
 appstreamcli validate --no-net "$scratch"/contents/usr/share/metainfo/*.metainfo.xml ||
   fail "the software centre's entry is not valid"
-step "lintian and appstreamcli passed"
+(cd "$scratch/contents/usr/share/doc/talven" && /usr/bin/python3 "$here/../docs/check_links.py" README.md docs) ||
+  fail "the installed documentation has broken links"
+step "lintian, appstreamcli and the installed documentation's links passed"
 
 root="$scratch/root"
 new_root "$root"
