@@ -36,6 +36,8 @@ cp "$deb" "$root/tmp/"
 in_root "$root" apt-get update -qq || fail "apt-get update failed in the root"
 in_root "$root" apt-get install -y -qq --no-install-recommends "/tmp/$(basename "$deb")" >"$scratch/install.log" 2>&1 ||
   { tail -n 20 "$scratch/install.log" >&2; fail "apt-get install of the package failed"; }
+# The cache keeps only the versions apt can still fetch.
+in_root "$root" apt-get autoclean -qq >/dev/null 2>&1 || true
 step "installed into a fresh Debian 12 root"
 
 for tool in cc c++ gcc g++ cmake make pkg-config; do
