@@ -1,4 +1,5 @@
-# talven: `make run` starts the program, `make test` builds and runs every test.
+# talven: `make run` starts the program, `make test` builds and runs every test,
+# `make deb` builds the Debian package.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -13,11 +14,8 @@ WEB_PORT   ?= 8000
 
 all: build
 
-deps:
-	@sh tools/install-deps
-
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(BUILD_TESTS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program keeps its configuration file in the working directory: the run
@@ -36,7 +34,7 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # The fuzzer runs for its 60 seconds from the committed corpus as part of the tests.
-test: test-plain test-asan test-web
+test: test-plain test-asan test-web test-docs test-deb test-setup
 	$(MAKE) fuzz FUZZ_SECONDS=60
 
 bench: deps web
@@ -76,4 +74,57 @@ web-serve: web
 	node tools/serve_web.mjs $(WEB_BUILD) $(WEB_PORT)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WEB_BUILD) $(DEB_BUILD)
+
+# --- Set-up by purpose, the Debian package and its tests -------------------
+# packages.txt lists the Debian packages by what needs them; `make deps`
+# installs the missing ones of the groups that the goals on the command line
+# need (the first group for any goal, all four for `make deps` alone), so
+# `make run` brings the compilers and the program's libraries only.
+.PHONY: deps deb test-deb test-setup test-docs
+DEPS_FOR_deps       = test web deb
+DEPS_FOR_test       = test web deb
+DEPS_FOR_test-plain = test
+DEPS_FOR_test-asan  = test
+DEPS_FOR_fuzz       = test
+DEPS_FOR_bench      = test web
+DEPS_FOR_test-web   = test web
+DEPS_FOR_web        = web
+DEPS_FOR_web-serve  = web
+DEPS_FOR_deb        = web deb
+DEPS_FOR_test-deb   = web deb
+DEPS_FOR_test-setup = test deb
+DEPS_FOR_test-docs  = test
+DEPS_GROUPS = run $(sort $(foreach goal,$(or $(MAKECMDGOALS),all),$(DEPS_FOR_$(goal))))
+
+deps:
+	@sh tools/install-deps $(DEPS_GROUPS)
+
+# The unit tests are configured only for the goals that install GoogleTest:
+# `make run` builds the program alone.
+BUILD_TESTS = -DTALVEN_TESTS=$(if $(filter test,$(DEPS_GROUPS)),ON,OFF)
+
+# The package, built by dpkg-buildpackage from a copy of the working tree in
+# DEB_BUILD, where the .deb lands: $(DEB_BUILD)/talven_VERSION_ARCH.deb.
+DEB_BUILD ?= build-deb
+DEB_FILE = $(DEB_BUILD)/talven_$(shell dpkg-parsechangelog -S Version)_$(shell dpkg --print-architecture).deb
+
+deb: deps
+	sh tools/build-deb $(DEB_BUILD) $(JOBS)
+
+# lintian, then the package installed into a throwaway Debian 12 root, used
+# there by a user without the build tools and purged again. The base root is
+# made once with debootstrap and kept, with the packages apt fetched, in
+# TALVEN_TEST_CACHE (/var/cache/talven-tests unless given).
+test-deb: deb
+	sh tests/package/deb_test.sh $(DEB_FILE) $(DEB_BUILD)/test
+
+# `make run` on a fresh Debian 12 root that has only make and git: it must
+# install the first group of packages.txt alone and open the window (on an
+# Xvfb display). Prints what apt fetches for it, and for the whole list.
+test-setup: deps
+	sh tests/package/setup_test.sh $(DEB_BUILD)/setup-test
+
+# Every link in the README and in docs/ leads to a file or heading that exists.
+test-docs: deps
+	/usr/bin/python3 tests/docs/check_links.py README.md docs
