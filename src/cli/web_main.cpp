@@ -3,6 +3,7 @@
 // files live in the browser's storage; the first start takes the sample
 // configuration file built into the page.
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -18,10 +19,23 @@ namespace {
 // Where the page's build puts the sample configuration file.
 constexpr const char* kSampleConfigPath = "/sample/TALVEN1.CFG";
 
+// The configuration file with its label kept and the offset given; "" or
+// what went wrong.
+std::string SetOffset(float hoursToUniversal) {
+  const std::string name = talven::ConfigFileName();
+  std::string error;
+  const std::optional<talven::ConfigFile> config = talven::ReadConfigFile(name, error);
+  if (!config) return error;
+  if (!talven::WriteConfigFile(name, talven::ConfigFile{config->label, hoursToUniversal}, error)) return error;
+  return "";
+}
+
 // The configuration file from the browser's storage, or the sample one when
 // the storage holds none or one the program cannot read; "" or what was
-// wrong with the stored one.
-std::string PrepareConfigFile(talven::platform::WebHost& host) {
+// wrong with the stored one. A first start offers the device's own offset
+// from UT at the prompt: the sample's 0 would place every moon wrong
+// anywhere but on Greenwich time, and silently.
+std::string PrepareConfigFile(talven::platform::WebHost& host, const talven::platform::WebOptions& options) {
   const std::string name = talven::ConfigFileName();
   std::string problem;
   if (host.RestoreFile(name)) {
@@ -30,6 +44,9 @@ std::string PrepareConfigFile(talven::platform::WebHost& host) {
   }
   std::error_code ignored;
   std::filesystem::copy_file(kSampleConfigPath, name, std::filesystem::copy_options::overwrite_existing, ignored);
+  if (const std::string error = SetOffset(talven::platform::DeviceHoursToUniversal(options.stillClock)); !error.empty()) {
+    problem += (problem.empty() ? "" : " ") + error;
+  }
   return problem;
 }
 
@@ -41,23 +58,31 @@ int main() {
   const std::string clockSetting = talven::platform::PageClockSetting();
   if (!clockSetting.empty()) {
     talven::platform::VirtualClock clock;
-    if (!clock.Set(clockSetting)) {
+    if (clock.Set(clockSetting)) {
+      options.stillClock = clock.Read();
+    } else {
+      // Said on a blank page; starting again runs on the computer's clock.
       talven::platform::WebHost host(options);
       talven::platform::Screen screen;
       host.WaitForRestart(screen, "The clock setting \"" + clockSetting +
                                       "\" is not a moment \"MM-DD-YYYY HH:MM:SS\".\n");
-      return 2;
+      talven::platform::ForgetPageClockSetting();
     }
-    options.stillClock = clock.Read();
   }
   talven::platform::WebHost host(options);
-  if (const std::string problem = PrepareConfigFile(host); !problem.empty()) talven::platform::ShowNotice(problem);
+  if (const std::string problem = PrepareConfigFile(host, options); !problem.empty()) talven::platform::ShowNotice(problem);
   host.RestoreFile(talven::PreferencesFileName());
   for (;;) {
     talven::platform::Screen screen;
     std::ostringstream out;
     std::ostringstream err;
     talven::RunProgram(screen, host, out, err);
+    // The observer took the device's new offset: straight back to the
+    // prompt, which offers it.
+    if (const std::optional<float> hours = host.TakeWantedOffset()) {
+      if (const std::string error = SetOffset(*hours); !error.empty()) talven::platform::ShowNotice(error);
+      continue;
+    }
     host.WaitForRestart(screen, err.str() + out.str());
   }
 }

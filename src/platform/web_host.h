@@ -29,6 +29,13 @@ std::string PageClockSetting();
 // A line on the page above the buttons, for what the observer should know.
 void ShowNotice(const std::string& text);
 
+// Drops the clock setting from the page's address (after it was refused).
+void ForgetPageClockSetting();
+
+// The hours to add to the device's local time to get UT, daylight saving
+// included: now, or at the still clock's moment when there is one.
+float DeviceHoursToUniversal(const std::optional<ClockReading>& at);
+
 class WebHost final : public Host {
  public:
   explicit WebHost(WebOptions options);
@@ -43,7 +50,11 @@ class WebHost final : public Host {
   // using the processor for the next key or (on the running clock) the
   // next second.
   void Idle(const Screen& screen) override;
-  bool StopRequested() const override { return false; }
+  // True once the observer took the device's new offset from the page's
+  // notice: the session ends so that it can start again with it.
+  bool StopRequested() const override;
+  // The offset the observer took that way, once.
+  std::optional<float> TakeWantedOffset();
   void UseColours(const std::array<Rgb, 16>& colours) override;
 
   // The session has ended: the last screen stays with the text under it
@@ -53,12 +64,14 @@ class WebHost final : public Host {
  private:
   void Show(const Screen& screen);
   void StoreChangedFiles();
+  void NoticeOffsetChange();
 
   WebOptions options_;
   std::map<std::string, std::string> stored_;  // file contents as last stored
   std::uint64_t shownGeneration_ = 0;
   const Surface* shownSurface_ = nullptr;
   bool coloursChanged_ = true;
+  float deviceHours_;  // the device's offset when last looked at
 };
 
 }  // namespace talven::platform
