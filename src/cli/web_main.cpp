@@ -2,11 +2,16 @@
 // the window, with the page as the host. The configuration and preferences
 // files live in the browser's storage; the first start takes the sample
 // configuration file built into the page.
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "ephemeris/precise/precise_ephemeris.h"
+#include "output/event_formats.h"
+#include "planning/sky_events.h"
 #include "platform/screen.h"
 #include "platform/virtual_host.h"
 #include "platform/web_host.h"
@@ -50,11 +55,65 @@ std::string PrepareConfigFile(talven::platform::WebHost& host, const talven::pla
   return problem;
 }
 
+// The contact an end closes; nullopt for the events that are moments only.
+std::optional<talven::EventKind> StartOf(talven::EventKind end) {
+  using enum talven::EventKind;
+  switch (end) {
+    case TransitEnd: return TransitStart;
+    case ShadowEnd: return ShadowStart;
+    case OccultationEnd: return OccultationStart;
+    case EclipseEnd: return EclipseStart;
+    default: return std::nullopt;
+  }
+}
+
+// The next 24 hours as `talven events --from MOMENT --to MOMENT+1d
+// --offset HOURS` lists them (every kind, every moon, the precise model),
+// each line led by '*' for a contact in progress: one whose end is listed
+// and whose start is not, having come before the moment.
+std::string EventsAt(double julianDateUt, float hoursToUniversal) {
+  talven::EventQuery query;
+  query.moons.fill(true);
+  query.kinds.fill(true);
+  query.firstJulianDateUt = julianDateUt;
+  query.lastJulianDateUt = julianDateUt + 1;
+  talven::PreciseSky sky;
+  const std::vector<talven::SkyEvent> events = talven::FindEvents(query, sky);
+  std::vector<talven::EventLine> lines;
+  lines.reserve(events.size());
+  for (const talven::SkyEvent& event : events) {
+    lines.push_back({event, event.moon == talven::saturnItself ? std::string_view() : talven::PreciseMoonName(event.moon),
+                     std::nullopt});
+  }
+  talven::EventTableOptions table;
+  table.hoursToUniversal = hoursToUniversal;
+  const std::string text = talven::FormatEvents(lines, table);
+
+  std::string marked;
+  std::size_t line = 0;
+  for (std::size_t at = 0; at < text.size(); ++line) {
+    const std::size_t end = std::min(text.find('\n', at), text.size() - 1);
+    bool inProgress = false;
+    if (line >= 1 && line <= events.size()) {
+      const talven::SkyEvent& event = events[line - 1];
+      if (const auto start = StartOf(event.kind)) {
+        inProgress = std::none_of(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(line - 1),
+                                  [&](const talven::SkyEvent& e) { return e.moon == event.moon && e.kind == *start; });
+      }
+    }
+    marked += inProgress ? '*' : ' ';
+    marked.append(text, at, end - at + 1);
+    at = end + 1;
+  }
+  return marked;
+}
+
 }  // namespace
 
 int main() {
   talven::platform::WebOptions options;
   options.keptFiles = {talven::ConfigFileName(), talven::PreferencesFileName()};
+  options.eventsAt = EventsAt;
   const std::string clockSetting = talven::platform::PageClockSetting();
   if (!clockSetting.empty()) {
     talven::platform::VirtualClock clock;

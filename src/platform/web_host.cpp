@@ -72,6 +72,13 @@ EM_JS(double, talven_take_wanted_offset, (), {
   return hours === null ? NaN : hours;
 });
 
+EM_JS(int, talven_key_waiting, (), { return talvenPage.keyWaiting() ? 1 : 0; });
+
+// The text is UTF-8, its lines as WebOptions::eventsAt gives them.
+EM_JS(void, talven_show_events, (const char* text), { talvenPage.showEvents(UTF8ToString(text)); });
+
+EM_JS(void, talven_show_title, (const char* title), { document.title = UTF8ToString(title); });
+
 EM_JS(void, talven_following, (int on), { talvenPage.following(on !== 0); });
 
 EM_JS(int, talven_clock_setting, (char* text, int size), {
@@ -157,8 +164,30 @@ void WebHost::Idle(const Screen& screen) {
   StoreChangedFiles();
   NoticeOffsetChange();
   talven_following(options_.stillClock ? 0 : 1);
+  if (eventsStale_ && options_.eventsAt) {
+    // The picture first: the browser paints it and a key already pressed
+    // is answered before the day's events are searched (tens of
+    // milliseconds); the program comes back here when it has nothing to do.
+    talven_wait(0);
+    if (talven_key_waiting() != 0) return;
+    talven_show_events(options_.eventsAt(momentJulianDateUt_, momentHoursToUniversal_).c_str());
+    eventsStale_ = false;
+    return;
+  }
   // A clock that stands still shows nothing new by itself: only a key wakes.
   talven_wait(options_.stillClock ? -1 : MillisecondsToNextSecond());
+}
+
+void WebHost::ShowTitle(const std::string& title) {
+  Host::ShowTitle(title);
+  talven_show_title(title.c_str());
+}
+
+void WebHost::ShowMoment(double julianDateUt, float hoursToUniversal) {
+  if (julianDateUt == momentJulianDateUt_ && hoursToUniversal == momentHoursToUniversal_) return;
+  momentJulianDateUt_ = julianDateUt;
+  momentHoursToUniversal_ = hoursToUniversal;
+  eventsStale_ = true;
 }
 
 // Daylight saving begins or ends, or the device travels: the program goes

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +21,10 @@ struct WebOptions {
   std::optional<ClockReading> stillClock;
   // Files of the working directory kept in the browser's storage.
   std::vector<std::string> keptFiles;
+  // What comes next from a moment (Julian date UT), with the observer's
+  // hours to UT: a header line, then one line an event, each line led by
+  // '*' while that event's phenomenon is in progress, else by a blank.
+  std::function<std::string(double julianDateUt, float hoursToUniversal)> eventsAt;
 };
 
 // The page's own setting of the clock (the address's "clock" parameter,
@@ -56,6 +61,9 @@ class WebHost final : public Host {
   // The offset the observer took that way, once.
   std::optional<float> TakeWantedOffset();
   void UseColours(const std::array<Rgb, 16>& colours) override;
+  void ShowMoment(double julianDateUt, float hoursToUniversal) override;
+  // The page's title, as a window's title bar shows the model.
+  void ShowTitle(const std::string& title) override;
 
   // The session has ended: the last screen stays with the text under it
   // and a button to start again; returns when it is pressed.
@@ -72,6 +80,9 @@ class WebHost final : public Host {
   const Surface* shownSurface_ = nullptr;
   bool coloursChanged_ = true;
   float deviceHours_;  // the device's offset when last looked at
+  double momentJulianDateUt_ = 0;
+  float momentHoursToUniversal_ = 0;
+  bool eventsStale_ = false;
 };
 
 }  // namespace talven::platform

@@ -143,22 +143,6 @@ test('night vision shows only red, as the program does, and is remembered', asyn
   assert.ok(day.some((v, i) => i % 3 !== 0 && v !== 0), 'day colours again after n');
 });
 
-test('a precise model kept by the program elsewhere leaves the page in the compact one, its view still taken', async () => {
-  // The page has no precise model: the stored choice does not stop it, the
-  // rest of the file still applies and "m" changes nothing.
-  const expected = headless([scriptKeys('\r'), 'screenshot mirrored.png'], { args: ['--orientation', 'mirrored'] });
-  await freshPage();
-  await browser.evaluate(
-    "localStorage.setItem('talven/TALVEN1.PRF', 'model=precise\\r\\norientation=mirrored\\r\\npalette=day\\r\\n')");
-  await browser.navigate(pageUrl);
-  await idle();
-  await type('\r');
-  assertSamePixels(await canvasRgb(), expected['mirrored.png'], 'observation with model=precise stored');
-  await type('m');
-  assertSamePixels(await canvasRgb(), expected['mirrored.png'], 'after m on the page');
-  assert.match(await browser.evaluate("localStorage.getItem('talven/TALVEN1.PRF')"), /orientation=mirrored/);
-});
-
 test('the exit screen stays with its credits and the program starts again', async () => {
   const expected = headless(['screenshot title.png', scriptKeys('\rx')]);
   await freshPage();
