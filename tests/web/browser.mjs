@@ -37,6 +37,7 @@ export class Browser {
     const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
     browser.sessionId = sessionId;
+    browser.targetId = targetId;
     await browser.page('Page.enable');
     await browser.page('Runtime.enable');
     return browser;

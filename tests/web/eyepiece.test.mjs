@@ -200,7 +200,7 @@ test('"Start again" after a clock setting that is no moment starts on the comput
   assert.notDeepEqual(await session.canvasRgb(), before, 'the clock shown does not run');
 });
 
-test('the screen is kept awake on the running clock, let go when turned off, hidden or ended', async () => {
+test('the screen is kept awake on the running clock, let go when turned off, hidden or ended, taken again in view', async () => {
   await browser.send('Browser.setPermission', { permission: { name: 'screen-wake-lock' }, setting: 'granted', origin });
   const state = () => browser.evaluate('talvenPage.awake.state');
   const settled = async expected => {
@@ -218,6 +218,18 @@ test('the screen is kept awake on the running clock, let go when turned off, hid
   assert.equal(await settled('released'), 'released');
   await browser.click('#awake');
   assert.equal(await settled('held'), 'held');
+  // Another tab in front hides the page and the browser lets go; back in
+  // view the page takes the lock again.
+  const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
+  try {
+    await browser.send('Target.activateTarget', { targetId });
+    assert.equal(await settled('released'), 'released');
+    assert.equal(await browser.evaluate('document.visibilityState'), 'hidden');
+    await browser.send('Target.activateTarget', { targetId: browser.targetId });
+    assert.equal(await settled('held'), 'held');
+  } finally {
+    await browser.send('Target.closeTarget', { targetId });
+  }
   await session.type('x');
   assert.equal(await settled('released'), 'released');
   await browser.click('#again');
