@@ -87,7 +87,7 @@ std::string EventsAt(double julianDateUt, float hoursToUniversal) {
   }
   talven::EventTableOptions table;
   table.hoursToUniversal = hoursToUniversal;
-  const std::string text = talven::FormatEvents(lines, table);
+  const std::string text = talven::FormatEventText(lines, table);
 
   std::string marked;
   std::size_t line = 0;
