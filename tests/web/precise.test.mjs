@@ -4,12 +4,12 @@
 // picture as `talven events` lists them. Run by `make test-web`.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { rmSync } from 'node:fs';
 import { basename, dirname } from 'node:path';
 
 import { Browser } from './browser.mjs';
 import { assertSamePixels, headless, pagePath, PageSession, scriptKeys, talven } from './session.mjs';
 import { serve } from '../../tools/serve_web.mjs';
-import { rmSync } from 'node:fs';
 
 let browser, server, origin, session;
 
