@@ -130,3 +130,28 @@ test('the events follow the observer\'s offset in their local column', async () 
   assert.deepEqual(shown.map(line => line.slice(2)),
                    events('2026-03-15 15:35', '2026-03-16 15:35', '-5.5').trimEnd().split('\n'));
 });
+
+test('on the running clock the events move on at the next minute', async () => {
+  // The page's clock set to 55 seconds into a minute, so that the next one
+  // comes five seconds after the load.
+  const { identifier } = await browser.page('Page.addScriptToEvaluateOnNewDocument', { source: `{
+    const real = Date.now;
+    const shift = (55000 - (real() % 60000) + 60000) % 60000;
+    Date.now = () => real() + shift; }` });
+  try {
+    await session.freshPage();
+    await session.type('\r');
+    await settledEvents();
+    // Once for the load's minute, then again for the next.
+    assert.equal(await browser.evaluate('talvenPage.stats.eventsMs.length'), 1);
+    await browser.evaluate(`new Promise(done => { const t = setInterval(() => {
+      if (talvenPage.stats.eventsMs.length >= 2) { clearInterval(t); done(); } }, 50); })`);
+    await session.idle();
+    const minute = await browser.evaluate('new Date(Date.now()).toISOString().slice(0, 16).replace("T", " ")');
+    const next = new Date(Date.parse(minute.replace(' ', 'T') + 'Z') + 86400e3).toISOString().slice(0, 16).replace('T', ' ');
+    const shown = await eventsShown();
+    assert.deepEqual(shown.map(line => line.slice(2)), events(minute, next).trimEnd().split('\n'), `events from ${minute}`);
+  } finally {
+    await browser.page('Page.removeScriptToEvaluateOnNewDocument', { identifier });
+  }
+});
