@@ -1,7 +1,8 @@
 // The program in a web page: the same start-up, main loop and screens as in
 // the window, with the page as the host. The configuration and preferences
 // files live in the browser's storage; the first start takes the sample
-// configuration file built into the page.
+// configuration file built into the page, with the device's offset. Under
+// the picture the page lists the day's events from the picture's moment.
 #include <algorithm>
 #include <filesystem>
 #include <optional>

@@ -40,6 +40,9 @@ export class Browser {
     browser.targetId = targetId;
     await browser.page('Page.enable');
     await browser.page('Runtime.enable');
+    // The page's time zone UT whatever the machine's, as the program's
+    // sample configuration file has it: the page offers the device's offset.
+    await browser.page('Emulation.setTimezoneOverride', { timezoneId: 'UTC' });
     return browser;
   }
 

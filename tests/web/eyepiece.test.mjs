@@ -29,13 +29,13 @@ after(async () => {
 });
 
 // Runs the body with the page's Date (and the program's local clock) in
-// that time zone.
+// that time zone, then back in UT, where the tests' browser keeps it.
 async function inTimeZone(timezoneId, body) {
   await browser.page('Emulation.setTimezoneOverride', { timezoneId });
   try {
     await body();
   } finally {
-    await browser.page('Emulation.setTimezoneOverride', { timezoneId: '' });
+    await browser.page('Emulation.setTimezoneOverride', { timezoneId: 'UTC' });
   }
 }
 
