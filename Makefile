@@ -59,10 +59,14 @@ fuzz: deps
 
 # The page: the same layer libraries built with Debian's emscripten into one
 # self-contained build-web/index.html that also opens from file://; the
-# build description is CMakeLists.txt's, with TALVEN_WEB.
-web: deps
+# build description is CMakeLists.txt's, with TALVEN_WEB. Beside it, for a
+# phone to install it, the icons are cut from the desktop program's own
+# picture of Saturn, which needs the program itself.
+web: deps build
 	emcmake cmake -S . -B $(WEB_BUILD) -DTALVEN_WEB=ON
 	cmake --build $(WEB_BUILD) -j $(JOBS)
+	@[ $(WEB_BUILD)/talven-512.png -nt $(BUILD)/talven ] && [ $(WEB_BUILD)/talven-512.png -nt tools/make_web_icons.mjs ] || \
+	  node tools/make_web_icons.mjs $(BUILD)/talven $(WEB_BUILD)
 
 # The page in headless chromium against the program's headless sessions;
 # prints the page's size, its first picture's time and the keys' times.

@@ -6,7 +6,8 @@ import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.png': 'image/png' };
+                '.png': 'image/png',
+                '.webmanifest': 'application/manifest+json' };
 
 // Resolves with the server and its address once it listens.
 export function serve(directory, port = 0) {

@@ -1,7 +1,5 @@
-// The sky's two calls into the precise model. The desktop's build answers
-// them from the model itself (precise_sky.cpp); the page's, which has no
-// precise model, from precise_sky_absent.cpp, where PreciseModelAvailable()
-// is false and neither is reached.
+// The sky's two calls into the precise model, answered from the model
+// itself (precise_sky.cpp) in the desktop's build and the page's alike.
 #pragma once
 
 #include "ephemeris/precise/precise_ephemeris.h"

@@ -1,14 +1,11 @@
 #include "output/column_writer.h"
 
-#include <charconv>
 #include <utility>
 
 namespace talven {
 
 std::string FixedText(double value, int places) {
-  char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, places);
-  std::string result(text, end);
+  std::string result = platform::FixedText(value, places);
   // "-0.0" reads as a sign where there is none.
   if (result.find_first_not_of("-0.") == std::string::npos && result[0] == '-') result.erase(0, 1);
   return result;

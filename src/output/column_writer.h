@@ -4,9 +4,9 @@
 // belong to an object of its own (the precise model's moons).
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "output/record_block.h"
+#include "platform/number_text.h"
 
 namespace talven {
 
@@ -100,10 +101,11 @@ class ColumnWriter {
     const std::size_t index = column_;
     if (Null(value)) return;
     LastText& last = lastTexts_[index];
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    std::uint32_t bits = 0;
+    static_assert(sizeof bits == sizeof value);
+    std::memcpy(&bits, &value, sizeof bits);
     if (!last.valid || last.bits != bits) {
-      const auto [end, ec] = std::to_chars(last.text, last.text + sizeof last.text, value,
-                                           std::chars_format::general, digits);
+      const char* end = platform::WriteSignificant(last.text, last.text + sizeof last.text, value, digits);
       last.length = static_cast<std::size_t>(end - last.text);
       last.bits = bits;
       last.valid = true;

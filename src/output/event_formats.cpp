@@ -149,6 +149,10 @@ std::string FoldContentLine(std::string_view line) {
   return out + "\r\n";
 }
 
+std::string FormatEventText(std::span<const EventLine> lines, const EventTableOptions& options) {
+  return FormatText(lines, options);
+}
+
 std::string FormatEvents(std::span<const EventLine> lines, const EventTableOptions& options) {
   switch (options.format) {
     case EventFormat::Csv: return FormatRecords(lines, options, RecordFormat::Csv);

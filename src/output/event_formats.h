@@ -35,6 +35,10 @@ struct EventTableOptions {
 };
 
 std::string FormatEvents(std::span<const EventLine> lines, const EventTableOptions& options);
+// The text table alone, as FormatEvents writes it with EventFormat::Text:
+// for the page, which lists the events as text and so carries none of the
+// other writers.
+std::string FormatEventText(std::span<const EventLine> lines, const EventTableOptions& options);
 
 // An iCalendar content line folded to lines of at most 75 octets, each
 // ended by CRLF; continuation lines begin with a blank. A UTF-8 character

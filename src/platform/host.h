@@ -47,6 +47,14 @@ class Host {
   // the night palette); a host that shows the screen shows it again whole.
   virtual void UseColours(const std::array<Rgb, 16>& colours) { (void)colours; }
 
+  // The moment the picture shows (Julian date, UT) and the hours the
+  // observer adds to local time to get UT, at each drawing; a host that
+  // lists what comes next (the page's events under the picture) follows it.
+  virtual void ShowMoment(double julianDateUt, float hoursToUniversal) {
+    (void)julianDateUt;
+    (void)hoursToUniversal;
+  }
+
   // The name a window shows in its title bar; a host without one keeps it
   // only to say what it was.
   virtual void ShowTitle(const std::string& title) { title_ = title; }

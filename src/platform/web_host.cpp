@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -55,6 +56,31 @@ EM_JS(void, talven_store, (const char* name, const char* bytes, int length), {
 
 EM_JS(void, talven_notice, (const char* text), { talvenPage.notice(UTF8ToString(text)); });
 
+EM_JS(void, talven_forget_clock_setting, (), { talvenPage.forgetClockSetting(); });
+
+EM_JS(double, talven_device_hours_to_universal, (const char* moment), {
+  return talvenPage.deviceHoursToUniversal(UTF8ToString(moment));
+});
+
+EM_JS(void, talven_offset_changed, (double hours, double before), { talvenPage.offsetChanged(hours, before); });
+
+EM_JS(int, talven_offset_wanted, (), { return talvenPage.offsetWanted() ? 1 : 0; });
+
+// NaN when none is wanted.
+EM_JS(double, talven_take_wanted_offset, (), {
+  const hours = talvenPage.takeWantedOffset();
+  return hours === null ? NaN : hours;
+});
+
+EM_JS(int, talven_key_waiting, (), { return talvenPage.keyWaiting() ? 1 : 0; });
+
+// The text is UTF-8, its lines as WebOptions::eventsAt gives them.
+EM_JS(void, talven_show_events, (const char* text), { talvenPage.showEvents(UTF8ToString(text)); });
+
+EM_JS(void, talven_show_title, (const char* title), { document.title = UTF8ToString(title); });
+
+EM_JS(void, talven_following, (int on), { talvenPage.following(on !== 0); });
+
 EM_JS(int, talven_clock_setting, (char* text, int size), {
   const value = talvenPage.clockSetting();
   return value === null ? 0 : stringToUTF8(value, text, size);
@@ -93,7 +119,23 @@ std::string PageClockSetting() {
 
 void ShowNotice(const std::string& text) { talven_notice(text.c_str()); }
 
-WebHost::WebHost(WebOptions options) : options_(std::move(options)) {}
+void ForgetPageClockSetting() { talven_forget_clock_setting(); }
+
+float DeviceHoursToUniversal(const std::optional<ClockReading>& at) {
+  const std::string moment = at ? at->date + " " + at->time : "";
+  return static_cast<float>(talven_device_hours_to_universal(moment.c_str()));
+}
+
+WebHost::WebHost(WebOptions options)
+    : options_(std::move(options)), deviceHours_(DeviceHoursToUniversal(options_.stillClock)) {}
+
+bool WebHost::StopRequested() const { return talven_offset_wanted() != 0; }
+
+std::optional<float> WebHost::TakeWantedOffset() {
+  const double hours = talven_take_wanted_offset();
+  if (std::isnan(hours)) return std::nullopt;
+  return static_cast<float>(hours);
+}
 
 bool WebHost::RestoreFile(const std::string& name) {
   std::string bytes(kLargestKeptFile, '\0');
@@ -120,8 +162,41 @@ ClockReading WebHost::ReadClock() { return options_.stillClock ? *options_.still
 void WebHost::Idle(const Screen& screen) {
   Show(screen);
   StoreChangedFiles();
+  NoticeOffsetChange();
+  talven_following(options_.stillClock ? 0 : 1);
+  if (eventsStale_ && options_.eventsAt) {
+    // The picture first: the browser paints it and a key already pressed
+    // is answered before the day's events are searched (tens of
+    // milliseconds); the program comes back here when it has nothing to do.
+    talven_wait(0);
+    if (talven_key_waiting() != 0) return;
+    talven_show_events(options_.eventsAt(momentJulianDateUt_, momentHoursToUniversal_).c_str());
+    eventsStale_ = false;
+    return;
+  }
   // A clock that stands still shows nothing new by itself: only a key wakes.
   talven_wait(options_.stillClock ? -1 : MillisecondsToNextSecond());
+}
+
+void WebHost::ShowTitle(const std::string& title) {
+  Host::ShowTitle(title);
+  talven_show_title(title.c_str());
+}
+
+void WebHost::ShowMoment(double julianDateUt, float hoursToUniversal) {
+  if (julianDateUt == momentJulianDateUt_ && hoursToUniversal == momentHoursToUniversal_) return;
+  momentJulianDateUt_ = julianDateUt;
+  momentHoursToUniversal_ = hoursToUniversal;
+  eventsStale_ = true;
+}
+
+// Daylight saving begins or ends, or the device travels: the program goes
+// on with the offset it was given, and the page says once what changed.
+void WebHost::NoticeOffsetChange() {
+  const float now = DeviceHoursToUniversal(options_.stillClock);
+  if (now == deviceHours_) return;
+  talven_offset_changed(now, deviceHours_);
+  deviceHours_ = now;
 }
 
 void WebHost::UseColours(const std::array<Rgb, 16>& colours) {
@@ -138,6 +213,7 @@ void WebHost::UseColours(const std::array<Rgb, 16>& colours) {
 void WebHost::WaitForRestart(const Screen& screen, const std::string& text) {
   Show(screen);
   StoreChangedFiles();
+  talven_following(0);
   talven_wait_restart(text.data(), static_cast<int>(text.size()));
   // Keys typed at the ended page are not for the next session.
   while (!PollKey().empty()) {

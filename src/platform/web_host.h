@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +21,10 @@ struct WebOptions {
   std::optional<ClockReading> stillClock;
   // Files of the working directory kept in the browser's storage.
   std::vector<std::string> keptFiles;
+  // What comes next from a moment (Julian date UT), with the observer's
+  // hours to UT: a header line, then one line an event, each line led by
+  // '*' while that event's phenomenon is in progress, else by a blank.
+  std::function<std::string(double julianDateUt, float hoursToUniversal)> eventsAt;
 };
 
 // The page's own setting of the clock (the address's "clock" parameter,
@@ -28,6 +33,13 @@ std::string PageClockSetting();
 
 // A line on the page above the buttons, for what the observer should know.
 void ShowNotice(const std::string& text);
+
+// Drops the clock setting from the page's address (after it was refused).
+void ForgetPageClockSetting();
+
+// The hours to add to the device's local time to get UT, daylight saving
+// included: now, or at the still clock's moment when there is one.
+float DeviceHoursToUniversal(const std::optional<ClockReading>& at);
 
 class WebHost final : public Host {
  public:
@@ -43,8 +55,15 @@ class WebHost final : public Host {
   // using the processor for the next key or (on the running clock) the
   // next second.
   void Idle(const Screen& screen) override;
-  bool StopRequested() const override { return false; }
+  // True once the observer took the device's new offset from the page's
+  // notice: the session ends so that it can start again with it.
+  bool StopRequested() const override;
+  // The offset the observer took that way, once.
+  std::optional<float> TakeWantedOffset();
   void UseColours(const std::array<Rgb, 16>& colours) override;
+  void ShowMoment(double julianDateUt, float hoursToUniversal) override;
+  // The page's title, as a window's title bar shows the model.
+  void ShowTitle(const std::string& title) override;
 
   // The session has ended: the last screen stays with the text under it
   // and a button to start again; returns when it is pressed.
@@ -53,12 +72,17 @@ class WebHost final : public Host {
  private:
   void Show(const Screen& screen);
   void StoreChangedFiles();
+  void NoticeOffsetChange();
 
   WebOptions options_;
   std::map<std::string, std::string> stored_;  // file contents as last stored
   std::uint64_t shownGeneration_ = 0;
   const Surface* shownSurface_ = nullptr;
   bool coloursChanged_ = true;
+  float deviceHours_;  // the device's offset when last looked at
+  double momentJulianDateUt_ = 0;
+  float momentHoursToUniversal_ = 0;
+  bool eventsStale_ = false;
 };
 
 }  // namespace talven::platform

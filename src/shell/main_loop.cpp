@@ -168,6 +168,7 @@ bool KeyStep(Program& program) {
 
 void Redraw(Program& program, Clear clearFirst) {
   DrawViews(program.state, program.screen, clearFirst);
+  program.host.ShowMoment(program.state.ephemeris.julianDate, program.state.clock.hoursToUniversal);
   ++(clearFirst == Clear::First ? program.draws.cleared : program.draws.overdrawn);
   program.draws.last = clearFirst;
 }

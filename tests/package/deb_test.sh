@@ -48,7 +48,8 @@ done
 for f in /usr/bin/talven /usr/share/man/man1/talven.1.gz /usr/share/applications/talven.desktop \
          /usr/share/icons/hicolor/scalable/apps/talven.svg /usr/share/bash-completion/completions/talven \
          /usr/share/metainfo/io.github.talven.talven.metainfo.xml /usr/share/talven/TALVEN1.CFG \
-         /usr/share/talven/web/index.html /usr/share/doc/talven/copyright; do
+         /usr/share/talven/web/index.html /usr/share/talven/web/talven.webmanifest \
+         /usr/share/talven/web/talven-offline.js /usr/share/doc/talven/copyright; do
   [ -f "$root$f" ] || fail "$f is not installed"
 done
 gzip -t "$root/usr/share/man/man1/talven.1.gz" || fail "the manual page is not a gzip file"

@@ -37,8 +37,12 @@ export class Browser {
     const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
     browser.sessionId = sessionId;
+    browser.targetId = targetId;
     await browser.page('Page.enable');
     await browser.page('Runtime.enable');
+    // The page's time zone UT whatever the machine's, as the program's
+    // sample configuration file has it: the page offers the device's offset.
+    await browser.page('Emulation.setTimezoneOverride', { timezoneId: 'UTC' });
     return browser;
   }
 

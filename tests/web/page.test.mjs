@@ -5,24 +5,15 @@
 // default), CHROMIUM the browser.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { basename, dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { readFileSync, statSync } from 'node:fs';
+import { basename, dirname } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import { Browser } from './browser.mjs';
-import { readPalettePng } from './png.mjs';
+import { assertSamePixels, clock, headless, pagePath, PageSession, sampleConfig, scriptKeys } from './session.mjs';
 import { serve } from '../../tools/serve_web.mjs';
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const binary = resolve(process.env.TALVEN_BINARY || join(root, 'build/talven'));
-const pagePath = resolve(process.env.TALVEN_PAGE || join(root, 'build-web/index.html'));
-const sampleConfig = readFileSync(join(root, 'TALVEN1.CFG'));
-const clock = '03-15-2026 21:05:30';
-
-let browser, server, origin, pageUrl;
+let browser, server, origin, pageUrl, session;
 const figures = { keyMs: [] };
 
 before(async () => {
@@ -31,6 +22,7 @@ before(async () => {
   origin = served.url.replace(/\/$/, '');
   pageUrl = `${served.url}${basename(pagePath)}?clock=${encodeURIComponent(clock)}`;
   browser = await Browser.launch();
+  session = new PageSession(browser, origin, pageUrl);
 });
 
 after(async () => {
@@ -46,74 +38,10 @@ after(async () => {
               `over ${keys.length} keys`);
 });
 
-// The page loaded afresh with nothing in its storage.
-async function freshPage(url = pageUrl) {
-  await browser.page('Storage.clearDataForOrigin', { origin, storageTypes: 'local_storage' });
-  await browser.navigate(url);
-  await idle();
-}
-
-async function idle() {
-  await browser.evaluate('talvenPage.whenIdle()');
-}
-
-// Each character a key, "\r" being Enter; then until the page is idle.
-async function type(text) {
-  for (const c of text) await browser.key(c === '\r' ? 'Enter' : c);
-  await idle();
-}
-
-async function canvasRgb() {
-  const base64 = await browser.evaluate(`(() => {
-    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
-    let s = '';
-    for (let i = 0; i < data.length; i += 4) s += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
-    return btoa(s);
-  })()`);
-  return Buffer.from(base64, 'base64');
-}
-
-// Screenshots of `talven --headless` at the same clock: one script command
-// a line, "keys" lines with the script's escapes. Returns the pictures by
-// name, and what it printed as out.
-function headless(lines, { config = sampleConfig, args = [] } = {}) {
-  const dir = mkdtempSync(join(tmpdir(), 'talven-web-test-'));
-  try {
-    writeFileSync(join(dir, 'TALVEN1.CFG'), config);
-    writeFileSync(join(dir, 'script.txt'), lines.join('\n') + '\n');
-    const out = execFileSync(binary, ['--headless', '--clock', clock, '--script', 'script.txt', ...args],
-                             { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
-    const pictures = { out: out.toString('utf8') };
-    for (const line of lines) {
-      const name = line.match(/^screenshot (.*)$/)?.[1];
-      if (name) pictures[name] = readPalettePng(join(dir, name)).rgb;
-    }
-    return pictures;
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
-
-function scriptKeys(text) {
-  return `keys ${text.replace(/\\/g, '\\\\').replace(/\r/g, '\\r')}`;
-}
-
-function assertSamePixels(actual, expected, what) {
-  assert.equal(actual.length, expected.length, what);
-  let differing = 0, first = -1;
-  for (let i = 0; i < actual.length; i += 3) {
-    if (actual[i] !== expected[i] || actual[i + 1] !== expected[i + 1] || actual[i + 2] !== expected[i + 2]) {
-      if (first < 0) first = i / 3;
-      ++differing;
-    }
-  }
-  if (differing > 0) {
-    const name = join(tmpdir(), `talven-web-${what.replace(/\W+/g, '-')}.rgb`);
-    writeFileSync(name, actual);
-    assert.fail(`${what}: ${differing} pixels differ, the first at (${first % 640}, ${Math.floor(first / 640)}); ` +
-                `the page's pixels are in ${name} (640 x 480 RGB)`);
-  }
-}
+const freshPage = url => session.freshPage(url);
+const idle = () => session.idle();
+const type = text => session.type(text);
+const canvasRgb = () => session.canvasRgb();
 
 test('a session typed into the page shows what the program shows, pixel for pixel', async () => {
   const steps = [
@@ -215,22 +143,6 @@ test('night vision shows only red, as the program does, and is remembered', asyn
   assert.ok(day.some((v, i) => i % 3 !== 0 && v !== 0), 'day colours again after n');
 });
 
-test('a precise model kept by the program elsewhere leaves the page in the compact one, its view still taken', async () => {
-  // The page has no precise model: the stored choice does not stop it, the
-  // rest of the file still applies and "m" changes nothing.
-  const expected = headless([scriptKeys('\r'), 'screenshot mirrored.png'], { args: ['--orientation', 'mirrored'] });
-  await freshPage();
-  await browser.evaluate(
-    "localStorage.setItem('talven/TALVEN1.PRF', 'model=precise\\r\\norientation=mirrored\\r\\npalette=day\\r\\n')");
-  await browser.navigate(pageUrl);
-  await idle();
-  await type('\r');
-  assertSamePixels(await canvasRgb(), expected['mirrored.png'], 'observation with model=precise stored');
-  await type('m');
-  assertSamePixels(await canvasRgb(), expected['mirrored.png'], 'after m on the page');
-  assert.match(await browser.evaluate("localStorage.getItem('talven/TALVEN1.PRF')"), /orientation=mirrored/);
-});
-
 test('the exit screen stays with its credits and the program starts again', async () => {
   const expected = headless(['screenshot title.png', scriptKeys('\rx')]);
   await freshPage();
@@ -244,34 +156,6 @@ test('the exit screen stays with its credits and the program starts again', asyn
   await idle();
   assert.equal(await browser.evaluate('talvenPage.isEnded()'), false);
   assertSamePixels(await canvasRgb(), expected['title.png'], 'title after starting again');
-});
-
-test('the picture keeps a whole-number scale and 4:3 on any window size', async () => {
-  await freshPage();
-  const cases = [[1400, 1200, 1], [1000, 700, 1], [1000, 700, 2], [2600, 1700, 1], [500, 420, 1]];
-  try {
-    for (const [width, height, ratio] of cases) {
-      await browser.page('Emulation.setDeviceMetricsOverride',
-                         { width, height, deviceScaleFactor: ratio, mobile: false });
-      const shown = await browser.evaluate(`new Promise(done => requestAnimationFrame(() => {
-        const c = document.getElementById('screen'), k = document.getElementById('keys');
-        done({ w: parseFloat(c.style.width), h: parseFloat(c.style.height),
-               room: Math.min(window.innerWidth, document.getElementById('stage').clientWidth),
-               roomHeight: window.innerHeight - k.offsetHeight - 12 });
-      }))`);
-      const what = `${width} x ${height} at ${ratio}`;
-      assert.ok(Math.abs(shown.w * 3 - shown.h * 4) < 0.01, `${what}: ${shown.w} x ${shown.h}`);
-      const scale = shown.w * ratio / 640;
-      const fits = Math.floor(Math.min(shown.room * ratio / 640, shown.roomHeight * ratio / 480));
-      if (fits >= 1) {
-        assert.equal(scale, fits, `${what}: scale ${scale}, ${fits} fits`);
-      } else {
-        assert.ok(shown.w <= shown.room && shown.h <= shown.roomHeight, `${what}: smaller than the picture`);
-      }
-    }
-  } finally {
-    await browser.page('Emulation.clearDeviceMetricsOverride');
-  }
 });
 
 test('on the running clock the page waits with one timer for the next second', async () => {

@@ -41,10 +41,8 @@ struct PartSums {
   double re = 0;
   double im = 0;
 };
-__attribute__((target_clones("avx2", "default"))) PartSums AdvanceAndSum(double* __restrict re, double* __restrict im,
-                                                                          const double* __restrict byRe,
-                                                                          const double* __restrict byIm, int begin,
-                                                                          int end, bool advance) {
+TALVEN_TASS_LOOP PartSums AdvanceAndSum(double* __restrict re, double* __restrict im, const double* __restrict byRe,
+                                        const double* __restrict byIm, int begin, int end, bool advance) {
   double sumRe = 0, sumIm = 0;
   if (advance) {
 #pragma omp simd reduction(+ : sumRe, sumIm)

@@ -13,6 +13,16 @@
 #include "ephemeris/precise/precise_ephemeris.h"
 #include "tass17_tables.h"  // generated: the sizes of the tables
 
+// The series' two hot loops (the sines and cosines, and the recurrence of
+// consecutive moments) are built on x86-64 for AVX2 and for the base
+// processor, the one to run chosen at load time; elsewhere (the page's
+// WebAssembly has one target) they are built once.
+#if defined(__x86_64__)
+#define TALVEN_TASS_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define TALVEN_TASS_LOOP
+#endif
+
 namespace talven::tass17 {
 
 // Cosines and sines of each distinct frequency's argument at one moment,

@@ -10,8 +10,7 @@
 
 namespace talven::tass17 {
 
-__attribute__((target_clones("avx2", "default"))) void SinCosArray(const double* angles, double* cosines,
-                                                                    double* sines, int n) {
+TALVEN_TASS_LOOP void SinCosArray(const double* angles, double* cosines, double* sines, int n) {
 #pragma omp simd
   for (int i = 0; i < n; ++i) {
     cosines[i] = std::cos(angles[i]);
