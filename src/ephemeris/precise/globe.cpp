@@ -1,7 +1,9 @@
 #include "ephemeris/precise/globe.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <numbers>
 
 namespace talven {
 namespace {
@@ -35,10 +37,77 @@ Sight SightOf(const Vector3& stretchedKm, const Vector3& direction) {
   return sight;
 }
 
+// Points on a moon's rim: enough that, with the parabola through the least
+// (greatest) one and its neighbours, the rim's extreme clearance is kept to
+// well under a kilometre.
+constexpr int kRimPoints = 32;
+
+// The moon's shadow on the globe from a stretched caster: its clearance
+// (GlobeClearance::shadowClearanceRadii) and where it meets the cloud tops.
+struct CastShadow {
+  double clearanceRadii = 0;
+  Vector3 hitKm{};  // stretched; meaningful when the light meets the globe
+  bool hits = false;
+  // The way from the caster to the cloud tops along the sunlight (to the
+  // point nearest the centre where the light passes the globe), km.
+  double lengthKm = 0;
+};
+
+CastShadow CastFrom(const Vector3& caster, const Vector3& fromSun, const Vector3& fromEarth) {
+  CastShadow shadow;
+  const Sight cast = SightOf(caster, fromSun);
+  const double depthKm = std::sqrt(std::max(0.0, radiusSquaredKm2 - cast.offAxisSquaredKm2));
+  shadow.lengthKm = std::max(0.0, -cast.alongKm - depthKm);
+  if (cast.alongKm >= 0) {
+    // Beyond the centre from the Sun the shadow falls away from the globe;
+    // on the way there the moon's clearance is more than one radius.
+    shadow.clearanceRadii = std::max(cast.clearanceRadii, 1.0);
+  } else if (cast.clearanceRadii >= 0) {
+    shadow.clearanceRadii = cast.clearanceRadii;
+  } else {
+    // Where the sunlight through the moon first meets the (stretched)
+    // globe, and which side of the Earth's limb that is on; the stretch
+    // keeps the limb a plane through the centre.
+    shadow.hitKm = Add(caster, Scale(fromSun, -cast.alongKm - depthKm));
+    shadow.hits = true;
+    shadow.clearanceRadii = std::max(cast.clearanceRadii, Dot(shadow.hitKm, fromEarth) / saturnEquatorialRadiusKm);
+  }
+  return shadow;
+}
+
+// The least or greatest of values round a closed rim, refined by the
+// parabola through the extreme sample and its two neighbours.
+double RimExtreme(const std::array<double, kRimPoints>& values, double sign) {
+  int best = 0;
+  for (int k = 1; k < kRimPoints; ++k) {
+    if (sign * values[k] < sign * values[best]) best = k;
+  }
+  const double before = values[(best + kRimPoints - 1) % kRimPoints];
+  const double at = values[best];
+  const double after = values[(best + 1) % kRimPoints];
+  const double curvature = sign * (before - 2 * at + after);
+  if (curvature <= 0) return at;
+  return at - (after - before) * (after - before) / (8 * (before - 2 * at + after));
+}
+
+// The area two discs share, of radii a and b whose centres lie d apart.
+double SharedArea(double a, double b, double d) {
+  if (d >= a + b) return 0;
+  if (d <= std::fabs(a - b)) return std::numbers::pi * std::min(a, b) * std::min(a, b);
+  const double alpha = std::acos(std::clamp((d * d + a * a - b * b) / (2 * d * a), -1.0, 1.0));
+  const double beta = std::acos(std::clamp((d * d + b * b - a * a) / (2 * d * b), -1.0, 1.0));
+  const double kite = std::sqrt(std::max(0.0, (-d + a + b) * (d + a - b) * (d - a + b) * (d + a + b)));
+  return a * a * alpha + b * b * beta - 0.5 * kite;
+}
+
 }  // namespace
 
 GlobeView::GlobeView(const Vector3& earthToSaturn, const Vector3& sunToSaturn, const Vector3& pole)
-    : pole_(pole), fromEarth_(Unit(Stretched(earthToSaturn, pole))), fromSun_(Unit(Stretched(sunToSaturn, pole))) {}
+    : pole_(pole),
+      fromEarth_(Unit(Stretched(earthToSaturn, pole))),
+      fromSun_(Unit(Stretched(sunToSaturn, pole))),
+      earthRim_{Unit(Cross(earthToSaturn, pole)), Unit(Cross(earthToSaturn, Unit(Cross(earthToSaturn, pole))))},
+      sunRim_{Unit(Cross(sunToSaturn, pole)), Unit(Cross(sunToSaturn, Unit(Cross(sunToSaturn, pole))))} {}
 
 GlobeClearance GlobeView::Measure(const MoonPoints& points) const {
   GlobeClearance g;
@@ -51,24 +120,49 @@ GlobeClearance GlobeView::Measure(const MoonPoints& points) const {
 
   // The shadow from where the moon cast it; the Sun's clearance above is
   // the eclipse's.
-  const Vector3 caster = Stretched(points.shadowKm, pole_);
-  const Sight cast = SightOf(caster, fromSun_);
-  if (cast.alongKm >= 0) {
-    // Beyond the centre from the Sun the shadow falls away from the globe;
-    // on the way there the moon's clearance is more than one radius.
-    g.shadowClearanceRadii = std::max(cast.clearanceRadii, 1.0);
-  } else if (cast.clearanceRadii >= 0) {
-    g.shadowClearanceRadii = cast.clearanceRadii;
-  } else {
-    // Where the sunlight through the moon first meets the (stretched)
-    // globe, and which side of the Earth's limb that is on; the stretch
-    // keeps the limb a plane through the centre.
-    const Vector3 hit = Add(
-        caster, Scale(fromSun_, -cast.alongKm - std::sqrt(std::max(0.0, radiusSquaredKm2 - cast.offAxisSquaredKm2))));
-    g.shadowClearanceRadii = std::max(cast.clearanceRadii, Dot(hit, fromEarth_) / saturnEquatorialRadiusKm);
-    g.shadowOnGlobeKm = Unstretched(hit, pole_);
-  }
+  const CastShadow shadow = CastFrom(Stretched(points.shadowKm, pole_), fromSun_, fromEarth_);
+  g.shadowClearanceRadii = shadow.clearanceRadii;
+  if (shadow.hits) g.shadowOnGlobeKm = Unstretched(shadow.hitKm, pole_);
   return g;
+}
+
+double GlobeView::PenumbraClearanceRadii(const Vector3& eclipseKm, double sunRadiusRad) const {
+  const Sight lit = SightOf(Stretched(eclipseKm, pole_), fromSun_);
+  return lit.clearanceRadii - std::max(0.0, lit.alongKm) * sunRadiusRad / saturnEquatorialRadiusKm;
+}
+
+double GlobeView::SunlitFraction(const Vector3& eclipseKm, double sunRadiusRad) const {
+  const Sight lit = SightOf(Stretched(eclipseKm, pole_), fromSun_);
+  if (lit.alongKm <= 0 || sunRadiusRad <= 0) return lit.alongKm > 0 && lit.clearanceRadii < 0 ? 0 : 1;
+  // Seen from the point, the Sun's disc and the globe's, both scaled by the
+  // distance beyond the centre into the plane through the centre across
+  // the sunlight.
+  const double sunKm = lit.alongKm * sunRadiusRad;
+  const double offAxisKm = std::sqrt(std::max(0.0, lit.offAxisSquaredKm2));
+  return 1 - SharedArea(sunKm, saturnEquatorialRadiusKm, offAxisKm) / (std::numbers::pi * sunKm * sunKm);
+}
+
+DiscClearance GlobeView::MeasureDisc(DiscTest test, const Vector3& centreKm, double radiusKm,
+                                     double sunRadiusRad) const {
+  const std::array<Vector3, 2>& rim = test == DiscTest::Earth ? earthRim_ : sunRim_;
+  double rimKm = radiusKm;
+  if (test == DiscTest::Shadow && sunRadiusRad > 0) {
+    rimKm += CastFrom(Stretched(centreKm, pole_), fromSun_, fromEarth_).lengthKm * sunRadiusRad;
+  }
+  std::array<double, kRimPoints> values{};
+  for (int k = 0; k < kRimPoints; ++k) {
+    const double angle = 2 * std::numbers::pi * k / kRimPoints;
+    const Vector3 point =
+        Add(centreKm, Add(Scale(rim[0], rimKm * std::cos(angle)), Scale(rim[1], rimKm * std::sin(angle))));
+    switch (test) {
+      case DiscTest::Earth: values[k] = SightOf(Stretched(point, pole_), fromEarth_).clearanceRadii; break;
+      case DiscTest::Sun: values[k] = PenumbraClearanceRadii(point, sunRadiusRad); break;
+      case DiscTest::Shadow:
+        values[k] = CastFrom(Stretched(point, pole_), fromSun_, fromEarth_).clearanceRadii;
+        break;
+    }
+  }
+  return {RimExtreme(values, 1), RimExtreme(values, -1)};
 }
 
 Vector3 GlobeView::CloudTopUnderKm(const Vector3& pointKm) const {

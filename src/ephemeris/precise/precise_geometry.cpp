@@ -58,6 +58,7 @@ void FillSaturn(PreciseEphemeris& e, const SaturnPlace& place, const double prec
   e.sunToSaturn = Unit(place.saturnHelioAU);
   e.saturnVelocityKmPerDay = Scale(place.saturnHelioVelocityAUPerDay, kmPerAU);
   e.earthSaturnDistanceAU = distanceAU;
+  e.sunSaturnDistanceAU = Norm(place.saturnHelioAU);
   e.lightTimeMinutes = place.lightTimeDays * 1440.0;
 
   // Apparent place of date: annual aberration (ERFA's eraAb, the Sun's
