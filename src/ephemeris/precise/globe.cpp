@@ -149,11 +149,22 @@ DiscClearance GlobeView::MeasureDisc(DiscTest test, const Vector3& centreKm, dou
   if (test == DiscTest::Shadow && sunRadiusRad > 0) {
     rimKm += CastFrom(Stretched(centreKm, pole_), fromSun_, fromEarth_).lengthKm * sunRadiusRad;
   }
+  // The rim's directions, worked out once: the search measures discs in
+  // its innermost loop.
+  static const std::array<std::array<double, 2>, kRimPoints> kRim = [] {
+    std::array<std::array<double, 2>, kRimPoints> rimAngles{};
+    for (int k = 0; k < kRimPoints; ++k) {
+      const double angle = 2 * std::numbers::pi * k / kRimPoints;
+      rimAngles[static_cast<std::size_t>(k)] = {std::cos(angle), std::sin(angle)};
+    }
+    return rimAngles;
+  }();
+  const Vector3 across = Scale(rim[0], rimKm);
+  const Vector3 up = Scale(rim[1], rimKm);
   std::array<double, kRimPoints> values{};
   for (int k = 0; k < kRimPoints; ++k) {
-    const double angle = 2 * std::numbers::pi * k / kRimPoints;
-    const Vector3 point =
-        Add(centreKm, Add(Scale(rim[0], rimKm * std::cos(angle)), Scale(rim[1], rimKm * std::sin(angle))));
+    const auto& [c, s] = kRim[static_cast<std::size_t>(k)];
+    const Vector3 point = Add(centreKm, Add(Scale(across, c), Scale(up, s)));
     switch (test) {
       case DiscTest::Earth: values[k] = SightOf(Stretched(point, pole_), fromEarth_).clearanceRadii; break;
       case DiscTest::Sun: values[k] = PenumbraClearanceRadii(point, sunRadiusRad); break;
