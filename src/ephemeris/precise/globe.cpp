@@ -75,19 +75,62 @@ CastShadow CastFrom(const Vector3& caster, const Vector3& fromSun, const Vector3
   return shadow;
 }
 
-// The least or greatest of values round a closed rim, refined by the
-// parabola through the extreme sample and its two neighbours.
-double RimExtreme(const std::array<double, kRimPoints>& values, double sign) {
+// The sample of a closed rim with the least (sign 1) or greatest (-1) value.
+int RimExtremeIndex(const std::array<double, kRimPoints>& values, double sign) {
   int best = 0;
   for (int k = 1; k < kRimPoints; ++k) {
-    if (sign * values[k] < sign * values[best]) best = k;
+    if (sign * values[static_cast<std::size_t>(k)] < sign * values[static_cast<std::size_t>(best)]) best = k;
   }
-  const double before = values[(best + kRimPoints - 1) % kRimPoints];
-  const double at = values[best];
-  const double after = values[(best + 1) % kRimPoints];
+  return best;
+}
+
+// The extreme refined by the parabola through the extreme sample and its
+// two neighbours: for a clearance that is smooth round the rim.
+double ParabolaExtreme(const std::array<double, kRimPoints>& values, double sign) {
+  const int best = RimExtremeIndex(values, sign);
+  const double before = values[static_cast<std::size_t>((best + kRimPoints - 1) % kRimPoints)];
+  const double at = values[static_cast<std::size_t>(best)];
+  const double after = values[static_cast<std::size_t>((best + 1) % kRimPoints)];
   const double curvature = sign * (before - 2 * at + after);
   if (curvature <= 0) return at;
   return at - (after - before) * (after - before) / (8 * (before - 2 * at + after));
+}
+
+// The extreme refined by golden sections of the rim's angle about the
+// extreme sample, keeping only values measured: the shadow's clearance has
+// corners (where the sunlight through the rim starts to meet the globe,
+// where its shadow crosses the Earth's limb) at which a parabola would
+// overshoot. Eight sections narrow the angle to a fiftieth of a step.
+template <typename Value>
+double SectionedExtreme(const std::array<double, kRimPoints>& values, double sign, Value&& value) {
+  constexpr double kInverseGolden = 0.6180339887498949;
+  constexpr double kStepRad = 2 * std::numbers::pi / kRimPoints;
+  const int best = RimExtremeIndex(values, sign);
+  double a = (best - 1) * kStepRad;
+  double b = (best + 1) * kStepRad;
+  double x1 = b - kInverseGolden * (b - a);
+  double x2 = a + kInverseGolden * (b - a);
+  double f1 = sign * value(x1);
+  double f2 = sign * value(x2);
+  double least = std::min({sign * values[static_cast<std::size_t>(best)], f1, f2});
+  for (int i = 0; i < 8; ++i) {
+    if (f1 < f2) {
+      b = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = b - kInverseGolden * (b - a);
+      f1 = sign * value(x1);
+      least = std::min(least, f1);
+    } else {
+      a = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = a + kInverseGolden * (b - a);
+      f2 = sign * value(x2);
+      least = std::min(least, f2);
+    }
+  }
+  return sign * least;
 }
 
 // The area two discs share, of radii a and b whose centres lie d apart.
@@ -161,19 +204,23 @@ DiscClearance GlobeView::MeasureDisc(DiscTest test, const Vector3& centreKm, dou
   }();
   const Vector3 across = Scale(rim[0], rimKm);
   const Vector3 up = Scale(rim[1], rimKm);
+  const auto valueAt = [&](double c, double s) {
+    const Vector3 point = Add(centreKm, Add(Scale(across, c), Scale(up, s)));
+    switch (test) {
+      case DiscTest::Earth: return SightOf(Stretched(point, pole_), fromEarth_).clearanceRadii;
+      case DiscTest::Sun: return PenumbraClearanceRadii(point, sunRadiusRad);
+      case DiscTest::Shadow: break;
+    }
+    return CastFrom(Stretched(point, pole_), fromSun_, fromEarth_).clearanceRadii;
+  };
   std::array<double, kRimPoints> values{};
   for (int k = 0; k < kRimPoints; ++k) {
     const auto& [c, s] = kRim[static_cast<std::size_t>(k)];
-    const Vector3 point = Add(centreKm, Add(Scale(across, c), Scale(up, s)));
-    switch (test) {
-      case DiscTest::Earth: values[k] = SightOf(Stretched(point, pole_), fromEarth_).clearanceRadii; break;
-      case DiscTest::Sun: values[k] = PenumbraClearanceRadii(point, sunRadiusRad); break;
-      case DiscTest::Shadow:
-        values[k] = CastFrom(Stretched(point, pole_), fromSun_, fromEarth_).clearanceRadii;
-        break;
-    }
+    values[static_cast<std::size_t>(k)] = valueAt(c, s);
   }
-  return {RimExtreme(values, 1), RimExtreme(values, -1)};
+  if (test != DiscTest::Shadow) return {ParabolaExtreme(values, 1), ParabolaExtreme(values, -1)};
+  const auto atAngle = [&](double angle) { return valueAt(std::cos(angle), std::sin(angle)); };
+  return {SectionedExtreme(values, 1, atAngle), SectionedExtreme(values, -1, atAngle)};
 }
 
 Vector3 GlobeView::CloudTopUnderKm(const Vector3& pointKm) const {
