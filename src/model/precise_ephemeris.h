@@ -48,8 +48,14 @@ struct PreciseMoon {
   bool occulted = false;       // behind it
   bool eclipsed = false;       // inside Saturn's shadow
   bool shadowOnGlobe = false;  // its shadow falls on the disc the Earth sees
+  // The same for the moon's disc of its mean radius while its centre is off
+  // the edge: part of the disc in front of the globe's, part of its shadow
+  // on the disc the Earth sees (the screens draw that part).
+  bool partlyTransiting = false;
+  bool shadowPartlyOnGlobe = false;
   // Where the moon's shadow meets the globe, as sky offsets (J2000 axes,
-  // radii); meaningful only while shadowOnGlobe.
+  // radii); meaningful only while shadowOnGlobe or shadowPartlyOnGlobe
+  // (then where the sunlight through the centre passes nearest the globe).
   double shadowEastRadii = 0;
   double shadowNorthRadii = 0;
   // Saturn-centred position and velocity, J2000 equator, km and km/day, at

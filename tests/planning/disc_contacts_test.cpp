@@ -214,6 +214,34 @@ TEST(DiscContacts, PartialTransitAndGrazingShadowAreListed) {
   }
 }
 
+// The model's flags of a partial event, which the screens draw by, hold
+// from its first to its fourth contact and not outside them.
+TEST(DiscContacts, TheModelsPartialFlagsHoldFromTheFirstToTheFourthContact) {
+  struct Case {
+    const char* what;
+    Path test;
+    double first, last;
+    bool PreciseMoon::*flag;
+  };
+  const Case cases[] = {
+      {"transit 2025-09-04", Path::Earth, Ut(2025, 9, 4, 7, 0), Ut(2025, 9, 4, 11, 0), &PreciseMoon::partlyTransiting},
+      {"shadow 2024-11-04", Path::Shadow, Ut(2024, 11, 4, 18, 0), Ut(2024, 11, 5, 2, 0),
+       &PreciseMoon::shadowPartlyOnGlobe},
+  };
+  constexpr double kMargin = 30 * kSecondDays;
+  for (const Case& c : cases) {
+    const std::vector<SkyEvent> events = Search(kTitan, c.first, c.last, ContactChoice::Disc, ShadowEdge::Umbra);
+    const std::vector<const SkyEvent*> found = Contacts(events, c.test);
+    ASSERT_EQ(found.size(), 2u) << c.what;
+    const auto flagAt = [&](double t) { return ComputePreciseEphemeris(t).moons[kTitan].*c.flag; };
+    EXPECT_FALSE(flagAt(found[0]->julianDateUt - kMargin)) << c.what;
+    EXPECT_TRUE(flagAt(found[0]->julianDateUt + kMargin)) << c.what;
+    EXPECT_TRUE(flagAt(0.5 * (found[0]->julianDateUt + found[1]->julianDateUt))) << c.what;
+    EXPECT_TRUE(flagAt(found[1]->julianDateUt - kMargin)) << c.what;
+    EXPECT_FALSE(flagAt(found[1]->julianDateUt + kMargin)) << c.what;
+  }
+}
+
 // IMCCE's grazing eclipse of Titan of 2024-10-27 starts at 20:51 UT. The
 // model, with the cloud tops' radii and no atmosphere, has the disc touch
 // the penumbra at 21:02 and the sharp shadow at 21:07: the penumbra brings

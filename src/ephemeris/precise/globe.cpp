@@ -101,11 +101,14 @@ double ParabolaExtreme(const std::array<double, kRimPoints>& values, double sign
 // corners (where the sunlight through the rim starts to meet the globe,
 // where its shadow crosses the Earth's limb) at which a parabola would
 // overshoot. Eight sections narrow the angle to a fiftieth of a step.
+// Farther than `settled` (radii) from zero the extreme sample is kept as it
+// is: no refining moves it across zero, and only a sign is wanted there.
 template <typename Value>
-double SectionedExtreme(const std::array<double, kRimPoints>& values, double sign, Value&& value) {
+double SectionedExtreme(const std::array<double, kRimPoints>& values, double sign, double settled, Value&& value) {
   constexpr double kInverseGolden = 0.6180339887498949;
   constexpr double kStepRad = 2 * std::numbers::pi / kRimPoints;
   const int best = RimExtremeIndex(values, sign);
+  if (std::fabs(values[static_cast<std::size_t>(best)]) > settled) return values[static_cast<std::size_t>(best)];
   double a = (best - 1) * kStepRad;
   double b = (best + 1) * kStepRad;
   double x1 = b - kInverseGolden * (b - a);
@@ -220,7 +223,11 @@ DiscClearance GlobeView::MeasureDisc(DiscTest test, const Vector3& centreKm, dou
   }
   if (test != DiscTest::Shadow) return {ParabolaExtreme(values, 1), ParabolaExtreme(values, -1)};
   const auto atAngle = [&](double angle) { return valueAt(std::cos(angle), std::sin(angle)); };
-  return {SectionedExtreme(values, 1, atAngle), SectionedExtreme(values, -1, atAngle)};
+  // Between samples the rim moves a tenth of its radius; half its radius
+  // leaves room for the clearance to change five times as fast, as it does
+  // where the sunlight through the rim grazes the globe.
+  const double settled = 0.5 * rimKm / saturnEquatorialRadiusKm;
+  return {SectionedExtreme(values, 1, settled, atAngle), SectionedExtreme(values, -1, settled, atAngle)};
 }
 
 Vector3 GlobeView::CloudTopUnderKm(const Vector3& pointKm) const {
