@@ -79,8 +79,9 @@ enum class Detail { Centre, NearDiscs, Discs };
 
 // The settings of a query's measures.
 struct Timing {
+  // Whether the discs' contacts are searched for, and the shadows' edges
+  // taken at the penumbra's outer edge rather than sharp.
   bool discs = false;
-  // False: the sharp shadows.
   bool penumbra = false;
 };
 
