@@ -128,6 +128,8 @@ TEST(DiscContacts, EachContactWithinFiveSecondsOfABruteForceSearchOfTheModel) {
   const Case cases[] = {
       {"Titan's shadow 2024-11-20", kTitan, Path::Shadow, ShadowEdge::Umbra, Ut(2024, 11, 20, 19, 20),
        Ut(2024, 11, 20, 23, 10), 4},
+      {"Titan's shadow 2009-02-24", kTitan, Path::Shadow, ShadowEdge::Umbra, Ut(2009, 2, 24, 10, 20),
+       Ut(2009, 2, 24, 13, 50), 4},
       {"Titan's transit 2009-02-24", kTitan, Path::Earth, ShadowEdge::Umbra, Ut(2009, 2, 24, 11, 0),
        Ut(2009, 2, 24, 15, 50), 4},
       {"Tethys's transit 2025-09-04", kTethys, Path::Earth, ShadowEdge::Umbra, Ut(2025, 9, 4, 8, 20),
@@ -171,6 +173,24 @@ TEST(DiscContacts, TitansShadowTransitOf2024November20) {
     if (OfTest(e.kind, Path::Shadow) && e.contact == EventContact::Centre) centre.push_back(MinuteText(e.julianDateUt));
   }
   EXPECT_EQ(centre, (std::vector<std::string>{"2024-11-20 19:57", "2024-11-20 22:31"}));
+}
+
+// Titan's shadow of 2009-02-24 as the almanac's page has it, its centre
+// on the disc at 10:53 UT: the centre's contact keeps its minute, the
+// disc's come about it in order.
+TEST(DiscContacts, TitansShadowOf2009February24) {
+  const std::vector<SkyEvent> events =
+      Search(kTitan, Ut(2009, 2, 24, 9, 0), Ut(2009, 2, 24, 15, 0), ContactChoice::All, ShadowEdge::Umbra);
+  std::vector<EventContact> order;
+  for (const SkyEvent& e : events) {
+    if (!OfTest(e.kind, Path::Shadow)) continue;
+    order.push_back(e.contact);
+    if (e.kind == EventKind::ShadowStart && e.contact == EventContact::Centre) {
+      EXPECT_EQ(MinuteText(e.julianDateUt), "2009-02-24 10:53");
+    }
+  }
+  EXPECT_EQ(order, (std::vector<EventContact>{EventContact::First, EventContact::Centre, EventContact::Second,
+                                               EventContact::Third, EventContact::Centre, EventContact::Fourth}));
 }
 
 // Events whose centre never crosses: Titan's partial transit of 2025-09-04
