@@ -34,6 +34,11 @@ check() {
 year=$(median_ms 5 "$talven" events --from "2027-01-01 00:00" --to "2028-01-01 00:00")
 echo "talven events, 2027, all moons and kinds: median $year ms of 5 runs (limit 1000 ms)"
 check events "$year" 1000
+# Every disc's four contacts against the penumbra cost more geometry near
+# each contact only: at most half as much again as the centre's listing.
+discs=$(median_ms 5 "$talven" events --from "2027-01-01 00:00" --to "2028-01-01 00:00" --contacts all --shadow penumbra)
+echo "talven events, 2027, --contacts all --shadow penumbra: median $discs ms of 5 runs (limit 1.5 x $year ms)"
+check "events --contacts all --shadow penumbra" "$discs" "$(echo "$year" | awk '{ printf "%.1f", $1 * 1.5 }')"
 site=$(median_ms 5 "$talven" events --from "2027-01-01 00:00" --to "2028-01-01 00:00" --site 48.2,16.4)
 echo "talven events, 2027, with --site 48.2,16.4: median $site ms of 5 runs"
 month=$(median_ms 11 "$talven" chart --month 2027-01 -o "$dir/chart.png")

@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace talven {
 
@@ -21,5 +22,9 @@ int RunChartCommand(Arguments args, std::ostream& out, std::ostream& err);
 
 // The text of `talven --help`.
 std::string UsageText();
+// One command's lines of UsageText ("events", "--headless" and so on),
+// with the notes on dates and exit codes; "" for a command it does not
+// have.
+std::string CommandUsageText(std::string_view command);
 
 }  // namespace talven

@@ -1,5 +1,6 @@
 // The command line: the window, a headless session, or one of the commands
 // that draw or compute without a window.
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -61,6 +62,14 @@ int RunCommandLine(const std::vector<std::string>& args) {
   if (first == "--version") {
     std::cout << "talven " TALVEN_VERSION "\n";
     return 0;
+  }
+  // A command's own help, wherever among its arguments it is asked for.
+  const bool help = std::any_of(rest.begin(), rest.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
+  if (help) {
+    if (const std::string usage = talven::CommandUsageText(first); !usage.empty()) {
+      std::cout << usage;
+      return 0;
+    }
   }
   if (first == "ephemeris") return talven::RunEphemerisCommand(rest, std::cout, std::cerr);
   if (first == "snapshot") return talven::RunSnapshotCommand(rest, std::cout, std::cerr);

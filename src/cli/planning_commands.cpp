@@ -132,11 +132,13 @@ void WarnOutsideCoverage(std::ostream& err, std::string_view command, double fir
 
 int RunEventsCommand(Arguments args, std::ostream& out, std::ostream& err) {
   constexpr std::string_view kName = "events";
-  std::optional<std::string> from, to, moonsText, kindsText, siteText, offsetText, formatText;
+  std::optional<std::string> from, to, moonsText, kindsText, siteText, offsetText, formatText, contactsText,
+      shadowText;
   bool visible = false;
   const CommandOption known[] = {{"--from", &from},          {"--to", &to},         {"--moons", &moonsText},
                                  {"--kinds", &kindsText},    {"--site", &siteText}, {"--offset", &offsetText},
-                                 {"--format", &formatText},  {"--visible", nullptr, &visible}};
+                                 {"--format", &formatText},  {"--contacts", &contactsText},
+                                 {"--shadow", &shadowText},  {"--visible", nullptr, &visible}};
   if (std::string complaint = SortArguments(args, known); !complaint.empty()) return Complain(err, kName, complaint);
 
   std::string complaint;
@@ -155,6 +157,22 @@ int RunEventsCommand(Arguments args, std::ostream& out, std::ostream& err) {
     const auto kinds = ParseKindList(*kindsText, complaint);
     if (!kinds) return Complain(err, kName, complaint);
     query.kinds = *kinds;
+  }
+  if (contactsText) {
+    constexpr std::pair<std::string_view, ContactChoice> kChoices[] = {
+        {"centre", ContactChoice::Centre}, {"disc", ContactChoice::Disc}, {"all", ContactChoice::All}};
+    const auto* match = std::find_if(std::begin(kChoices), std::end(kChoices),
+                                     [&](const auto& c) { return c.first == *contactsText; });
+    if (match == std::end(kChoices)) {
+      return Complain(err, kName, "--contacts " + Quoted(*contactsText) + " is none of centre, disc and all");
+    }
+    query.contacts = match->second;
+  }
+  if (shadowText) {
+    if (*shadowText != "umbra" && *shadowText != "penumbra") {
+      return Complain(err, kName, "--shadow " + Quoted(*shadowText) + " is neither umbra nor penumbra");
+    }
+    query.shadow = *shadowText == "penumbra" ? ShadowEdge::Penumbra : ShadowEdge::Umbra;
   }
   std::optional<ObserverSite> site;
   if (siteText && !(site = ParseObserverSite(*siteText))) {
@@ -211,6 +229,7 @@ int RunEventsCommand(Arguments args, std::ostream& out, std::ostream& err) {
   }
   if (offset) table.hoursToUniversal = *offset;
   table.site = site.has_value();
+  table.contacts = query.contacts != ContactChoice::Centre || query.shadow == ShadowEdge::Penumbra;
   table.stampJulianDateUt = now;
   table.producer = "talven//talven " TALVEN_VERSION;
   out << FormatEvents(lines, table);

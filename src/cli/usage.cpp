@@ -1,4 +1,5 @@
 #include <string>
+#include <string_view>
 
 #include "cli/commands.h"
 
@@ -47,7 +48,8 @@ std::string UsageText() {
          "                         print the data page as text\n"
          "  talven events [--from \"YYYY-MM-DD HH:MM\"] [--to ...] [--moons LIST]\n"
          "                [--kinds LIST] [--site LAT,LON] [--visible] [--offset HOURS]\n"
-         "                [--format text|csv|json|ics]\n"
+         "                [--format text|csv|json|ics] [--contacts centre|disc|all]\n"
+         "                [--shadow umbra|penumbra]\n"
          "                         list the moons' events from the precise model, to the\n"
          "                         minute: transit-, shadow-, occultation- and eclipse-\n"
          "                         start and -end, elongation-east and -west,\n"
@@ -59,7 +61,16 @@ std::string UsageText() {
          "                         --site (degrees: latitude -90 to 90, longitude -180\n"
          "                         to 180, east positive) adds Saturn's and the Sun's\n"
          "                         altitude; --visible keeps Saturn >= 10 deg up, the\n"
-         "                         Sun <= -12 deg and the moon not hidden (seen)\n"
+         "                         Sun <= -12 deg and the moon not hidden (seen).\n"
+         "                         --contacts: the centre crossing the edge (the\n"
+         "                         default), the disc's first touch, wholly on, start\n"
+         "                         of leaving and last touch (disc), or all five; disc\n"
+         "                         and all add a contact column, list the events whose\n"
+         "                         centre misses the edge as partial, with the share of\n"
+         "                         the diameter that crosses, and give an eclipse's\n"
+         "                         sunlit fraction (json). --shadow: Saturn's and the\n"
+         "                         moons' shadows with the sharp edge of a point Sun\n"
+         "                         (umbra, the default) or the penumbra's outer edge.\n"
          "  talven chart [--month YYYY-MM | --from ... --to ...] [--moons LIST]\n"
          "               [--orientation inverted|mirrored|direct] -o FILE.png|.svg|.pdf\n"
          "                         draw the moons' offsets along the rings, time down an\n"
@@ -94,6 +105,26 @@ std::string UsageText() {
          "N, H and X do the same as their lower case. In the window F11 or Alt+Enter\n"
          "toggle fullscreen; closing the window, Ctrl+C or SIGTERM end the session\n"
          "(exit 0).\n";
+}
+
+std::string CommandUsageText(std::string_view command) {
+  // The command's entry runs from its "  talven COMMAND" line to the next
+  // entry or the blank line after the list; the notes are the paragraphs
+  // on dates and exit codes.
+  const std::string usage = UsageText();
+  const std::string opening = "  talven " + std::string(command) + " ";
+  const std::size_t start = usage.find(opening);
+  if (command.empty() || start == std::string::npos) return {};
+  std::size_t end = start;
+  do {
+    end = usage.find('\n', end) + 1;
+  } while (end < usage.size() && usage.compare(end, 9, "  talven ") != 0 && usage[end] != '\n');
+  const std::size_t dates = usage.find("Dates are Universal Time");
+  const std::size_t datesEnd = usage.find("\n\n", dates);
+  const std::size_t exits = usage.find("Exit codes:");
+  const std::size_t exitsEnd = usage.find("\n\n", exits);
+  return "Usage:\n" + usage.substr(start, end - start) + "\n" + usage.substr(dates, datesEnd - dates) + "\n\n" +
+         usage.substr(exits, exitsEnd - exits) + "\n";
 }
 
 }  // namespace talven

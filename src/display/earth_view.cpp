@@ -1,6 +1,8 @@
 // The Earth view: Saturn as the observer's optics show it; the inverting
 // telescope's view, the one the screen was first drawn for, has south up.
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include "display/colours.h"
@@ -16,6 +18,27 @@ namespace {
 constexpr double kGlobeFlattening = 0.9;
 
 double Sign(float value) { return value > 0 ? 1.0 : (value < 0 ? -1.0 : 0.0); }
+
+// The part of a shadow's dot that falls on the globe's disc (semi-axes
+// across and up, pixels): the dot drawn alone on a blank surface, then its
+// pixels inside the globe's outline copied.
+void DrawShadowOnGlobe(platform::Screen& screen, const MoonPlacement& moon, float cx, float cy, double across,
+                       double up) {
+  auto alone = std::make_unique<platform::Surface>();
+  alone->Fill(static_cast<int>(kBlue));
+  platform::DrawEllipse(*alone, moon.shadow.x, moon.shadow.y, moon.radius, kBlack);
+  const double reach = moon.radius + 2;
+  const auto first = [](double v) { return static_cast<int>(std::floor(v)); };
+  for (int y = std::max(0, first(moon.shadow.y - reach)); y <= first(moon.shadow.y + reach); ++y) {
+    for (int x = std::max(0, first(moon.shadow.x - reach)); x <= first(moon.shadow.x + reach); ++x) {
+      if (x >= platform::kSurfaceWidth || y >= platform::kSurfaceHeight) continue;
+      if (alone->At(x, y) != static_cast<int>(kBlack)) continue;
+      const double dx = (static_cast<double>(x) - cx) / across;
+      const double dy = (static_cast<double>(y) - cy) / up;
+      if (dx * dx + dy * dy <= 1) screen.Pixels().Set(x, y, static_cast<int>(kBlack));
+    }
+  }
+}
 
 }  // namespace
 
@@ -86,7 +109,12 @@ void DrawEarthView(const ProgramState& state, platform::Screen& screen, float vi
   // moons in front of it, which cover a shadow, never the other way round.
   for (int i = 1; i <= satelliteCount; ++i) {
     const MoonPlacement& moon = state.placements.earth[i];
-    if (moon.shadowShown) platform::DrawEllipse(screen, moon.shadow.x, moon.shadow.y, moon.radius, kBlack);
+    if (!moon.shadowShown) continue;
+    if (moon.shadowOnlyOnGlobe) {
+      DrawShadowOnGlobe(screen, moon, cx, cy, globeRadius, globeRadius * globeAspect);
+    } else {
+      platform::DrawEllipse(screen, moon.shadow.x, moon.shadow.y, moon.radius, kBlack);
+    }
   }
   for (int i = 1; i <= satelliteCount; ++i) {
     const MoonPlacement& moon = state.placements.earth[i];

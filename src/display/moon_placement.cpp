@@ -24,6 +24,7 @@ void ClearPlacement(MoonPlacement& placement) {
   placement.orbitLine.count = 0;
   placement.shadowShown = false;
   placement.shadow = {};
+  placement.shadowOnlyOnGlobe = false;
 }
 
 }  // namespace talven

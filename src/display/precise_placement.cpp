@@ -76,7 +76,9 @@ void PlaceOnTheSky(ProgramState& state, const TrueOrbitPoints& orbits, double s)
     placed.radius = moon.markerRadius;
     placed.colour = AsIndex(moon.eclipsed) == 1 ? kDarkGrey : static_cast<float>(AsIndex(moon.markerColour));
     const bool shown = MarkerShown(profile, i, placed.at);
-    if (AsIndex(moon.transiting) == 1) {
+    // A moon partly in front of the globe is drawn over it whole, as the
+    // eye sees the part of its disc against the globe's.
+    if (AsIndex(moon.transiting) == 1 || AsIndex(moon.partlyTransiting) == 1) {
       placed.marker = MarkerDrawn::OverGlobe;
     } else if (shown && AsIndex(moon.occulted) == 0 && AsIndex(moon.transiting) == 0) {
       placed.marker = MarkerDrawn::WithOrbit;
@@ -84,9 +86,10 @@ void PlaceOnTheSky(ProgramState& state, const TrueOrbitPoints& orbits, double s)
     // The blink, as in the compact model, wherever the moon stands above the
     // polar box, unless the globe hides it.
     placed.blinks = placed.at.y < profile.yMax / 2.0 && AsIndex(moon.occulted) == 0;
-    if (AsIndex(moon.shadowOnGlobe) == 1) {
+    if (AsIndex(moon.shadowOnGlobe) == 1 || AsIndex(moon.shadowPartlyOnGlobe) == 1) {
       placed.shadowShown = true;
       placed.shadow = OnScreen(profile, s, turn, moon.shadowMajorKm, moon.shadowMinorKm);
+      placed.shadowOnlyOnGlobe = AsIndex(moon.shadowOnGlobe) == 0;
     }
     // Iapetus's orbit, as in the compact model, only while its marker is in
     // the view.

@@ -65,6 +65,7 @@ void CompleteCompactSky(ProgramState& state) {
     SatelliteRecord& moon = state.catalogue[i];
     moon.ringMajorKm = moon.ringMinorKm = moon.towardEarthKm = moon.shadowMajorKm = moon.shadowMinorKm = 0;
     moon.occulted = moon.transiting = moon.eclipsed = moon.shadowOnGlobe = 0;
+    moon.partlyTransiting = moon.shadowPartlyOnGlobe = 0;
   }
   state.trueOrbits = TrueOrbits{};
   state.skyModel = SkyModel::Classic;
@@ -113,6 +114,8 @@ void ApplyPreciseEphemeris(ProgramState& state, const PreciseEphemeris& precise)
     moon.transiting = m.transiting ? 1.0f : 0.0f;
     moon.eclipsed = m.eclipsed ? 1.0f : 0.0f;
     moon.shadowOnGlobe = m.shadowOnGlobe ? 1.0f : 0.0f;
+    moon.partlyTransiting = m.partlyTransiting ? 1.0f : 0.0f;
+    moon.shadowPartlyOnGlobe = m.shadowPartlyOnGlobe ? 1.0f : 0.0f;
     state.trueOrbits.moons[static_cast<std::size_t>(i)] = {m.semiMajorAxisKm, m.meanLongitudeRad, m.k, m.h, m.q, m.p};
   }
   state.trueOrbits.earthToSaturn = precise.earthToSaturn;

@@ -50,6 +50,9 @@ struct MoonPlacement {
   // globe, drawn after the globe's repaint and before the moons over it.
   bool shadowShown = false;
   ScreenPoint shadow;
+  // Only the dot's pixels that fall on the globe's disc are drawn: the
+  // shadow of a moon whose shadow's centre is off the globe.
+  bool shadowOnlyOnGlobe = false;
 };
 
 }  // namespace talven

@@ -23,6 +23,13 @@ inline constexpr double kmPerAU = 149597870.7;
 inline constexpr double obliquityJ2000Arcsec = 84381.448;
 // Moons of the precise model, Mimas to Iapetus; index 0 is Mimas.
 inline constexpr int preciseMoonCount = 8;
+// The moons' mean radii, Mimas to Iapetus, km: Thomas (2010, Icarus 208,
+// 395) for the icy moons and Hyperion, Zebker et al. (2009, Science 324,
+// 921) for Titan's solid surface, its haze left out.
+inline constexpr double preciseMoonRadiusKm[preciseMoonCount] = {198.2, 252.1, 531.0, 561.4,
+                                                                 763.5, 2574.7, 135.0, 734.5};
+// The Sun's radius (IAU 2015 nominal), for the penumbra's width.
+inline constexpr double sunRadiusKm = 695700.0;
 
 using Vector3 = std::array<double, 3>;
 
@@ -41,8 +48,14 @@ struct PreciseMoon {
   bool occulted = false;       // behind it
   bool eclipsed = false;       // inside Saturn's shadow
   bool shadowOnGlobe = false;  // its shadow falls on the disc the Earth sees
+  // The same for the moon's disc of its mean radius while its centre is off
+  // the edge: part of the disc in front of the globe's, part of its shadow
+  // on the disc the Earth sees (the screens draw that part).
+  bool partlyTransiting = false;
+  bool shadowPartlyOnGlobe = false;
   // Where the moon's shadow meets the globe, as sky offsets (J2000 axes,
-  // radii); meaningful only while shadowOnGlobe.
+  // radii); meaningful only while shadowOnGlobe or shadowPartlyOnGlobe
+  // (then where the sunlight through the centre passes nearest the globe).
   double shadowEastRadii = 0;
   double shadowNorthRadii = 0;
   // Saturn-centred position and velocity, J2000 equator, km and km/day, at
@@ -74,6 +87,9 @@ struct PreciseEphemeris {
   double rightAscensionDeg = 0;  // apparent, of date, 0 up to 360
   double declinationDeg = 0;     // apparent, of date
   double earthSaturnDistanceAU = 0;
+  // From the Sun to Saturn when the light left it; 0 in a sky made up
+  // without one (its Sun is then a point).
+  double sunSaturnDistanceAU = 0;
   double lightTimeMinutes = 0;
   double sunSaturnEarthAngleDeg = 0;
   // Positive when the south face of the rings is turned to the Earth (to

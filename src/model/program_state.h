@@ -90,6 +90,11 @@ struct SatelliteRecord {
   float transiting = 0;
   float eclipsed = 0;
   float shadowOnGlobe = 0;
+  // The moon's disc partly in front of the globe's, part of its shadow on
+  // it, while the centre is off the edge (the precise model's
+  // partlyTransiting and shadowPartlyOnGlobe).
+  float partlyTransiting = 0;
+  float shadowPartlyOnGlobe = 0;
 
   friend bool operator==(const SatelliteRecord&, const SatelliteRecord&) = default;
 };

@@ -1,6 +1,7 @@
 #include "output/event_formats.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,15 +42,30 @@ std::string CalendarText(std::string_view text) {
   return escaped;
 }
 
-std::string Summary(const EventLine& line) {
+bool IsEclipse(EventKind kind) { return kind == EventKind::EclipseStart || kind == EventKind::EclipseEnd; }
+
+// "partial 42%": the share of the diameter that crosses.
+std::string PartialText(const SkyEvent& event) {
+  return "partial " + FixedText(event.crossingFraction * 100, 0) + "%";
+}
+
+std::string Summary(const EventLine& line, const EventTableOptions& options) {
   const std::string_view kind = EventKindName(line.event.kind);
-  return std::string(line.moonName.empty() ? "Saturn" : line.moonName) + " " + std::string(kind);
+  std::string summary = std::string(line.moonName.empty() ? "Saturn" : line.moonName) + " " + std::string(kind);
+  if (options.contacts && line.event.moon != saturnItself) {
+    summary += " (" + std::string(EventContactName(line.event.contact)) + " contact";
+    if (line.event.partial) summary += ", " + PartialText(line.event);
+    summary += ")";
+  }
+  return summary;
 }
 
 std::string FormatText(std::span<const EventLine> lines, const EventTableOptions& options) {
   std::string out = Padded("UT", 18);
   if (options.hoursToUniversal) out += Padded("Local", 18);
-  out += Padded("Moon", 11) + Padded("Event", 22) + "Seen";
+  out += Padded("Moon", 11) + Padded("Event", 22);
+  if (options.contacts) out += Padded("Contact", 8);
+  out += "Seen";
   if (options.site) out += "  Saturn alt  Sun alt";
   out += '\n';
   for (const EventLine& line : lines) {
@@ -57,11 +73,13 @@ std::string FormatText(std::span<const EventLine> lines, const EventTableOptions
     if (options.hoursToUniversal) row += Padded(LocalText(line, options), 18);
     row += Padded(line.moonName.empty() ? "-" : line.moonName, 11);
     row += Padded(EventKindName(line.event.kind), 22);
+    if (options.contacts) row += Padded(EventContactName(line.event.contact), 8);
     row += line.event.seen ? "yes " : "no  ";
-    if (options.site && line.altitudes) {
-      row += Padded(FixedText(line.altitudes->saturnDeg, 1), 12, true);
-      row += Padded(FixedText(line.altitudes->sunDeg, 1), 9, true);
+    if (options.site) {
+      row += line.altitudes ? Padded(FixedText(line.altitudes->saturnDeg, 1), 12, true) : std::string(12, ' ');
+      row += line.altitudes ? Padded(FixedText(line.altitudes->sunDeg, 1), 9, true) : std::string(9, ' ');
     }
+    if (options.contacts && line.event.partial) row += "  " + PartialText(line.event);
     while (!row.empty() && row.back() == ' ') row.pop_back();
     out += row + '\n';
   }
@@ -69,13 +87,22 @@ std::string FormatText(std::span<const EventLine> lines, const EventTableOptions
 }
 
 // CSV and JSON: the same columns, local time and the altitudes only when
-// asked for.
+// asked for, the contacts' columns with the disc's contacts or the penumbra.
 std::string FormatRecords(std::span<const EventLine> lines, const EventTableOptions& options, RecordFormat format) {
   std::vector<RecordColumn> columns = {{"ut", ""}};
   if (options.hoursToUniversal) columns.push_back({"local", ""});
   for (const char* name : {"moon", "kind", "seen"}) columns.push_back({name, ""});
   if (options.site) columns.insert(columns.end(), {{"saturnAltitudeDeg", ""}, {"sunAltitudeDeg", ""}});
+  if (options.contacts) {
+    for (const char* name : {"contact", "partial", "crossingFraction", "sunlitFraction"}) columns.push_back({name, ""});
+  }
   ColumnWriter writer(format, std::move(columns));
+  // A value a line does not have: empty in CSV, null in JSON.
+  const auto fixedOrNone = [&](bool has, double value, int places) {
+    if (has) writer.Fixed(value, places);
+    else if (format == RecordFormat::Json) writer.Fixed(std::nan(""), places);
+    else writer.Text("");
+  };
   for (const EventLine& line : lines) {
     writer.Text(MinuteText(line.event.julianDateUt));
     if (options.hoursToUniversal) writer.Text(LocalText(line, options));
@@ -85,6 +112,15 @@ std::string FormatRecords(std::span<const EventLine> lines, const EventTableOpti
     if (options.site && line.altitudes) {
       writer.Fixed(line.altitudes->saturnDeg, 2);
       writer.Fixed(line.altitudes->sunDeg, 2);
+    } else if (options.site) {
+      fixedOrNone(false, 0, 2);
+      fixedOrNone(false, 0, 2);
+    }
+    if (options.contacts) {
+      writer.Text(EventContactName(line.event.contact));
+      writer.Flag(line.event.partial);
+      fixedOrNone(line.event.partial, line.event.crossingFraction, 3);
+      fixedOrNone(IsEclipse(line.event.kind), line.event.sunlitFraction, 3);
     }
     writer.EndRecord();
   }
@@ -107,12 +143,14 @@ std::string FormatIcs(std::span<const EventLine> lines, const EventTableOptions&
     add("BEGIN:VEVENT");
     // The same event found again (the same moon, kind and minute) keeps its
     // UID, so that a calendar imported twice updates rather than doubles.
-    add("UID:" + start + "-" + who + "-" + std::string(EventKindName(line.event.kind)) + "@talven");
+    std::string uid = start + "-" + who + "-" + std::string(EventKindName(line.event.kind));
+    if (options.contacts) uid += "-" + std::string(EventContactName(line.event.contact));
+    add("UID:" + uid + "@talven");
     add("DTSTAMP:" + stamp);
     // An instant: without DTEND the event ends as it starts (RFC 5545,
     // 3.6.1); a DTEND must lie after DTSTART.
     add("DTSTART:" + start);
-    add("SUMMARY:" + CalendarText(Summary(line)));
+    add("SUMMARY:" + CalendarText(Summary(line, options)));
     std::string description = line.event.seen ? "Can be seen." : "Cannot be seen: the moon is hidden then.";
     if (options.site && line.altitudes) {
       description += " Saturn at " + FixedText(line.altitudes->saturnDeg, 1) + " deg, the Sun at " +

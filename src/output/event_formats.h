@@ -29,6 +29,10 @@ struct EventTableOptions {
   std::optional<double> hoursToUniversal;
   // Whether the lines carry the altitudes at a site.
   bool site = false;
+  // Whether the lines say which contact each is and mark the partial ones,
+  // and give an eclipse's sunlight (JSON): with the disc's contacts or the
+  // penumbra asked for, so that the centre's listing keeps its columns.
+  bool contacts = false;
   // When the calendar was made (its DTSTAMP), Julian date UTC.
   double stampJulianDateUt = 0;
   std::string producer = "talven";

@@ -41,6 +41,22 @@ inline constexpr int saturnItself = -1;
 std::string_view EventKindName(EventKind kind);
 std::optional<EventKind> ParseEventKind(std::string_view name);
 
+// Which moment of a contact an event is: the moon's disc first touches the
+// edge, lies wholly inside it, the centre crosses it, the disc starts to
+// leave, and last touches it. A moon's kinds start at the first and second
+// and end at the third and fourth; every other event (an elongation, a
+// conjunction, Saturn's own) is a centre one.
+enum class EventContact { First, Second, Centre, Third, Fourth };
+std::string_view EventContactName(EventContact contact);
+
+// Which contacts a search lists: the centre's alone (what the screens and
+// the model's flags go by), the disc's four, or all five.
+enum class ContactChoice { Centre, Disc, All };
+// Where a shadow's edge is taken: the sharp edge of a point Sun's shadow,
+// which the screens draw and the flags use, or the outer edge of the
+// penumbra of the Sun's finite disc (where the Sun starts to be hidden).
+enum class ShadowEdge { Umbra, Penumbra };
+
 struct SkyEvent {
   double julianDateUt = 0;
   int moon = saturnItself;  // 0 Mimas to 7 Iapetus
@@ -50,6 +66,16 @@ struct SkyEvent {
   // while it is in the shadow, an elongation or conjunction while it is
   // hidden by either.
   bool seen = true;
+  EventContact contact = EventContact::Centre;
+  // A disc's first or fourth contact of a transit, shadow, occultation or
+  // eclipse whose centre never crosses the edge, with the fraction of the
+  // moon's diameter (its shadow's, for a shadow) that crosses at the
+  // closest approach.
+  bool partial = false;
+  double crossingFraction = 0;
+  // For an eclipse's contacts: the fraction of the Sun's disc the moon's
+  // centre sees past the globe then, 1 in full sunlight.
+  double sunlitFraction = 1;
 };
 
 struct EventQuery {
@@ -57,6 +83,8 @@ struct EventQuery {
   double lastJulianDateUt = 0;
   std::array<bool, preciseMoonCount> moons{};
   std::array<bool, eventKindCount> kinds{};
+  ContactChoice contacts = ContactChoice::Centre;
+  ShadowEdge shadow = ShadowEdge::Umbra;
 };
 
 // The sky the search reads: single moments for refining, and consecutive
@@ -86,6 +114,20 @@ class PreciseSky final : public SkySource {
 // The Sun's geocentric direction on the J2000 equator at a moment in TT,
 // from ERFA's Earth (eraEpv00).
 Vector3 SunDirection(double julianDateTt);
+
+// The angle of the Sun's disc seen from Saturn, radians; 0 in a made-up
+// sky without the distance.
+double SunRadiusRad(const PreciseEphemeris& e);
+
+// The ring tilts (degrees, the program's sign) of the ring-plane
+// crossings: the Earth's and the Sun's directions as Saturn's rest frame
+// has them, with the aberration of Saturn's own motion (its heliocentric
+// velocity when the light left it), some 6.6 arcseconds. The sunlight that
+// reaches Saturn left the Sun earlier still, and the heliocentric velocity
+// takes the Sun's own motion about the barycentre into account; Saturn's
+// barycentric velocity differs from it by 13 m/s, under a minute here.
+double AberratedRingTiltEarthDeg(const PreciseEphemeris& e);
+double AberratedRingTiltSunDeg(const PreciseEphemeris& e);
 
 // Every event of the query in its range, sorted by time. The coarse scan
 // steps scanStepDays; a contact shorter than a step is still found from the

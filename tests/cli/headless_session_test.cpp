@@ -289,5 +289,24 @@ TEST(HeadlessBinaryTest, ReadsTheScriptFromStandardInput) {
   EXPECT_NE(test::ReadFile(dir / "screen.txt").find("UT: 19: 0: 0  12/31/2025"), std::string::npos);
 }
 
+// --help and -h after a command print that command's usage and exit 0,
+// wherever among its arguments they stand.
+TEST(HeadlessBinaryTest, EveryCommandPrintsItsOwnUsageForHelp) {
+  const std::filesystem::path dir = test::FreshDirectory("binary_help");
+  const char* commands[] = {"ephemeris", "snapshot", "table", "events", "chart", "--headless"};
+  for (const char* command : commands) {
+    for (const char* help : {"--help", "-h"}) {
+      const BinaryRun run = RunTalven(dir, std::string(command) + " --moons titan " + help);
+      EXPECT_EQ(run.code, 0) << command << " " << help << ": " << run.err;
+      EXPECT_EQ(run.out.rfind(std::string("Usage:\n  talven ") + command + " ", 0), 0u) << run.out;
+      for (const char* other : commands) {
+        if (other == command) continue;
+        EXPECT_EQ(run.out.find(std::string("  talven ") + other + " "), std::string::npos)
+            << command << " prints " << other << "'s usage too";
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace talven

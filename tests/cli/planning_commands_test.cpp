@@ -41,6 +41,8 @@ TEST(EventsCommand, BadArgumentsGetOneLineAndExitTwo) {
       {"--visible"},
       {"--offset", "25"},
       {"--format", "xml"},
+      {"--contacts", "edge"},
+      {"--shadow", "dark"},
       {"--from", "2027-01-01 00:00", "--from", "2027-01-02 00:00"},
       {"--frobnicate"},
   };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "display/observation_screen.h"
@@ -166,6 +167,38 @@ TEST(PreciseEarthView, MoonsInFrontBehindAndInTheShadowOfTheGlobe) {
   EXPECT_EQ(bare.Pixel(kCentreX - 12 + 1, kCentreRow - 4), 7);
   EXPECT_EQ(bare.Pixel(kCentreX - 15, kCentreRow + 8), 15);
   EXPECT_EQ(bare.Pixel(kCentreX + 60 + 1, kCentreRow), 15);
+}
+
+// A moon whose disc is partly in front of the globe, its centre just off
+// the east limb, is drawn over the globe whole; the shadow of one whose
+// shadow's centre is just off the west limb, on the equator's line, only
+// where it falls on the disc. Without the flags the globe's repaint and its
+// outline cover the marker and there is no shadow.
+TEST(PreciseEarthView, PartlyInFrontAndPartlyOnTheGlobe) {
+  const auto scene = [](bool flags) {
+    auto s = std::make_unique<PreciseScene>();
+    s->ClearFlags();
+    const double scale = ViewScale(s->state);
+    s->Place(6, 36.75 / scale, -5.5 / scale);  // pixels 355 (on the disc) and 357 (off it)
+    s->state.catalogue[6].partlyTransiting = flags ? 1 : 0;
+    s->state.catalogue[5].shadowPartlyOnGlobe = flags ? 1 : 0;
+    s->state.catalogue[5].shadowMajorKm = -36.25 / scale;  // pixels 282 (off) and 284 (on)
+    s->state.catalogue[5].shadowMinorKm = 0.5 / scale;
+    s->Draw();
+    return s;
+  };
+  const auto flagged = scene(true);
+  const auto bare = scene(false);
+  const int titan = AsIndex(flagged->state.catalogue[6].markerColour);
+  EXPECT_EQ(flagged->Pixel(355, kCentreRow - 6), titan);
+  EXPECT_EQ(bare->Pixel(355, kCentreRow - 6), 7);
+  EXPECT_EQ(flagged->Pixel(357, kCentreRow - 6), titan);
+  EXPECT_EQ(bare->Pixel(357, kCentreRow - 6), 8);  // the repainted half's outline
+  EXPECT_EQ(flagged->Pixel(284, kCentreRow), 0);
+  EXPECT_EQ(bare->Pixel(284, kCentreRow), 7);
+  // Off the disc the equator's line stays as it was.
+  ASSERT_NE(bare->Pixel(282, kCentreRow), 0);
+  EXPECT_EQ(flagged->Pixel(282, kCentreRow), bare->Pixel(282, kCentreRow));
 }
 
 TEST(PreciseEarthView, BlinkSkipsAMoonBehindTheGlobe) {

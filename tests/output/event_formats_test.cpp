@@ -57,6 +57,45 @@ TEST(EventFormats, CsvAndJsonCarryTheFieldsForTools) {
   EXPECT_EQ(FormatEvents({}, options), "[]\n");
 }
 
+// With the disc's contacts: which contact each line is, the partial ones
+// marked with the share that crosses, an eclipse's sunlight; the calendar's
+// UIDs keep the contacts of one minute apart.
+TEST(EventFormats, ContactsAndPartialEvents) {
+  SkyEvent first{kTransit, 5, EventKind::TransitStart, true};
+  first.contact = EventContact::First;
+  first.partial = true;
+  first.crossingFraction = 0.084;
+  SkyEvent eclipse{kTransit + 30 * kMinute, 3, EventKind::EclipseStart, false};
+  eclipse.contact = EventContact::Second;
+  eclipse.sunlitFraction = 0;
+  SkyEvent centre{kTransit + 30 * kMinute, 3, EventKind::EclipseStart, false};
+  centre.sunlitFraction = 0.5;
+  const std::vector<EventLine> lines = {{first, "Titan", std::nullopt}, {eclipse, "Dione", std::nullopt},
+                                        {centre, "Dione", std::nullopt}};
+  EventTableOptions options;
+  options.contacts = true;
+  EXPECT_EQ(FormatEvents(lines, options),
+            "UT                Moon       Event                 Contact Seen\n"
+            "2027-01-03 18:42  Titan      transit-start         first   yes   partial 8%\n"
+            "2027-01-03 19:12  Dione      eclipse-start         second  no\n"
+            "2027-01-03 19:12  Dione      eclipse-start         centre  no\n");
+  options.format = EventFormat::Csv;
+  EXPECT_EQ(FormatEvents(lines, options),
+            "ut,moon,kind,seen,contact,partial,crossingFraction,sunlitFraction\n"
+            "2027-01-03 18:42,Titan,transit-start,1,first,1,0.084,\n"
+            "2027-01-03 19:12,Dione,eclipse-start,0,second,0,,0.000\n"
+            "2027-01-03 19:12,Dione,eclipse-start,0,centre,0,,0.500\n");
+  options.format = EventFormat::Json;
+  EXPECT_NE(FormatEvents(std::span(lines).first(1), options)
+                .find("\"contact\":\"first\",\"partial\":true,\"crossingFraction\":0.084,\"sunlitFraction\":null}"),
+            std::string::npos);
+  options.format = EventFormat::Ics;
+  const std::string ics = FormatEvents(lines, options);
+  EXPECT_NE(ics.find("UID:20270103T191200Z-dione-eclipse-start-second@talven\r\n"), std::string::npos);
+  EXPECT_NE(ics.find("UID:20270103T191200Z-dione-eclipse-start-centre@talven\r\n"), std::string::npos);
+  EXPECT_NE(ics.find("SUMMARY:Titan transit-start (first contact\\, partial 8%)\r\n"), std::string::npos) << ics;
+}
+
 TEST(EventFormats, CalendarLinesAreFoldedAndItsUidsStable) {
   // Folding: 75 octets a line with CRLF, continuation lines begin with a
   // blank, and a character of several octets stays whole.

@@ -37,6 +37,11 @@ DELTA_T_DAYS = 69.184 / 86400.0  # TT - UTC from 2017 on, and back to 2015 withi
 DUBLIN_TO_JD = 2415020.0
 SCAN_DAYS = 5.0 / 1440.0
 SECOND = 1.0 / 86400.0
+# The moons' mean radii, km, as talven takes them, and the points of a rim.
+RADII_KM = [198.2, 252.1, 531.0, 561.4, 763.5, 2574.7, 135.0, 734.5]
+RIM_POINTS = 72
+# The day of the first week whose contacts are also compared disc by disc.
+DISC_DAY = ("2024-12-06 00:00", "2024-12-07 00:00")
 
 # The weeks, chosen for a Titan shadow transit, an Iapetus elongation and
 # Hyperion elongations; every moon's events in them are compared.
@@ -128,6 +133,7 @@ class Moment:
         self.cos_pa, self.sin_pa = pn / n, pe / n
         self.saturn_elong = float(saturn.elong)
         self.moons = []
+        self.vectors = []
         for i, name in enumerate(MOONS):
             if positions is None:
                 m = getattr(ephem, name)(date)
@@ -135,7 +141,23 @@ class Moment:
             else:
                 east, north, toward = positions.at(jd, i)
             d = add(add([east * c for c in self.east], [north * c for c in self.north]), self.u, -toward)
+            self.vectors.append(d)
             self.moons.append(self.geometry(d, east, north))
+
+    def disc(self, i, key):
+        """The least and greatest clearance of a test over the rim of moon
+        i's disc: across the line of sight for the Earth's, across the
+        sunlight for the others."""
+        axis = self.u if key == "earth" else self.s
+        a = unit(cross(axis, [1, 0, 0]))
+        b = cross(axis, a)
+        r = RADII_KM[i] / RADIUS_KM
+        values = []
+        for k in range(RIM_POINTS):
+            angle = 2 * math.pi * k / RIM_POINTS
+            p = add(add(self.vectors[i], a, r * math.cos(angle)), b, r * math.sin(angle))
+            values.append(self.geometry(p, 0, 0)[key])
+        return min(values), max(values)
 
     def geometry(self, d, east, north):
         p = self.p
@@ -347,6 +369,71 @@ iapetus = [e for e in compare(*WEEKS[1]) if e[1] == "Iapetus" and e[2].startswit
 hyperion = [e for e in compare(*WEEKS[2]) if e[1] == "Hyperion" and e[2].startswith("elongation")]
 if len(titan_shadow) != 2 or len(iapetus) != 1 or len(hyperion) != 1:
     failures.append(f"the weeks lack their chosen events: {titan_shadow} {iapetus} {hyperion}")
+
+# The disc's contacts: about each centre contact of a day, where the least
+# and the greatest clearance over the rim change sign (first, second, third
+# and fourth contact), from ephem's positions and from talven's, against
+# talven's --contacts disc.
+def disc_events(first, last, centre, positions=None):
+    cache = {}
+
+    def at(jd):
+        if jd not in cache:
+            cache[jd] = Moment(jd, positions)
+        return cache[jd]
+
+    found = {}
+    for (t0, name, kind, _seen) in centre:
+        if kind.startswith(("elongation", "conjunction")):
+            continue
+        i = MOONS.index(name)
+        key = "earth" if kind.startswith(("transit", "occultation")) else "shadow" if kind.startswith("shadow") else "sun"
+        family = kind.split("-")[0]
+        window = 10 + int(50 * RADII_KM[i] / RADII_KM[5])
+        times = [t0 + (k - window) / 1440 for k in range(2 * window + 1)]
+        for which, (role_start, role_end) in ((0, ("first", "fourth")), (1, ("second", "third"))):
+            f = lambda x: at(x).disc(i, key)[which]
+            values = [f(x) for x in times]
+            for a, b, fa, fb in zip(times, times[1:], values, values[1:]):
+                if (fa < 0) == (fb < 0):
+                    continue
+                t = root(f, a, fa, b)
+                start = fb < fa
+                name_kind = (family if key != "earth" else kind.split("-")[0]) + ("-start" if start else "-end")
+                found[(name, name_kind, round(t * 86400))] = (t, name, name_kind, role_start if start else role_end)
+    return [e for e in found.values() if first <= e[0] <= last]
+
+
+first, last = julian(DISC_DAY[0]), julian(DISC_DAY[1])
+mine = [(julian(e["ut"]), e["moon"], e["kind"], e["contact"])
+        for e in talven_events(*DISC_DAY, ["--kinds", ",".join(MOON_KINDS[:8]), "--contacts", "disc"])]
+from_ephem = disc_events(first, last, reference_events(first - 0.05, last + 0.05))
+positions = TalvenPositions(ephem_text(first - 0.1), ephem_text(last + 0.1))
+from_talven = disc_events(first, last, reference_events(first - 0.05, last + 0.05, positions), positions)
+if len(from_ephem) < 20:
+    failures.append(f"disc contacts of {DISC_DAY[0]}: only {len(from_ephem)} from ephem")
+for reference, label, limit in ((from_talven, "(search) disc ", 0.75), (from_ephem, "disc ", 2.0)):
+    for (t, name, kind, contact) in reference:
+        edge = min(t - first, last - t) * 1440 < 2
+        near = [e for e in mine if e[1] == name and e[2] == kind and e[3] == contact and abs(e[0] - t) < 0.1]
+        if not near:
+            if not edge:
+                failures.append(f"{label}{name} {kind} {contact} near {ephem_text(t)}: not in talven's")
+            continue
+        minutes = min(abs(e[0] - t) for e in near) * 1440
+        key = label + contact
+        if minutes >= worst.get(key, (0, ""))[0]:
+            worst[key] = (minutes, name)
+        own = nearest([e for e in from_talven if e[3] == contact], name, kind, t)
+        apart = abs(own[0] - t) * 1440 if own and reference is from_ephem else 0
+        allowed = apart + 1 if apart > 1 else limit
+        if minutes > max(limit, allowed):
+            failures.append(f"{label}{name} {kind} {contact}: talven {ephem_text(t + minutes / 1440)}, "
+                            f"reference {ephem_text(t)} ({minutes:.1f} min)")
+    for e in mine:
+        if min(e[0] - first, last - e[0]) * 1440 > 10 and not any(
+                r[1] == e[1] and r[2] == e[2] and r[3] == e[3] and abs(r[0] - e[0]) < 0.1 for r in reference):
+            failures.append(f"{label}talven's {e[1]} {e[2]} {e[3]} at {ephem_text(e[0])} is not in the reference")
 
 # Opposition: where Saturn's apparent ecliptic longitude of date stands
 # 180 degrees from the Sun's, from ephem. The planet theories of the two

@@ -1,7 +1,9 @@
 #include "ephemeris/precise/globe.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <numbers>
 
 namespace talven {
 namespace {
@@ -35,10 +37,123 @@ Sight SightOf(const Vector3& stretchedKm, const Vector3& direction) {
   return sight;
 }
 
+// Points on a moon's rim: enough that, with the parabola through the least
+// (greatest) one and its neighbours, the rim's extreme clearance is kept to
+// well under a kilometre.
+constexpr int kRimPoints = 32;
+
+// The moon's shadow on the globe from a stretched caster: its clearance
+// (GlobeClearance::shadowClearanceRadii) and where it meets the cloud tops.
+struct CastShadow {
+  double clearanceRadii = 0;
+  Vector3 hitKm{};  // stretched; meaningful when the light meets the globe
+  bool hits = false;
+  // The way from the caster to the cloud tops along the sunlight (to the
+  // point nearest the centre where the light passes the globe), km.
+  double lengthKm = 0;
+};
+
+CastShadow CastFrom(const Vector3& caster, const Vector3& fromSun, const Vector3& fromEarth) {
+  CastShadow shadow;
+  const Sight cast = SightOf(caster, fromSun);
+  const double depthKm = std::sqrt(std::max(0.0, radiusSquaredKm2 - cast.offAxisSquaredKm2));
+  shadow.lengthKm = std::max(0.0, -cast.alongKm - depthKm);
+  if (cast.alongKm >= 0) {
+    // Beyond the centre from the Sun the shadow falls away from the globe;
+    // on the way there the moon's clearance is more than one radius.
+    shadow.clearanceRadii = std::max(cast.clearanceRadii, 1.0);
+  } else if (cast.clearanceRadii >= 0) {
+    shadow.clearanceRadii = cast.clearanceRadii;
+  } else {
+    // Where the sunlight through the moon first meets the (stretched)
+    // globe, and which side of the Earth's limb that is on; the stretch
+    // keeps the limb a plane through the centre.
+    shadow.hitKm = Add(caster, Scale(fromSun, -cast.alongKm - depthKm));
+    shadow.hits = true;
+    shadow.clearanceRadii = std::max(cast.clearanceRadii, Dot(shadow.hitKm, fromEarth) / saturnEquatorialRadiusKm);
+  }
+  return shadow;
+}
+
+// The sample of a closed rim with the least (sign 1) or greatest (-1) value.
+int RimExtremeIndex(const std::array<double, kRimPoints>& values, double sign) {
+  int best = 0;
+  for (int k = 1; k < kRimPoints; ++k) {
+    if (sign * values[static_cast<std::size_t>(k)] < sign * values[static_cast<std::size_t>(best)]) best = k;
+  }
+  return best;
+}
+
+// The extreme refined by the parabola through the extreme sample and its
+// two neighbours: for a clearance that is smooth round the rim.
+double ParabolaExtreme(const std::array<double, kRimPoints>& values, double sign) {
+  const int best = RimExtremeIndex(values, sign);
+  const double before = values[static_cast<std::size_t>((best + kRimPoints - 1) % kRimPoints)];
+  const double at = values[static_cast<std::size_t>(best)];
+  const double after = values[static_cast<std::size_t>((best + 1) % kRimPoints)];
+  const double curvature = sign * (before - 2 * at + after);
+  if (curvature <= 0) return at;
+  return at - (after - before) * (after - before) / (8 * (before - 2 * at + after));
+}
+
+// The extreme refined by golden sections of the rim's angle about the
+// extreme sample, keeping only values measured: the shadow's clearance has
+// corners (where the sunlight through the rim starts to meet the globe,
+// where its shadow crosses the Earth's limb) at which a parabola would
+// overshoot. Eight sections narrow the angle to a fiftieth of a step.
+// Farther than `settled` (radii) from zero the extreme sample is kept as it
+// is: no refining moves it across zero, and only a sign is wanted there.
+template <typename Value>
+double SectionedExtreme(const std::array<double, kRimPoints>& values, double sign, double settled, Value&& value) {
+  constexpr double kInverseGolden = 0.6180339887498949;
+  constexpr double kStepRad = 2 * std::numbers::pi / kRimPoints;
+  const int best = RimExtremeIndex(values, sign);
+  if (std::fabs(values[static_cast<std::size_t>(best)]) > settled) return values[static_cast<std::size_t>(best)];
+  double a = (best - 1) * kStepRad;
+  double b = (best + 1) * kStepRad;
+  double x1 = b - kInverseGolden * (b - a);
+  double x2 = a + kInverseGolden * (b - a);
+  double f1 = sign * value(x1);
+  double f2 = sign * value(x2);
+  double least = std::min({sign * values[static_cast<std::size_t>(best)], f1, f2});
+  for (int i = 0; i < 8; ++i) {
+    if (f1 < f2) {
+      b = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = b - kInverseGolden * (b - a);
+      f1 = sign * value(x1);
+      least = std::min(least, f1);
+    } else {
+      a = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = a + kInverseGolden * (b - a);
+      f2 = sign * value(x2);
+      least = std::min(least, f2);
+    }
+  }
+  return sign * least;
+}
+
+// The area two discs share, of radii a and b whose centres lie d apart.
+double SharedArea(double a, double b, double d) {
+  if (d >= a + b) return 0;
+  if (d <= std::fabs(a - b)) return std::numbers::pi * std::min(a, b) * std::min(a, b);
+  const double alpha = std::acos(std::clamp((d * d + a * a - b * b) / (2 * d * a), -1.0, 1.0));
+  const double beta = std::acos(std::clamp((d * d + b * b - a * a) / (2 * d * b), -1.0, 1.0));
+  const double kite = std::sqrt(std::max(0.0, (-d + a + b) * (d + a - b) * (d - a + b) * (d + a + b)));
+  return a * a * alpha + b * b * beta - 0.5 * kite;
+}
+
 }  // namespace
 
 GlobeView::GlobeView(const Vector3& earthToSaturn, const Vector3& sunToSaturn, const Vector3& pole)
-    : pole_(pole), fromEarth_(Unit(Stretched(earthToSaturn, pole))), fromSun_(Unit(Stretched(sunToSaturn, pole))) {}
+    : pole_(pole),
+      fromEarth_(Unit(Stretched(earthToSaturn, pole))),
+      fromSun_(Unit(Stretched(sunToSaturn, pole))),
+      earthRim_{Unit(Cross(earthToSaturn, pole)), Unit(Cross(earthToSaturn, Unit(Cross(earthToSaturn, pole))))},
+      sunRim_{Unit(Cross(sunToSaturn, pole)), Unit(Cross(sunToSaturn, Unit(Cross(sunToSaturn, pole))))} {}
 
 GlobeClearance GlobeView::Measure(const MoonPoints& points) const {
   GlobeClearance g;
@@ -51,24 +166,68 @@ GlobeClearance GlobeView::Measure(const MoonPoints& points) const {
 
   // The shadow from where the moon cast it; the Sun's clearance above is
   // the eclipse's.
-  const Vector3 caster = Stretched(points.shadowKm, pole_);
-  const Sight cast = SightOf(caster, fromSun_);
-  if (cast.alongKm >= 0) {
-    // Beyond the centre from the Sun the shadow falls away from the globe;
-    // on the way there the moon's clearance is more than one radius.
-    g.shadowClearanceRadii = std::max(cast.clearanceRadii, 1.0);
-  } else if (cast.clearanceRadii >= 0) {
-    g.shadowClearanceRadii = cast.clearanceRadii;
-  } else {
-    // Where the sunlight through the moon first meets the (stretched)
-    // globe, and which side of the Earth's limb that is on; the stretch
-    // keeps the limb a plane through the centre.
-    const Vector3 hit = Add(
-        caster, Scale(fromSun_, -cast.alongKm - std::sqrt(std::max(0.0, radiusSquaredKm2 - cast.offAxisSquaredKm2))));
-    g.shadowClearanceRadii = std::max(cast.clearanceRadii, Dot(hit, fromEarth_) / saturnEquatorialRadiusKm);
-    g.shadowOnGlobeKm = Unstretched(hit, pole_);
-  }
+  const CastShadow shadow = CastFrom(Stretched(points.shadowKm, pole_), fromSun_, fromEarth_);
+  g.shadowClearanceRadii = shadow.clearanceRadii;
+  if (shadow.hits) g.shadowOnGlobeKm = Unstretched(shadow.hitKm, pole_);
   return g;
+}
+
+double GlobeView::PenumbraClearanceRadii(const Vector3& eclipseKm, double sunRadiusRad) const {
+  const Sight lit = SightOf(Stretched(eclipseKm, pole_), fromSun_);
+  return lit.clearanceRadii - std::max(0.0, lit.alongKm) * sunRadiusRad / saturnEquatorialRadiusKm;
+}
+
+double GlobeView::SunlitFraction(const Vector3& eclipseKm, double sunRadiusRad) const {
+  const Sight lit = SightOf(Stretched(eclipseKm, pole_), fromSun_);
+  if (lit.alongKm <= 0 || sunRadiusRad <= 0) return lit.alongKm > 0 && lit.clearanceRadii < 0 ? 0 : 1;
+  // Seen from the point, the Sun's disc and the globe's, both scaled by the
+  // distance beyond the centre into the plane through the centre across
+  // the sunlight.
+  const double sunKm = lit.alongKm * sunRadiusRad;
+  const double offAxisKm = std::sqrt(std::max(0.0, lit.offAxisSquaredKm2));
+  return 1 - SharedArea(sunKm, saturnEquatorialRadiusKm, offAxisKm) / (std::numbers::pi * sunKm * sunKm);
+}
+
+DiscClearance GlobeView::MeasureDisc(DiscTest test, const Vector3& centreKm, double radiusKm,
+                                     double sunRadiusRad) const {
+  const std::array<Vector3, 2>& rim = test == DiscTest::Earth ? earthRim_ : sunRim_;
+  double rimKm = radiusKm;
+  if (test == DiscTest::Shadow && sunRadiusRad > 0) {
+    rimKm += CastFrom(Stretched(centreKm, pole_), fromSun_, fromEarth_).lengthKm * sunRadiusRad;
+  }
+  // The rim's directions, worked out once: the search measures discs in
+  // its innermost loop.
+  static const std::array<std::array<double, 2>, kRimPoints> kRim = [] {
+    std::array<std::array<double, 2>, kRimPoints> rimAngles{};
+    for (int k = 0; k < kRimPoints; ++k) {
+      const double angle = 2 * std::numbers::pi * k / kRimPoints;
+      rimAngles[static_cast<std::size_t>(k)] = {std::cos(angle), std::sin(angle)};
+    }
+    return rimAngles;
+  }();
+  const Vector3 across = Scale(rim[0], rimKm);
+  const Vector3 up = Scale(rim[1], rimKm);
+  const auto valueAt = [&](double c, double s) {
+    const Vector3 point = Add(centreKm, Add(Scale(across, c), Scale(up, s)));
+    switch (test) {
+      case DiscTest::Earth: return SightOf(Stretched(point, pole_), fromEarth_).clearanceRadii;
+      case DiscTest::Sun: return PenumbraClearanceRadii(point, sunRadiusRad);
+      case DiscTest::Shadow: break;
+    }
+    return CastFrom(Stretched(point, pole_), fromSun_, fromEarth_).clearanceRadii;
+  };
+  std::array<double, kRimPoints> values{};
+  for (int k = 0; k < kRimPoints; ++k) {
+    const auto& [c, s] = kRim[static_cast<std::size_t>(k)];
+    values[static_cast<std::size_t>(k)] = valueAt(c, s);
+  }
+  if (test != DiscTest::Shadow) return {ParabolaExtreme(values, 1), ParabolaExtreme(values, -1)};
+  const auto atAngle = [&](double angle) { return valueAt(std::cos(angle), std::sin(angle)); };
+  // Between samples the rim moves a tenth of its radius; half its radius
+  // leaves room for the clearance to change five times as fast, as it does
+  // where the sunlight through the rim grazes the globe.
+  const double settled = 0.5 * rimKm / saturnEquatorialRadiusKm;
+  return {SectionedExtreme(values, 1, settled, atAngle), SectionedExtreme(values, -1, settled, atAngle)};
 }
 
 Vector3 GlobeView::CloudTopUnderKm(const Vector3& pointKm) const {

@@ -10,6 +10,8 @@
 // the light from the Earth and from the Sun is taken as parallel lines.
 #pragma once
 
+#include <array>
+
 #include "ephemeris/precise/vectors.h"
 
 namespace talven {
@@ -51,6 +53,14 @@ struct GlobeClearance {
   bool ShadowOnGlobe() const { return shadowClearanceRadii < 0; }
 };
 
+// The tests a moon's disc is measured against (GlobeView::MeasureDisc).
+enum class DiscTest { Earth, Sun, Shadow };
+
+struct DiscClearance {
+  double least = 0;
+  double greatest = 0;
+};
+
 // The globe of one moment, its lines of sight stretched once for all the
 // moons.
 class GlobeView {
@@ -60,6 +70,27 @@ class GlobeView {
   GlobeView(const Vector3& earthToSaturn, const Vector3& sunToSaturn, const Vector3& pole);
 
   GlobeClearance Measure(const MoonPoints& points) const;
+
+  // A moon's disc against one of the tests: the least and the greatest
+  // clearance over its rim, so that the disc first touches the edge where
+  // the least turns negative and lies wholly inside while the greatest is.
+  // The rim is the circle of the moon's radius across the line of sight
+  // for the Earth's test, across the sunlight for the other two. With a
+  // Sun of an angular radius (radians, as Saturn sees it) the edges are
+  // the penumbra's outer ones: Saturn's shadow widens by that angle with
+  // the distance beyond the centre, and the moon's shadow on the globe by
+  // the distance from the moon to the cloud tops; with 0, the sharp
+  // shadows of Measure. The widening is taken on the globe made a sphere,
+  // so it is up to the stretch (10%) too wide toward the poles.
+  DiscClearance MeasureDisc(DiscTest test, const Vector3& centreKm, double radiusKm, double sunRadiusRad) const;
+
+  // The Sun's clearance of a point as Measure gives it, its edge widened
+  // as in MeasureDisc: how far outside the penumbra the point stands.
+  double PenumbraClearanceRadii(const Vector3& eclipseKm, double sunRadiusRad) const;
+
+  // The fraction of the Sun's disc (of that angular radius) that a point
+  // sees past the globe, 1 in full sunlight and 0 in the umbra.
+  double SunlitFraction(const Vector3& eclipseKm, double sunRadiusRad) const;
 
   // The cloud top where the sunlight through a Saturn-centred point (km)
   // first meets the globe; where the light passes the globe, the point of
@@ -71,6 +102,10 @@ class GlobeView {
   Vector3 pole_;
   Vector3 fromEarth_;  // stretched, unit
   Vector3 fromSun_;    // stretched, unit
+  // Unit vectors across the line of sight and across the sunlight (not
+  // stretched), the rims' axes.
+  std::array<Vector3, 2> earthRim_;
+  std::array<Vector3, 2> sunRim_;
 };
 
 }  // namespace talven

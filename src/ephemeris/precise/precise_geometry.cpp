@@ -58,6 +58,7 @@ void FillSaturn(PreciseEphemeris& e, const SaturnPlace& place, const double prec
   e.sunToSaturn = Unit(place.saturnHelioAU);
   e.saturnVelocityKmPerDay = Scale(place.saturnHelioVelocityAUPerDay, kmPerAU);
   e.earthSaturnDistanceAU = distanceAU;
+  e.sunSaturnDistanceAU = Norm(place.saturnHelioAU);
   e.lightTimeMinutes = place.lightTimeDays * 1440.0;
 
   // Apparent place of date: annual aberration (ERFA's eraAb, the Sun's
@@ -170,9 +171,23 @@ void FillMoons(PreciseEphemeris& e, const std::array<tass17::MoonState, 8>& stat
     moon.transiting = clearance.Transiting();
     moon.eclipsed = clearance.Eclipsed();
     moon.shadowOnGlobe = clearance.ShadowOnGlobe();
-    const Vector3& shadow = clearance.shadowOnGlobeKm;
-    moon.shadowEastRadii = moon.shadowOnGlobe ? Dot(shadow, axes.east) / saturnEquatorialRadiusKm : 0;
-    moon.shadowNorthRadii = moon.shadowOnGlobe ? Dot(shadow, axes.north) / saturnEquatorialRadiusKm : 0;
+    // The disc's own edges, measured only where the centre is near enough
+    // to an edge for the disc to reach it.
+    const double reachRadii = 2 * preciseMoonRadiusKm[m] / saturnPolarRadiusKm;
+    moon.partlyTransiting = false;
+    moon.shadowPartlyOnGlobe = false;
+    if (clearance.earthClearanceRadii >= 0 && clearance.earthClearanceRadii < reachRadii &&
+        clearance.beyondFromEarthRadii < 0) {
+      moon.partlyTransiting = globe.MeasureDisc(DiscTest::Earth, dKm, preciseMoonRadiusKm[m], 0).least < 0;
+    }
+    if (clearance.shadowClearanceRadii >= 0 && clearance.shadowClearanceRadii < reachRadii) {
+      moon.shadowPartlyOnGlobe = globe.MeasureDisc(DiscTest::Shadow, casterKm, preciseMoonRadiusKm[m], 0).least < 0;
+    }
+    const Vector3 shadow = moon.shadowOnGlobe         ? clearance.shadowOnGlobeKm
+                           : moon.shadowPartlyOnGlobe ? globe.CloudTopUnderKm(casterKm)
+                                                      : Vector3{};
+    moon.shadowEastRadii = Dot(shadow, axes.east) / saturnEquatorialRadiusKm;
+    moon.shadowNorthRadii = Dot(shadow, axes.north) / saturnEquatorialRadiusKm;
     moon.semiMajorAxisKm = s.elements.semiMajorAxisAU * kmPerAU;
     moon.meanLongitudeRad = s.elements.meanLongitudeRad;
     moon.k = s.elements.k;
