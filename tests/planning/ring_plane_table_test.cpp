@@ -16,10 +16,10 @@
 // its sense; delta2 of May 20.0 rounds to the table's only from TT.
 //
 // The crossings (the zero of Be):
-//   table's pole, model through the rows (table's day, TT):
-//     1995-05-22 05:18, 1995-08-10 20:53, 1996-02-11 23:34
-//     (UTC 05:17, 20:52, 23:33; the rows alone, a parabola through each
-//     page's 16 or 17 rows carried two days on: 05:16, 20:55, 23:33)
+//   table's pole, the model that reproduces the rows (table's day, TT):
+//     1995-05-22 05:18, 1995-08-10 20:54, 1996-02-11 23:34
+//     (UTC 05:17, 20:53, 23:33; from the rows alone, a parabola through
+//     each page's 16 or 17 rows carried two days on: 05:16, 20:55, 23:33 TT)
 //   IAU pole, the event search (UTC): 05:34, 20:36 (RingPlaneCrossings in
 //     disc_contacts_test.cpp), 23:43
 #include <gtest/gtest.h>
