@@ -12,7 +12,7 @@
 // the crossings) the precise model gives the table's Be to 0.000012 deg on
 // the rows below (without the aberration, 0.0008 deg off on every page).
 // The table's day reads as TT: taken as UTC, the rows are off by up to
-// 0.000035 deg, each page by the tilt's change in 61 s (TT - UTC) and in
+// 0.000035 deg, each page by the tilt's change in 61-62 s (TT - UTC) and in
 // its sense; delta2 of May 20.0 rounds to the table's only from TT.
 //
 // The crossings (the zero of Be):
