@@ -520,14 +520,14 @@ double AberratedRingTiltEarthDeg(const PreciseEphemeris& e) {
   // The light toward the Earth leaves along -u in the barycentre's frame,
   // along -(u + V/c) in Saturn's.
   const Vector3 seen = Unit(Add(e.earthToSaturn, Scale(e.saturnVelocityKmPerDay, 1 / kLightKmPerDay)));
-  return e.ringTiltEarthDeg + (std::asin(Dot(e.pole, seen)) - std::asin(Dot(e.pole, e.earthToSaturn))) * ERFA_DR2D;
+  return e.ringTiltEarthDeg + RingTiltDeg(e.pole, seen) - RingTiltDeg(e.pole, e.earthToSaturn);
 }
 
 double AberratedRingTiltSunDeg(const PreciseEphemeris& e) {
   // The sunlight arrives along s in the barycentre's frame, along s - V/c
   // in Saturn's.
   const Vector3 lit = Unit(Sub(e.sunToSaturn, Scale(e.saturnVelocityKmPerDay, 1 / kLightKmPerDay)));
-  return e.ringTiltSunDeg + (std::asin(Dot(e.pole, lit)) - std::asin(Dot(e.pole, e.sunToSaturn))) * ERFA_DR2D;
+  return e.ringTiltSunDeg + RingTiltDeg(e.pole, lit) - RingTiltDeg(e.pole, e.sunToSaturn);
 }
 
 std::optional<EventKind> ParseEventKind(std::string_view name) {

@@ -46,6 +46,10 @@ Vector3 SaturnPoleAt(double julianDateTt) {
   return {std::cos(delta) * std::cos(alpha), std::cos(delta) * std::sin(alpha), std::sin(delta)};
 }
 
+double RingTiltDeg(const Vector3& pole, const Vector3& direction) {
+  return std::asin(std::clamp(Dot(pole, direction), -1.0, 1.0)) * ERFA_DR2D;
+}
+
 double PositionAngleDeg(const Vector3& pole, const Vector3& toward) {
   const SkyAxes axes = AxesOfSky(toward);
   return Normalised360(std::atan2(Dot(pole, axes.east), Dot(pole, axes.north)) * ERFA_DR2D);
@@ -85,8 +89,8 @@ void FillSaturn(PreciseEphemeris& e, const SaturnPlace& place, const double prec
   e.pole = SaturnPoleAt(emittedTt);
   // The astronomers' B = asin(-pole . u) is positive with the north face
   // toward the Earth; the program's sign is the other.
-  e.ringTiltEarthDeg = std::asin(Dot(e.pole, u)) * ERFA_DR2D;
-  e.ringTiltSunDeg = std::asin(Dot(e.pole, e.sunToSaturn)) * ERFA_DR2D;
+  e.ringTiltEarthDeg = RingTiltDeg(e.pole, u);
+  e.ringTiltSunDeg = RingTiltDeg(e.pole, e.sunToSaturn);
   e.poleAngleDeg = PositionAngleDeg(e.pole, u);
 
   // System I longitude of the central meridian: the prime meridian's angle

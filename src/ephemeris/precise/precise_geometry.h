@@ -19,6 +19,12 @@ double EclipticLongitudeRad(const Vector3& v);
 // Saturn's pole (unit vector, J2000 equator) at a moment in TT.
 Vector3 SaturnPoleAt(double julianDateTt);
 
+// The latitude (degrees) of a direction (unit vector, J2000 equator) on
+// the plane of Saturn's rings and equator for a pole (unit vector, J2000
+// equator): positive on the pole's side. The model passes SaturnPoleAt's
+// pole; a table computed with another pole can be checked with its own.
+double RingTiltDeg(const Vector3& pole, const Vector3& direction);
+
 // Position angle (degrees, 0 up to 360, north through east) of a direction
 // on the sky, the pole, seen at the place of the unit vector toward.
 double PositionAngleDeg(const Vector3& pole, const Vector3& toward);
