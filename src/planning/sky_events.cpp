@@ -239,12 +239,10 @@ class MoonScanner {
 // The Sun's and Saturn's directions as the Earth sees them, aberration
 // included, on the J2000 ecliptic: sin and cos of Saturn's longitude less
 // the Sun's.
-std::pair<double, double> LongitudeFromSun(const PreciseEphemeris& e) {
-  double heliocentric[2][3];
-  double barycentric[2][3];
-  eraEpv00(ERFA_DJ00, e.julianDateTt - ERFA_DJ00, heliocentric, barycentric);
-  const Vector3 velocity = Scale({barycentric[1][0], barycentric[1][1], barycentric[1][2]}, 1 / kLightAUPerDay);
-  const Vector3 sun = Unit(Add(SunDirection(e.julianDateTt), velocity));
+std::pair<double, double> LongitudeFromSun(const PreciseEphemeris& e, SkySource& sky) {
+  const EarthPlace earth = sky.Earth(e.julianDateTt);
+  const Vector3 velocity = Scale(earth.barycentricVelocityAUPerDay, 1 / kLightAUPerDay);
+  const Vector3 sun = Unit(Add(SunDirection(earth), velocity));
   const Vector3 saturn = Unit(Add(e.earthToSaturn, velocity));
   const double difference = EclipticLongitudeRad(saturn) - EclipticLongitudeRad(sun);
   return {std::sin(difference), std::cos(difference)};
@@ -261,7 +259,7 @@ void FindSaturnEvents(const EventQuery& query, SkySource& sky, std::vector<SkyEv
     }
   };
   using Measure = std::function<double(const PreciseEphemeris&)>;
-  const Measure fromSun = [](const PreciseEphemeris& e) { return LongitudeFromSun(e).first; };
+  const Measure fromSun = [&sky](const PreciseEphemeris& e) { return LongitudeFromSun(e, sky).first; };
   const Measure earthTilt = [](const PreciseEphemeris& e) { return e.ringTiltEarthDeg; };
   const Measure sunTilt = [](const PreciseEphemeris& e) { return e.ringTiltSunDeg; };
   const auto root = [&](const Measure& measure, double ta, double fa, double tb, double fb) {
@@ -283,7 +281,7 @@ void FindSaturnEvents(const EventQuery& query, SkySource& sky, std::vector<SkyEv
       // tells them apart, and a jump of the longitudes' wrap is neither.
       if ((fa < 0) != (fb < 0)) {
         const double t = root(fromSun, ta, fa, tb, fb);
-        const double cosine = LongitudeFromSun(sky.At(t)).second;
+        const double cosine = LongitudeFromSun(sky.At(t), sky).second;
         record(cosine < 0 ? EventKind::Opposition : EventKind::SolarConjunction, t);
       }
     }
@@ -310,11 +308,8 @@ std::optional<EventKind> ParseEventKind(std::string_view name) {
   return std::nullopt;
 }
 
-Vector3 SunDirection(double julianDateTt) {
-  double heliocentric[2][3];
-  double barycentric[2][3];
-  eraEpv00(ERFA_DJ00, julianDateTt - ERFA_DJ00, heliocentric, barycentric);
-  return Unit({-heliocentric[0][0], -heliocentric[0][1], -heliocentric[0][2]});
+Vector3 SunDirection(const EarthPlace& earth) {
+  return Unit({-earth.heliocentricAU[0], -earth.heliocentricAU[1], -earth.heliocentricAU[2]});
 }
 
 std::vector<SkyEvent> FindEvents(const EventQuery& query, SkySource& sky) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ephemeris/precise/planets.h"
 #include "ephemeris/precise/precise_ephemeris.h"
 
 namespace talven {
@@ -70,6 +71,8 @@ class SkySource {
   // step later at each call.
   virtual void StartSeries(double firstJulianDateUt, double stepDays) = 0;
   virtual const PreciseEphemeris& Next() = 0;
+  // The Earth at a moment in TT, for the Sun's direction.
+  virtual EarthPlace Earth(double julianDateTt) { return EarthAt(julianDateTt); }
 };
 
 // The precise model as a SkySource.
@@ -78,14 +81,17 @@ class PreciseSky final : public SkySource {
   PreciseEphemeris At(double julianDateUt) override;
   void StartSeries(double firstJulianDateUt, double stepDays) override;
   const PreciseEphemeris& Next() override;
+  EarthPlace Earth(double julianDateTt) override;
 
  private:
+  // Declared first: the series reads it to the end.
+  PlanetSegments planets_;
   std::optional<PreciseEphemerisSeries> series_;
 };
 
-// The Sun's geocentric direction on the J2000 equator at a moment in TT,
-// from ERFA's Earth (eraEpv00).
-Vector3 SunDirection(double julianDateTt);
+// The Sun's geocentric direction on the J2000 equator, from the Earth's
+// heliocentric place.
+Vector3 SunDirection(const EarthPlace& earth);
 
 // Every event of the query in its range, sorted by time. The coarse scan
 // steps scanStepDays; a contact shorter than a step is still found from the

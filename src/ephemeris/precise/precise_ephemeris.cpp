@@ -106,8 +106,8 @@ double DeltaTSeconds(double julianDateUt) {
   return DeltaTBeforeLeapSeconds(year + (month - 0.5) / 12);
 }
 
-SaturnPlace LocateSaturn(double julianDateTt) {
-  const EarthPlace earth = EarthAt(julianDateTt);
+SaturnPlace LocateSaturn(double julianDateTt, PlanetSegments& planets) {
+  const EarthPlace earth = planets.Earth(julianDateTt);
   // Light time, iterated from none; three passes settle it to well under a
   // millisecond. Heliocentric vectors stand in for barycentric ones: the
   // Sun moves some 60 km in the light time, 0.01" at Saturn.
@@ -118,7 +118,7 @@ SaturnPlace LocateSaturn(double julianDateTt) {
     // The velocity with the last pass: Saturn's speed is the same a
     // millisecond either way.
     const double emitted = julianDateTt - place.lightTimeDays;
-    place.saturnHelioAU = pass < 2 ? SaturnAt(emitted) : SaturnAt(emitted, place.saturnHelioVelocityAUPerDay);
+    place.saturnHelioAU = pass < 2 ? planets.Saturn(emitted) : planets.Saturn(emitted, place.saturnHelioVelocityAUPerDay);
     place.geocentricAU = Sub(place.saturnHelioAU, place.earthHelioAU);
     place.lightTimeDays = Norm(place.geocentricAU) * lightDaysPerAU;
   }
@@ -132,12 +132,19 @@ void PrecessionNutation(double julianDateTt, double matrix[3][3]) {
 }
 
 PreciseEphemeris ComputePreciseEphemeris(double julianDateUt) {
+  // One moment alone: a granule fitted for it would cost more than the
+  // theories' few calls.
+  PlanetSegments theories(OutsideTables::CallTheories);
+  return ComputePreciseEphemeris(julianDateUt, theories);
+}
+
+PreciseEphemeris ComputePreciseEphemeris(double julianDateUt, PlanetSegments& planets) {
   PreciseEphemeris e;
   e.julianDateUt = julianDateUt;
   e.deltaTSeconds = DeltaTSeconds(julianDateUt);
   e.julianDateTt = julianDateUt + e.deltaTSeconds / ERFA_DAYSEC;
 
-  const SaturnPlace place = LocateSaturn(e.julianDateTt);
+  const SaturnPlace place = LocateSaturn(e.julianDateTt, planets);
   double precessionNutation[3][3];
   PrecessionNutation(e.julianDateTt, precessionNutation);
   FillSaturn(e, place, precessionNutation);
