@@ -199,7 +199,7 @@ int RunEventsCommand(Arguments args, std::ostream& out, std::ostream& err) {
   for (const SkyEvent& event : events) {
     EventLine line{event, event.moon == saturnItself ? std::string_view() : PreciseMoonName(event.moon), std::nullopt};
     if (site) {
-      line.altitudes = siteSky->AltitudesAt(sky.At(event.julianDateUt));
+      line.altitudes = siteSky->AltitudesAt(sky.SaturnPlaceAt(event.julianDateUt));
       // For the night at the eyepiece: Saturn up, the sky dark, and the
       // contact one that can be seen.
       if (visible && (line.altitudes->saturnDeg < minimumSaturnAltitudeDeg ||

@@ -138,8 +138,10 @@ PreciseEphemeris ComputePreciseEphemeris(double julianDateUt) {
   return ComputePreciseEphemeris(julianDateUt, theories);
 }
 
-PreciseEphemeris ComputePreciseEphemeris(double julianDateUt, PlanetSegments& planets) {
-  PreciseEphemeris e;
+namespace {
+
+// The moment's time scales and Saturn's fields; the light time.
+double FillSaturnAt(PreciseEphemeris& e, double julianDateUt, PlanetSegments& planets) {
   e.julianDateUt = julianDateUt;
   e.deltaTSeconds = DeltaTSeconds(julianDateUt);
   e.julianDateTt = julianDateUt + e.deltaTSeconds / ERFA_DAYSEC;
@@ -148,12 +150,24 @@ PreciseEphemeris ComputePreciseEphemeris(double julianDateUt, PlanetSegments& pl
   double precessionNutation[3][3];
   PrecessionNutation(e.julianDateTt, precessionNutation);
   FillSaturn(e, place, precessionNutation);
-  const double lightTimeDays = place.lightTimeDays;
+  return place.lightTimeDays;
+}
 
+}  // namespace
+
+PreciseEphemeris ComputePreciseEphemeris(double julianDateUt, PlanetSegments& planets) {
+  PreciseEphemeris e;
+  const double lightTimeDays = FillSaturnAt(e, julianDateUt, planets);
   tass17::Phases phases;
   const double emittedTt = e.julianDateTt - lightTimeDays;
   tass17::ComputePhases(emittedTt, phases);
   FillMoons(e, tass17::MoonStates(emittedTt, phases));
+  return e;
+}
+
+PreciseEphemeris ComputeSaturnPlace(double julianDateUt, PlanetSegments& planets) {
+  PreciseEphemeris e;
+  FillSaturnAt(e, julianDateUt, planets);
   return e;
 }
 
