@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -96,9 +97,14 @@ class PreciseSky final : public SkySource {
 // heliocentric place.
 Vector3 SunDirection(const EarthPlace& earth);
 
-// Every event of the query in its range, sorted by time. The coarse scan
-// steps scanStepDays; a contact shorter than a step is still found from the
-// closest approach between steps.
+// Every event of the query in its range, in order of time (then moon, then
+// kind), each handed to `found` as soon as no event still to be found can
+// come before it, a few scan steps after its moment: what is held does not
+// grow with the range. The coarse scan steps scanStepDays; a contact
+// shorter than a step is still found from the closest approach between
+// steps.
+void FindEvents(const EventQuery& query, SkySource& sky, const std::function<void(const SkyEvent&)>& found);
+// The same, all of them collected.
 std::vector<SkyEvent> FindEvents(const EventQuery& query, SkySource& sky);
 
 // The scan step: short against Mimas's transits (about two hours), the
