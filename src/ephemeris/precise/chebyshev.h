@@ -36,6 +36,21 @@ inline ChebyshevValue EvaluateChebyshev(const double* c, int count, double x) {
   return r;
 }
 
+// The value alone, summed exactly as EvaluateChebyshev sums it (so the
+// same to the last bit), for the places whose velocity is not needed.
+inline double EvaluateChebyshevValue(const double* c, int count, double x) {
+  double t0 = 1, t1 = x;
+  double value = c[0];
+  if (count > 1) value += c[1] * x;
+  for (int j = 2; j < count; ++j) {
+    const double t2 = 2 * x * t1 - t0;
+    value += c[j] * t2;
+    t0 = t1;
+    t1 = t2;
+  }
+  return value;
+}
+
 // Interpolates the three coordinates of place(julianDate) at the `count`
 // Chebyshev nodes of the granule [start, start + days] and appends the
 // coefficients, x's first, then y's, then z's. The build-time tables and

@@ -34,8 +34,15 @@ constexpr Shape saturnShape{planet_tables::saturnTable, planet_tables::saturnGra
 // index would leave a long long): some 4 million years either way.
 constexpr double farthestGranule = 1e8;
 
-void Evaluate(const double* c, int n, double days, double x, Tabulated& out) {
+// Whether a place is read with its velocity.
+enum class Motion { Wanted, NotWanted };
+
+void Evaluate(const double* c, int n, double days, double x, Tabulated& out, Motion motion) {
   for (int axis = 0; axis < 3; ++axis) {
+    if (motion == Motion::NotWanted) {
+      out.position[axis] = EvaluateChebyshevValue(c + axis * n, n, x);
+      continue;
+    }
     const ChebyshevValue v = EvaluateChebyshev(c + axis * n, n, x);
     out.position[axis] = v.value;
     out.velocityPerDay[axis] = v.derivative * 2 / days;
@@ -43,12 +50,12 @@ void Evaluate(const double* c, int n, double days, double x, Tabulated& out) {
 }
 
 // The place from the table; false outside it.
-bool FromTable(const Shape& shape, double julianDate, Tabulated& out) {
+bool FromTable(const Shape& shape, double julianDate, Tabulated& out, Motion motion = Motion::Wanted) {
   const double offset = (julianDate - planet_tables::firstJulianDate) / shape.days;
   if (!(offset >= 0 && offset < shape.granules)) return false;
   const auto granule = static_cast<int>(offset);
   Evaluate(shape.table + static_cast<std::size_t>(granule) * 3 * shape.coefficients, shape.coefficients, shape.days,
-           2 * (offset - granule) - 1, out);
+           2 * (offset - granule) - 1, out, motion);
   return true;
 }
 
@@ -93,7 +100,8 @@ class FittedBody {
       }
       lastGranule_ = granule;
     }
-    Evaluate(coefficients_.data() + lastAt_, shape_.coefficients, shape_.days, 2 * (offset - floor) - 1, out);
+    Evaluate(coefficients_.data() + lastAt_, shape_.coefficients, shape_.days, 2 * (offset - floor) - 1, out,
+             Motion::Wanted);
     return true;
   }
 
@@ -119,7 +127,7 @@ EarthPlace EarthAt(double julianDateTt) {
 
 Vector3 SaturnAt(double julianDateTt) {
   Tabulated saturn;
-  if (!FromTable(saturnShape, julianDateTt, saturn)) return SaturnFromTheory(julianDateTt);
+  if (!FromTable(saturnShape, julianDateTt, saturn, Motion::NotWanted)) return SaturnFromTheory(julianDateTt);
   return saturn.position;
 }
 
@@ -161,7 +169,9 @@ EarthPlace PlanetSegments::Earth(double julianDateTt) {
 }
 
 Vector3 PlanetSegments::Saturn(double julianDateTt) {
-  if (outside_ == OutsideTables::CallTheories) return SaturnAt(julianDateTt);
+  Tabulated saturn;
+  if (FromTable(saturnShape, julianDateTt, saturn, Motion::NotWanted)) return saturn.position;
+  if (outside_ == OutsideTables::CallTheories) return SaturnFromTheory(julianDateTt);
   Vector3 velocityAUPerDay;
   return Saturn(julianDateTt, velocityAUPerDay);
 }
