@@ -56,6 +56,9 @@ class ColumnWriter {
   // Ends the JSON array and writes out what is left; false when the output
   // could not be written.
   bool Finish();
+  // Writes out what the block holds so far, for a reader waiting on the
+  // first records; false when the output could not be written.
+  bool WriteOut() { return block_.Finish(); }
 
   // The whole text of a writer that keeps it.
   std::string_view Kept() const { return block_.Kept(); }

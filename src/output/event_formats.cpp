@@ -1,6 +1,8 @@
 #include "output/event_formats.h"
 
 #include <algorithm>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,83 +48,80 @@ std::string Summary(const EventLine& line) {
   return std::string(line.moonName.empty() ? "Saturn" : line.moonName) + " " + std::string(kind);
 }
 
-std::string FormatText(std::span<const EventLine> lines, const EventTableOptions& options) {
+std::string TextHeader(const EventTableOptions& options) {
   std::string out = Padded("UT", 18);
   if (options.hoursToUniversal) out += Padded("Local", 18);
   out += Padded("Moon", 11) + Padded("Event", 22) + "Seen";
   if (options.site) out += "  Saturn alt  Sun alt";
-  out += '\n';
-  for (const EventLine& line : lines) {
-    std::string row = Padded(MinuteText(line.event.julianDateUt), 18);
-    if (options.hoursToUniversal) row += Padded(LocalText(line, options), 18);
-    row += Padded(line.moonName.empty() ? "-" : line.moonName, 11);
-    row += Padded(EventKindName(line.event.kind), 22);
-    row += line.event.seen ? "yes " : "no  ";
-    if (options.site && line.altitudes) {
-      row += Padded(FixedText(line.altitudes->saturnDeg, 1), 12, true);
-      row += Padded(FixedText(line.altitudes->sunDeg, 1), 9, true);
-    }
-    while (!row.empty() && row.back() == ' ') row.pop_back();
-    out += row + '\n';
+  return out + '\n';
+}
+
+std::string TextRow(const EventLine& line, const EventTableOptions& options) {
+  std::string row = Padded(MinuteText(line.event.julianDateUt), 18);
+  if (options.hoursToUniversal) row += Padded(LocalText(line, options), 18);
+  row += Padded(line.moonName.empty() ? "-" : line.moonName, 11);
+  row += Padded(EventKindName(line.event.kind), 22);
+  row += line.event.seen ? "yes " : "no  ";
+  if (options.site && line.altitudes) {
+    row += Padded(FixedText(line.altitudes->saturnDeg, 1), 12, true);
+    row += Padded(FixedText(line.altitudes->sunDeg, 1), 9, true);
   }
-  return out;
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  return row + '\n';
 }
 
 // CSV and JSON: the same columns, local time and the altitudes only when
 // asked for.
-std::string FormatRecords(std::span<const EventLine> lines, const EventTableOptions& options, RecordFormat format) {
+std::vector<RecordColumn> RecordColumns(const EventTableOptions& options) {
   std::vector<RecordColumn> columns = {{"ut", ""}};
   if (options.hoursToUniversal) columns.push_back({"local", ""});
   for (const char* name : {"moon", "kind", "seen"}) columns.push_back({name, ""});
   if (options.site) columns.insert(columns.end(), {{"saturnAltitudeDeg", ""}, {"sunAltitudeDeg", ""}});
-  ColumnWriter writer(format, std::move(columns));
-  for (const EventLine& line : lines) {
-    writer.Text(MinuteText(line.event.julianDateUt));
-    if (options.hoursToUniversal) writer.Text(LocalText(line, options));
-    writer.Text(line.moonName);
-    writer.Text(EventKindName(line.event.kind));
-    writer.Flag(line.event.seen);
-    if (options.site && line.altitudes) {
-      writer.Fixed(line.altitudes->saturnDeg, 2);
-      writer.Fixed(line.altitudes->sunDeg, 2);
-    }
-    writer.EndRecord();
-  }
-  writer.Finish();
-  return std::string(writer.Kept());
+  return columns;
 }
 
-std::string FormatIcs(std::span<const EventLine> lines, const EventTableOptions& options) {
-  std::string out;
-  const auto add = [&out](std::string_view line) { out += FoldContentLine(line); };
-  add("BEGIN:VCALENDAR");
-  add("VERSION:2.0");
-  add("PRODID:-//" + CalendarText(options.producer) + "//EN");
-  add("CALSCALE:GREGORIAN");
-  const std::string stamp = CalendarStampText(NearestGregorianMinute(options.stampJulianDateUt));
-  for (const EventLine& line : lines) {
-    const std::string start = CalendarStampText(NearestGregorianMinute(line.event.julianDateUt));
-    std::string who(line.moonName.empty() ? "saturn" : line.moonName);
-    for (char& c : who) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    add("BEGIN:VEVENT");
-    // The same event found again (the same moon, kind and minute) keeps its
-    // UID, so that a calendar imported twice updates rather than doubles.
-    add("UID:" + start + "-" + who + "-" + std::string(EventKindName(line.event.kind)) + "@talven");
-    add("DTSTAMP:" + stamp);
-    // An instant: without DTEND the event ends as it starts (RFC 5545,
-    // 3.6.1); a DTEND must lie after DTSTART.
-    add("DTSTART:" + start);
-    add("SUMMARY:" + CalendarText(Summary(line)));
-    std::string description = line.event.seen ? "Can be seen." : "Cannot be seen: the moon is hidden then.";
-    if (options.site && line.altitudes) {
-      description += " Saturn at " + FixedText(line.altitudes->saturnDeg, 1) + " deg, the Sun at " +
-                     FixedText(line.altitudes->sunDeg, 1) + " deg.";
-    }
-    add("DESCRIPTION:" + CalendarText(description));
-    add("TRANSP:TRANSPARENT");
-    add("END:VEVENT");
+void WriteRecord(ColumnWriter& writer, const EventLine& line, const EventTableOptions& options) {
+  writer.Text(MinuteText(line.event.julianDateUt));
+  if (options.hoursToUniversal) writer.Text(LocalText(line, options));
+  writer.Text(line.moonName);
+  writer.Text(EventKindName(line.event.kind));
+  writer.Flag(line.event.seen);
+  if (options.site && line.altitudes) {
+    writer.Fixed(line.altitudes->saturnDeg, 2);
+    writer.Fixed(line.altitudes->sunDeg, 2);
   }
-  add("END:VCALENDAR");
+  writer.EndRecord();
+}
+
+std::string IcsHeader(const EventTableOptions& options) {
+  return FoldContentLine("BEGIN:VCALENDAR") + FoldContentLine("VERSION:2.0") +
+         FoldContentLine("PRODID:-//" + CalendarText(options.producer) + "//EN") +
+         FoldContentLine("CALSCALE:GREGORIAN");
+}
+
+std::string IcsEvent(const EventLine& line, const EventTableOptions& options, const std::string& stamp) {
+  std::string out;
+  const auto add = [&out](std::string_view text) { out += FoldContentLine(text); };
+  const std::string start = CalendarStampText(NearestGregorianMinute(line.event.julianDateUt));
+  std::string who(line.moonName.empty() ? "saturn" : line.moonName);
+  for (char& c : who) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  add("BEGIN:VEVENT");
+  // The same event found again (the same moon, kind and minute) keeps its
+  // UID, so that a calendar imported twice updates rather than doubles.
+  add("UID:" + start + "-" + who + "-" + std::string(EventKindName(line.event.kind)) + "@talven");
+  add("DTSTAMP:" + stamp);
+  // An instant: without DTEND the event ends as it starts (RFC 5545,
+  // 3.6.1); a DTEND must lie after DTSTART.
+  add("DTSTART:" + start);
+  add("SUMMARY:" + CalendarText(Summary(line)));
+  std::string description = line.event.seen ? "Can be seen." : "Cannot be seen: the moon is hidden then.";
+  if (options.site && line.altitudes) {
+    description += " Saturn at " + FixedText(line.altitudes->saturnDeg, 1) + " deg, the Sun at " +
+                   FixedText(line.altitudes->sunDeg, 1) + " deg.";
+  }
+  add("DESCRIPTION:" + CalendarText(description));
+  add("TRANSP:TRANSPARENT");
+  add("END:VEVENT");
   return out;
 }
 
@@ -149,14 +148,52 @@ std::string FoldContentLine(std::string_view line) {
   return out + "\r\n";
 }
 
-std::string FormatEvents(std::span<const EventLine> lines, const EventTableOptions& options) {
+EventWriter::EventWriter(std::ostream& out, const EventTableOptions& options) : out_(out), options_(options) {
   switch (options.format) {
-    case EventFormat::Csv: return FormatRecords(lines, options, RecordFormat::Csv);
-    case EventFormat::Json: return FormatRecords(lines, options, RecordFormat::Json);
-    case EventFormat::Ics: return FormatIcs(lines, options);
-    case EventFormat::Text: break;
+    case EventFormat::Csv:
+    case EventFormat::Json:
+      records_.emplace(out, options.format == EventFormat::Csv ? RecordFormat::Csv : RecordFormat::Json,
+                       RecordColumns(options));
+      break;
+    case EventFormat::Ics:
+      stamp_ = CalendarStampText(NearestGregorianMinute(options.stampJulianDateUt));
+      out_ << IcsHeader(options);
+      break;
+    case EventFormat::Text: out_ << TextHeader(options); break;
   }
-  return FormatText(lines, options);
+}
+
+void EventWriter::Add(const EventLine& line) {
+  switch (options_.format) {
+    case EventFormat::Csv:
+    case EventFormat::Json: WriteRecord(*records_, line, options_); break;
+    case EventFormat::Ics: out_ << IcsEvent(line, options_, stamp_); break;
+    case EventFormat::Text: out_ << TextRow(line, options_); break;
+  }
+  // The first line goes out at once, whatever the buffers hold back: a
+  // reader of a long search sees it start.
+  if (lines_++ == 0) {
+    if (records_) {
+      records_->WriteOut();
+    } else {
+      out_.flush();
+    }
+  }
+}
+
+bool EventWriter::Finish() {
+  if (records_) return records_->Finish();
+  if (options_.format == EventFormat::Ics) out_ << FoldContentLine("END:VCALENDAR");
+  out_.flush();
+  return static_cast<bool>(out_);
+}
+
+std::string FormatEvents(std::span<const EventLine> lines, const EventTableOptions& options) {
+  std::ostringstream out;
+  EventWriter writer(out, options);
+  for (const EventLine& line : lines) writer.Add(line);
+  writer.Finish();
+  return out.str();
 }
 
 }  // namespace talven
