@@ -42,12 +42,13 @@ class ColumnWriter {
   // Each value goes into the next column of the record, the first one
   // first; a record may end before its last column.
   void Text(std::string_view text);
-  // Single-precision values to 9 significant digits, double to 17: each
-  // reads back as the value it was.
-  void Number(float value) { RepeatedNumber(value, kFloatDigits); }
+  // Each value as the shortest text that reads back to it (a float as a
+  // float, a double as a double), as std::to_chars writes it without a
+  // precision: no more digits than the value holds.
+  void Number(float value) { RepeatedNumber(value); }
   void Number(double value) {
     if (Null(value)) return;
-    block_.Number(value, kDoubleDigits);
+    block_.Number(value);
   }
   void Fixed(double value, int places);
   void Flag(bool on) { Value(on ? flagTexts_[1] : flagTexts_[0]); }
@@ -64,9 +65,6 @@ class ColumnWriter {
   std::string_view Kept() const { return block_.Kept(); }
 
  private:
-  static constexpr int kFloatDigits = 9;
-  static constexpr int kDoubleDigits = 17;
-
   void Start(std::vector<RecordColumn> columns, std::string_view groupsKey);
 
   // The record's opening and the room for all its columns before its first
@@ -99,15 +97,14 @@ class ColumnWriter {
   // The column's last text when the value has not changed since the last
   // record: from one minute to the next, a third of the compact model's
   // single-precision values stay the same.
-  void RepeatedNumber(float value, int digits) {
+  void RepeatedNumber(float value) {
     const std::size_t index = column_;
     if (Null(value)) return;
     LastText& last = lastTexts_[index];
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
     if (!last.valid || last.bits != bits) {
-      const auto [end, ec] = std::to_chars(last.text, last.text + sizeof last.text, value,
-                                           std::chars_format::general, digits);
-      last.length = static_cast<std::size_t>(end - last.text);
+      last.length = static_cast<std::size_t>(platform::WriteShortest(last.text, last.text + sizeof last.text, value) -
+                                             last.text);
       last.bits = bits;
       last.valid = true;
     }

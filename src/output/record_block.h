@@ -33,11 +33,11 @@ class RecordBlock {
     used_ += text.size();
   }
 
-  // A finite value to that many significant digits, as to_chars writes it,
-  // in at most kNumberBytes.
+  // A finite value as the shortest text that reads back to it, in at most
+  // kNumberBytes.
   template <typename Value>
-  void Number(Value value, int digits) {
-    char* end = platform::WriteSignificant(block_.data() + used_, block_.data() + block_.size(), value, digits);
+  void Number(Value value) {
+    char* end = platform::WriteShortest(block_.data() + used_, block_.data() + block_.size(), value);
     used_ = static_cast<std::size_t>(end - block_.data());
   }
 
