@@ -11,8 +11,10 @@
 #     that prints one line: at most 3;
 #   - `events` for 1900-2100, all moons and kinds, CSV: at most 30 MB
 #     resident and the first line within 50 ms;
-#   - a year of precise CSV at 1-minute steps: at most 1.6 s, and against
-#     TALVEN_BASELINE (another build of talven) when that is set.
+#   - a year of precise CSV at 1-minute steps: at most 1.6 s where the
+#     original program took 2.9 s on the same machine; with TALVEN_BASELINE
+#     (that program's build) the two run in turn and their ratio is held to
+#     1.6 / 2.9, which a busy machine leaves as it is, else the 1.6 s alone.
 # Usage: sh bench/speed_ratios.sh PATH/TO/talven
 set -eu
 talven=$(realpath "${1:?usage: sh bench/speed_ratios.sh PATH/TO/talven}")
@@ -75,10 +77,11 @@ year() {
 }
 if [ -n "${TALVEN_BASELINE:-}" ]; then
   set -- $("$probe" paired 3 $(year "$talven") --vs $(year "$(realpath "$TALVEN_BASELINE")"))
-  echo "a year of precise CSV at 1-minute steps: $(echo "$1" | awk '{ printf "%.2f", $1 / 1000 }') s (limit 1.6 s), $TALVEN_BASELINE $(echo "$2" | awk '{ printf "%.2f", $1 / 1000 }') s, ratio $3"
+  echo "a year of precise CSV at 1-minute steps: $(echo "$1" | awk '{ printf "%.2f", $1 / 1000 }') s, $TALVEN_BASELINE $(echo "$2" | awk '{ printf "%.2f", $1 / 1000 }') s, ratio $3 (limit 0.552 = 1.6 / 2.9)"
+  check "a year of precise CSV against the baseline" "$3" 0.552
 else
   set -- $("$probe" paired 3 $(year "$talven") --vs "$dir/bare")
   echo "a year of precise CSV at 1-minute steps: $(echo "$1" | awk '{ printf "%.2f", $1 / 1000 }') s (limit 1.6 s)"
+  check "a year of precise CSV, seconds" "$(echo "$1" | awk '{ printf "%.3f", $1 / 1000 }')" 1.6
 fi
-check "a year of precise CSV, seconds" "$(echo "$1" | awk '{ printf "%.3f", $1 / 1000 }')" 1.6
 exit $failed
