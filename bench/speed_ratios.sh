@@ -40,7 +40,7 @@ check() {
 # Dates are written without a space (ISO's T), so that a command is a list
 # of words the shell can pass on.
 week() {
-  "$probe" paired 5 "$talven" ephemeris --model precise --ut "$1-03-01T00:00" --to "$1-03-08T00:00" --step 1 \
+  "$probe" paired 9 "$talven" ephemeris --model precise --ut "$1-03-01T00:00" --to "$1-03-08T00:00" --step 1 \
     --format csv --vs "$talven" ephemeris --model precise --ut "2027-03-01T00:00" --to "2027-03-08T00:00" --step 1 \
     --format csv 2>/dev/null
 }
@@ -54,12 +54,12 @@ events() {
   echo "$talven" events --from "$1-01-01T00:00" --to "$(($1 + 1))-01-01T00:00"
 }
 for year in 1850 2101; do
-  set -- $("$probe" paired 5 $(events "$year") --vs $(events 2027) 2>/dev/null)
+  set -- $("$probe" paired 7 $(events "$year") --vs $(events 2027) 2>/dev/null)
   echo "talven events for a year: $year $1 ms, 2027 $2 ms, ratio $3 (limit 1.3)"
   check "events in $year" "$3" 1.3
 done
 
-set -- $("$probe" paired 5 $(events 2027) --site 48.2,16.4 --vs $(events 2027))
+set -- $("$probe" paired 7 $(events 2027) --site 48.2,16.4 --vs $(events 2027))
 echo "talven events --site 48.2,16.4 for 2027: $1 ms, without --site $2 ms, ratio $3 (limit 1.3)"
 check "events --site" "$3" 1.3
 
