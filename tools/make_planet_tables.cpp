@@ -22,11 +22,10 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kmPerAU = 149597870.7;
 // The span covered, with a margin for Saturn's light time before the first
-// moment: 1899 December 28 to 2101 January 5.
-constexpr double firstJulianDate = 2415016.5;
+// moment: 1899 December 28 to 2101 January 5, inside eraEpv00's span.
+constexpr double firstJulianDate = talven::erfaEarthFromJulianDate;
 constexpr double lastJulianDate = 2488438.5;
 // Largest difference allowed between a fit and its theory: the theories
 // themselves are off by kilometres (the Earth) to thousands of kilometres
@@ -55,8 +54,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const Body bodies[] = {
-      {"earth", 16, 16, [](double jd) { return talven::EarthFromTheory(jd).heliocentricAU; }},
-      {"sun", 64, 14, [](double jd) { return talven::EarthFromTheory(jd).sunBarycentricAU; }},
+      {"earth", 16, 16, [](double jd) { return talven::EarthHeliocentricFromTheory(jd); }},
+      {"sun", 64, 14, [](double jd) { return talven::SunBarycentricFromTheory(jd); }},
       {"saturn", 64, 18, [](double jd) { return talven::SaturnFromTheory(jd); }},
   };
   const std::string directory = argv[1];
@@ -69,6 +68,10 @@ int main(int argc, char** argv) {
   for (const Body& body : bodies) {
     const int granules = static_cast<int>(std::ceil((lastJulianDate - firstJulianDate) / body.granuleDays));
     const int n = body.coefficients;
+    if (firstJulianDate + granules * body.granuleDays > talven::erfaEarthUntilJulianDate) {
+      std::cerr << "make_planet_tables: the granules of " << body.name << " end past eraEpv00's span\n";
+      return 1;
+    }
     std::vector<double> table;
     table.reserve(static_cast<std::size_t>(granules) * 3 * n);
     double worstKm = 0;
@@ -76,17 +79,8 @@ int main(int argc, char** argv) {
       const double start = firstJulianDate + g * body.granuleDays;
       const double middle = start + body.granuleDays / 2;
       const double half = body.granuleDays / 2;
-      // Interpolation at the Chebyshev nodes.
-      std::vector<talven::Vector3> values(n);
-      for (int k = 0; k < n; ++k) values[k] = body.place(middle + half * std::cos(kPi * (k + 0.5) / n));
       const std::size_t at = table.size();
-      for (int axis = 0; axis < 3; ++axis) {
-        for (int j = 0; j < n; ++j) {
-          double sum = 0;
-          for (int k = 0; k < n; ++k) sum += values[k][axis] * std::cos(kPi * j * (k + 0.5) / n);
-          table.push_back(sum * (j == 0 ? 1.0 : 2.0) / n);
-        }
-      }
+      talven::FitChebyshevGranule(body.place, start, body.granuleDays, n, table);
       // Between the nodes, where an interpolation errs most.
       for (double x : {-0.999, -0.61, 0.13, 0.77}) {
         const talven::Vector3 truth = body.place(middle + half * x);

@@ -29,9 +29,11 @@ namespace talven {
 namespace {
 
 constexpr double kDaysPerYear = 365.25;
-// One call covers at most this much: a longer one is surely a mistake, and
-// takes minutes.
-constexpr double kMaxEventYears = 200;
+// One call covers at most this much: the events are written as they are
+// found, in little memory however long the range, but a call this long
+// already takes some minutes (0.4 s a year), and a longer one is surely a
+// slip of the year.
+constexpr double kMaxEventYears = 1000;
 constexpr double kDefaultEventDays = 30;
 // A chart is a page: two months is the most it shows day by day.
 constexpr double kMaxChartDays = 62;
@@ -202,39 +204,37 @@ int RunEventsCommand(Arguments args, std::ostream& out, std::ostream& err) {
   }
   if (*last - *first > kMaxEventYears * kDaysPerYear) {
     return Complain(err, kName, "the range from " + MinuteText(*first) + " to " + MinuteText(*last) +
-                                    " is longer than the 200 years one call covers");
+                                    " is longer than the 1000 years one call covers");
   }
   query.firstJulianDateUt = *first;
   query.lastJulianDateUt = *last;
   WarnOutsideCoverage(err, kName, *first, *last);
 
-  PreciseSky sky;
-  const std::vector<SkyEvent> events = FindEvents(query, sky);
-  std::vector<EventLine> lines;
-  lines.reserve(events.size());
-  std::optional<SiteSky> siteSky;
-  if (site) siteSky.emplace(*site);
-  for (const SkyEvent& event : events) {
-    EventLine line{event, event.moon == saturnItself ? std::string_view() : PreciseMoonName(event.moon), std::nullopt};
-    if (site) {
-      line.altitudes = siteSky->AltitudesAt(sky.At(event.julianDateUt));
-      // For the night at the eyepiece: Saturn up, the sky dark, and the
-      // contact one that can be seen.
-      if (visible && (line.altitudes->saturnDeg < minimumSaturnAltitudeDeg ||
-                      line.altitudes->sunDeg > maximumSunAltitudeDeg || !event.seen)) {
-        continue;
-      }
-    }
-    lines.push_back(line);
-  }
   if (offset) table.hoursToUniversal = *offset;
   table.site = site.has_value();
   table.contacts = query.contacts != ContactChoice::Centre || query.shadow == ShadowEdge::Penumbra;
   table.stampJulianDateUt = now;
   table.producer = "talven//talven " TALVEN_VERSION;
-  out << FormatEvents(lines, table);
-  out.flush();
-  if (!out) {
+  // Each event is written as it is found: a range of centuries runs in the
+  // memory of a day's.
+  EventWriter writer(out, table);
+  PreciseSky sky;
+  std::optional<SiteSky> siteSky;
+  if (site) siteSky.emplace(*site);
+  FindEvents(query, sky, [&](const SkyEvent& event) {
+    EventLine line{event, event.moon == saturnItself ? std::string_view() : PreciseMoonName(event.moon), std::nullopt};
+    if (site) {
+      line.altitudes = siteSky->AltitudesAt(sky.SaturnPlaceAt(event.julianDateUt));
+      // For the night at the eyepiece: Saturn up, the sky dark, and the
+      // contact one that can be seen.
+      if (visible && (line.altitudes->saturnDeg < minimumSaturnAltitudeDeg ||
+                      line.altitudes->sunDeg > maximumSunAltitudeDeg || !event.seen)) {
+        return;
+      }
+    }
+    writer.Add(line);
+  });
+  if (!writer.Finish()) {
     err << "talven events: the output could not be written\n";
     return 1;
   }

@@ -56,7 +56,7 @@ std::string UsageText() {
          "                         conjunction-inferior and -superior; Saturn's\n"
          "                         opposition, solar-conjunction, earth-ring-crossing and\n"
          "                         sun-ring-crossing. Default: now for 30 days; at most\n"
-         "                         200 years. LIST: comma separated, moons by name or\n"
+         "                         1000 years. LIST: comma separated, moons by name or\n"
          "                         1-8, kinds by the names above, each at most once.\n"
          "                         --site (degrees: latitude -90 to 90, longitude -180\n"
          "                         to 180, east positive) adds Saturn's and the Sun's\n"

@@ -43,12 +43,13 @@ class ColumnWriter {
   // Each value goes into the next column of the record, the first one
   // first; a record may end before its last column.
   void Text(std::string_view text);
-  // Single-precision values to 9 significant digits, double to 17: each
-  // reads back as the value it was.
-  void Number(float value) { RepeatedNumber(value, kFloatDigits); }
+  // Each value as the shortest text that reads back to it (a float as a
+  // float, a double as a double), as std::to_chars writes it without a
+  // precision: no more digits than the value holds.
+  void Number(float value) { RepeatedNumber(value); }
   void Number(double value) {
     if (Null(value)) return;
-    block_.Number(value, kDoubleDigits);
+    block_.Number(value);
   }
   void Fixed(double value, int places);
   void Flag(bool on) { Value(on ? flagTexts_[1] : flagTexts_[0]); }
@@ -57,14 +58,14 @@ class ColumnWriter {
   // Ends the JSON array and writes out what is left; false when the output
   // could not be written.
   bool Finish();
+  // Writes out what the block holds so far, for a reader waiting on the
+  // first records; false when the output could not be written.
+  bool WriteOut() { return block_.Finish(); }
 
   // The whole text of a writer that keeps it.
   std::string_view Kept() const { return block_.Kept(); }
 
  private:
-  static constexpr int kFloatDigits = 9;
-  static constexpr int kDoubleDigits = 17;
-
   void Start(std::vector<RecordColumn> columns, std::string_view groupsKey);
 
   // The record's opening and the room for all its columns before its first
@@ -97,7 +98,7 @@ class ColumnWriter {
   // The column's last text when the value has not changed since the last
   // record: from one minute to the next, a third of the compact model's
   // single-precision values stay the same.
-  void RepeatedNumber(float value, int digits) {
+  void RepeatedNumber(float value) {
     const std::size_t index = column_;
     if (Null(value)) return;
     LastText& last = lastTexts_[index];
@@ -105,7 +106,7 @@ class ColumnWriter {
     static_assert(sizeof bits == sizeof value);
     std::memcpy(&bits, &value, sizeof bits);
     if (!last.valid || last.bits != bits) {
-      const char* end = platform::WriteSignificant(last.text, last.text + sizeof last.text, value, digits);
+      const char* end = platform::WriteShortest(last.text, last.text + sizeof last.text, value);
       last.length = static_cast<std::size_t>(end - last.text);
       last.bits = bits;
       last.valid = true;

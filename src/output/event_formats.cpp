@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,35 +62,35 @@ std::string Summary(const EventLine& line, const EventTableOptions& options) {
   return summary;
 }
 
-std::string FormatText(std::span<const EventLine> lines, const EventTableOptions& options) {
+std::string TextHeader(const EventTableOptions& options) {
   std::string out = Padded("UT", 18);
   if (options.hoursToUniversal) out += Padded("Local", 18);
   out += Padded("Moon", 11) + Padded("Event", 22);
   if (options.contacts) out += Padded("Contact", 8);
   out += "Seen";
   if (options.site) out += "  Saturn alt  Sun alt";
-  out += '\n';
-  for (const EventLine& line : lines) {
-    std::string row = Padded(MinuteText(line.event.julianDateUt), 18);
-    if (options.hoursToUniversal) row += Padded(LocalText(line, options), 18);
-    row += Padded(line.moonName.empty() ? "-" : line.moonName, 11);
-    row += Padded(EventKindName(line.event.kind), 22);
-    if (options.contacts) row += Padded(EventContactName(line.event.contact), 8);
-    row += line.event.seen ? "yes " : "no  ";
-    if (options.site) {
-      row += line.altitudes ? Padded(FixedText(line.altitudes->saturnDeg, 1), 12, true) : std::string(12, ' ');
-      row += line.altitudes ? Padded(FixedText(line.altitudes->sunDeg, 1), 9, true) : std::string(9, ' ');
-    }
-    if (options.contacts && line.event.partial) row += "  " + PartialText(line.event);
-    while (!row.empty() && row.back() == ' ') row.pop_back();
-    out += row + '\n';
+  return out + '\n';
+}
+
+std::string TextRow(const EventLine& line, const EventTableOptions& options) {
+  std::string row = Padded(MinuteText(line.event.julianDateUt), 18);
+  if (options.hoursToUniversal) row += Padded(LocalText(line, options), 18);
+  row += Padded(line.moonName.empty() ? "-" : line.moonName, 11);
+  row += Padded(EventKindName(line.event.kind), 22);
+  if (options.contacts) row += Padded(EventContactName(line.event.contact), 8);
+  row += line.event.seen ? "yes " : "no  ";
+  if (options.site) {
+    row += line.altitudes ? Padded(FixedText(line.altitudes->saturnDeg, 1), 12, true) : std::string(12, ' ');
+    row += line.altitudes ? Padded(FixedText(line.altitudes->sunDeg, 1), 9, true) : std::string(9, ' ');
   }
-  return out;
+  if (options.contacts && line.event.partial) row += "  " + PartialText(line.event);
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  return row + '\n';
 }
 
 // CSV and JSON: the same columns, local time and the altitudes only when
 // asked for, the contacts' columns with the disc's contacts or the penumbra.
-std::string FormatRecords(std::span<const EventLine> lines, const EventTableOptions& options, RecordFormat format) {
+std::vector<RecordColumn> RecordColumns(const EventTableOptions& options) {
   std::vector<RecordColumn> columns = {{"ut", ""}};
   if (options.hoursToUniversal) columns.push_back({"local", ""});
   for (const char* name : {"moon", "kind", "seen"}) columns.push_back({name, ""});
@@ -96,71 +98,69 @@ std::string FormatRecords(std::span<const EventLine> lines, const EventTableOpti
   if (options.contacts) {
     for (const char* name : {"contact", "partial", "crossingFraction", "sunlitFraction"}) columns.push_back({name, ""});
   }
-  ColumnWriter writer(format, std::move(columns));
+  return columns;
+}
+
+void WriteRecord(ColumnWriter& writer, const EventLine& line, const EventTableOptions& options) {
+  const bool json = options.format == EventFormat::Json;
   // A value a line does not have: empty in CSV, null in JSON.
   const auto fixedOrNone = [&](bool has, double value, int places) {
     if (has) writer.Fixed(value, places);
-    else if (format == RecordFormat::Json) writer.Fixed(std::nan(""), places);
+    else if (json) writer.Fixed(std::nan(""), places);
     else writer.Text("");
   };
-  for (const EventLine& line : lines) {
-    writer.Text(MinuteText(line.event.julianDateUt));
-    if (options.hoursToUniversal) writer.Text(LocalText(line, options));
-    writer.Text(line.moonName);
-    writer.Text(EventKindName(line.event.kind));
-    writer.Flag(line.event.seen);
-    if (options.site && line.altitudes) {
-      writer.Fixed(line.altitudes->saturnDeg, 2);
-      writer.Fixed(line.altitudes->sunDeg, 2);
-    } else if (options.site) {
-      fixedOrNone(false, 0, 2);
-      fixedOrNone(false, 0, 2);
-    }
-    if (options.contacts) {
-      writer.Text(EventContactName(line.event.contact));
-      writer.Flag(line.event.partial);
-      fixedOrNone(line.event.partial, line.event.crossingFraction, 3);
-      fixedOrNone(IsEclipse(line.event.kind), line.event.sunlitFraction, 3);
-    }
-    writer.EndRecord();
+  writer.Text(MinuteText(line.event.julianDateUt));
+  if (options.hoursToUniversal) writer.Text(LocalText(line, options));
+  writer.Text(line.moonName);
+  writer.Text(EventKindName(line.event.kind));
+  writer.Flag(line.event.seen);
+  if (options.site && line.altitudes) {
+    writer.Fixed(line.altitudes->saturnDeg, 2);
+    writer.Fixed(line.altitudes->sunDeg, 2);
+  } else if (options.site) {
+    fixedOrNone(false, 0, 2);
+    fixedOrNone(false, 0, 2);
   }
-  writer.Finish();
-  return std::string(writer.Kept());
+  if (options.contacts) {
+    writer.Text(EventContactName(line.event.contact));
+    writer.Flag(line.event.partial);
+    fixedOrNone(line.event.partial, line.event.crossingFraction, 3);
+    fixedOrNone(IsEclipse(line.event.kind), line.event.sunlitFraction, 3);
+  }
+  writer.EndRecord();
 }
 
-std::string FormatIcs(std::span<const EventLine> lines, const EventTableOptions& options) {
+std::string IcsHeader(const EventTableOptions& options) {
+  return FoldContentLine("BEGIN:VCALENDAR") + FoldContentLine("VERSION:2.0") +
+         FoldContentLine("PRODID:-//" + CalendarText(options.producer) + "//EN") +
+         FoldContentLine("CALSCALE:GREGORIAN");
+}
+
+std::string IcsEvent(const EventLine& line, const EventTableOptions& options, const std::string& stamp) {
   std::string out;
-  const auto add = [&out](std::string_view line) { out += FoldContentLine(line); };
-  add("BEGIN:VCALENDAR");
-  add("VERSION:2.0");
-  add("PRODID:-//" + CalendarText(options.producer) + "//EN");
-  add("CALSCALE:GREGORIAN");
-  const std::string stamp = CalendarStampText(NearestGregorianMinute(options.stampJulianDateUt));
-  for (const EventLine& line : lines) {
-    const std::string start = CalendarStampText(NearestGregorianMinute(line.event.julianDateUt));
-    std::string who(line.moonName.empty() ? "saturn" : line.moonName);
-    for (char& c : who) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    add("BEGIN:VEVENT");
-    // The same event found again (the same moon, kind and minute) keeps its
-    // UID, so that a calendar imported twice updates rather than doubles.
-    std::string uid = start + "-" + who + "-" + std::string(EventKindName(line.event.kind));
-    if (options.contacts) uid += "-" + std::string(EventContactName(line.event.contact));
-    add("UID:" + uid + "@talven");
-    add("DTSTAMP:" + stamp);
-    // An instant: without DTEND the event ends as it starts (RFC 5545,
-    // 3.6.1); a DTEND must lie after DTSTART.
-    add("DTSTART:" + start);
-    add("SUMMARY:" + CalendarText(Summary(line, options)));
-    std::string description = line.event.seen ? "Can be seen." : "Cannot be seen: the moon is hidden then.";
-    if (options.site && line.altitudes) {
-      description += " Saturn at " + FixedText(line.altitudes->saturnDeg, 1) + " deg, the Sun at " +
-                     FixedText(line.altitudes->sunDeg, 1) + " deg.";
-    }
-    add("DESCRIPTION:" + CalendarText(description));
-    add("TRANSP:TRANSPARENT");
-    add("END:VEVENT");
+  const auto add = [&out](std::string_view text) { out += FoldContentLine(text); };
+  const std::string start = CalendarStampText(NearestGregorianMinute(line.event.julianDateUt));
+  std::string who(line.moonName.empty() ? "saturn" : line.moonName);
+  for (char& c : who) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  add("BEGIN:VEVENT");
+  // The same event found again (the same moon, kind and minute) keeps its
+  // UID, so that a calendar imported twice updates rather than doubles.
+  std::string uid = start + "-" + who + "-" + std::string(EventKindName(line.event.kind));
+  if (options.contacts) uid += "-" + std::string(EventContactName(line.event.contact));
+  add("UID:" + uid + "@talven");
+  add("DTSTAMP:" + stamp);
+  // An instant: without DTEND the event ends as it starts (RFC 5545,
+  // 3.6.1); a DTEND must lie after DTSTART.
+  add("DTSTART:" + start);
+  add("SUMMARY:" + CalendarText(Summary(line, options)));
+  std::string description = line.event.seen ? "Can be seen." : "Cannot be seen: the moon is hidden then.";
+  if (options.site && line.altitudes) {
+    description += " Saturn at " + FixedText(line.altitudes->saturnDeg, 1) + " deg, the Sun at " +
+                   FixedText(line.altitudes->sunDeg, 1) + " deg.";
   }
-  add("END:VCALENDAR");
+  add("DESCRIPTION:" + CalendarText(description));
+  add("TRANSP:TRANSPARENT");
+  add("END:VEVENT");
   return out;
 }
 
@@ -187,18 +187,58 @@ std::string FoldContentLine(std::string_view line) {
   return out + "\r\n";
 }
 
-std::string FormatEventText(std::span<const EventLine> lines, const EventTableOptions& options) {
-  return FormatText(lines, options);
+EventWriter::EventWriter(std::ostream& out, const EventTableOptions& options) : out_(out), options_(options) {
+  switch (options.format) {
+    case EventFormat::Csv:
+    case EventFormat::Json:
+      records_.emplace(out, options.format == EventFormat::Csv ? RecordFormat::Csv : RecordFormat::Json,
+                       RecordColumns(options));
+      break;
+    case EventFormat::Ics:
+      stamp_ = CalendarStampText(NearestGregorianMinute(options.stampJulianDateUt));
+      out_ << IcsHeader(options);
+      break;
+    case EventFormat::Text: out_ << TextHeader(options); break;
+  }
+}
+
+void EventWriter::Add(const EventLine& line) {
+  switch (options_.format) {
+    case EventFormat::Csv:
+    case EventFormat::Json: WriteRecord(*records_, line, options_); break;
+    case EventFormat::Ics: out_ << IcsEvent(line, options_, stamp_); break;
+    case EventFormat::Text: out_ << TextRow(line, options_); break;
+  }
+  // The first line goes out at once, whatever the buffers hold back: a
+  // reader of a long search sees it start.
+  if (lines_++ == 0) {
+    if (records_) {
+      records_->WriteOut();
+    } else {
+      out_.flush();
+    }
+  }
+}
+
+bool EventWriter::Finish() {
+  if (records_) return records_->Finish();
+  if (options_.format == EventFormat::Ics) out_ << FoldContentLine("END:VCALENDAR");
+  out_.flush();
+  return static_cast<bool>(out_);
 }
 
 std::string FormatEvents(std::span<const EventLine> lines, const EventTableOptions& options) {
-  switch (options.format) {
-    case EventFormat::Csv: return FormatRecords(lines, options, RecordFormat::Csv);
-    case EventFormat::Json: return FormatRecords(lines, options, RecordFormat::Json);
-    case EventFormat::Ics: return FormatIcs(lines, options);
-    case EventFormat::Text: break;
-  }
-  return FormatText(lines, options);
+  std::ostringstream out;
+  EventWriter writer(out, options);
+  for (const EventLine& line : lines) writer.Add(line);
+  writer.Finish();
+  return out.str();
+}
+
+std::string FormatEventText(std::span<const EventLine> lines, const EventTableOptions& options) {
+  std::string out = TextHeader(options);
+  for (const EventLine& line : lines) out += TextRow(line, options);
+  return out;
 }
 
 }  // namespace talven

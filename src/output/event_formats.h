@@ -1,14 +1,16 @@
 // The events as text for a person, CSV and JSON for tools, and an
-// iCalendar file (RFC 5545) for a calendar. Text in, text out: the command
-// writes it. Moments are written as the Gregorian calendar's minute
+// iCalendar file (RFC 5545) for a calendar, written to the stream the
+// command gives. Moments are written as the Gregorian calendar's minute
 // nearest to them (ephemeris/calendar.h).
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "output/column_writer.h"
 #include "planning/observer_site.h"
 #include "planning/sky_events.h"
 
@@ -38,6 +40,26 @@ struct EventTableOptions {
   std::string producer = "talven";
 };
 
+// The events written as they are found: the table's head at once, a line
+// at each Add (the first sent out straight away), the close at Finish, so
+// that a search of centuries holds no more than its last block of text.
+class EventWriter {
+ public:
+  EventWriter(std::ostream& out, const EventTableOptions& options);
+  void Add(const EventLine& line);
+  // Closes the table and writes out what is left; false when the output
+  // could not be written.
+  bool Finish();
+
+ private:
+  std::ostream& out_;
+  EventTableOptions options_;
+  std::optional<ColumnWriter> records_;  // CSV and JSON
+  std::string stamp_;                    // iCalendar's DTSTAMP
+  long long lines_ = 0;
+};
+
+// The whole table at once.
 std::string FormatEvents(std::span<const EventLine> lines, const EventTableOptions& options);
 // The text table alone, as FormatEvents writes it with EventFormat::Text:
 // for the page, which lists the events as text and so carries none of the

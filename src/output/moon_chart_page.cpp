@@ -1,9 +1,5 @@
 #include "output/moon_chart_page.h"
 
-#include <cairo-pdf.h>
-#include <cairo-svg.h>
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -11,6 +7,7 @@
 #include <vector>
 
 #include "ephemeris/calendar.h"
+#include "output/cairo_library.h"
 
 namespace talven {
 
@@ -49,52 +46,52 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
   return CAIRO_STATUS_SUCCESS;
 }
 
-void Text(cairo_t* cr, double x, double y, std::string_view text, double align) {
+void Text(const CairoFunctions& cairo, cairo_t* cr, double x, double y, std::string_view text, double align) {
   const std::string s(text);
   cairo_text_extents_t extents;
-  cairo_text_extents(cr, s.c_str(), &extents);
-  cairo_move_to(cr, x - align * extents.x_advance, y);
-  cairo_show_text(cr, s.c_str());
+  cairo.text_extents(cr, s.c_str(), &extents);
+  cairo.move_to(cr, x - align * extents.x_advance, y);
+  cairo.show_text(cr, s.c_str());
 }
 
-void SetLine(cairo_t* cr, const MoonLine& line, double alpha) {
-  cairo_set_source_rgba(cr, line.colour.r, line.colour.g, line.colour.b, alpha);
-  cairo_set_line_width(cr, line.widthPt);
-  cairo_set_dash(cr, line.dashPt.data(), static_cast<int>(line.dashPt.size()), 0);
+void SetLine(const CairoFunctions& cairo, cairo_t* cr, const MoonLine& line, double alpha) {
+  cairo.set_source_rgba(cr, line.colour.r, line.colour.g, line.colour.b, alpha);
+  cairo.set_line_width(cr, line.widthPt);
+  cairo.set_dash(cr, line.dashPt.data(), static_cast<int>(line.dashPt.size()), 0);
 }
 
-void DrawBand(cairo_t* cr, const ChartFrame& f) {
+void DrawBand(const CairoFunctions& cairo, cairo_t* cr, const ChartFrame& f) {
   const double height = f.bottom - f.top;
   const double ringLeft = std::min(f.X(-ringOuterRadii), f.X(ringOuterRadii));
-  cairo_set_source_rgb(cr, 0.90, 0.90, 0.93);
-  cairo_rectangle(cr, ringLeft, f.top, std::fabs(f.X(ringOuterRadii) - f.X(-ringOuterRadii)), height);
-  cairo_fill(cr);
+  cairo.set_source_rgb(cr, 0.90, 0.90, 0.93);
+  cairo.rectangle(cr, ringLeft, f.top, std::fabs(f.X(ringOuterRadii) - f.X(-ringOuterRadii)), height);
+  cairo.fill(cr);
   const double globeLeft = std::min(f.X(-1), f.X(1));
-  cairo_set_source_rgb(cr, 0.96, 0.87, 0.66);
-  cairo_rectangle(cr, globeLeft, f.top, std::fabs(f.X(1) - f.X(-1)), height);
-  cairo_fill(cr);
+  cairo.set_source_rgb(cr, 0.96, 0.87, 0.66);
+  cairo.rectangle(cr, globeLeft, f.top, std::fabs(f.X(1) - f.X(-1)), height);
+  cairo.fill(cr);
 }
 
 // A row per day: the 0 h UT line with ticks at both sides and the date in
 // the margin.
-void DrawDays(cairo_t* cr, const ChartFrame& f) {
-  cairo_set_font_size(cr, kLabelSizePt);
+void DrawDays(const CairoFunctions& cairo, cairo_t* cr, const ChartFrame& f) {
+  cairo.set_font_size(cr, kLabelSizePt);
   const double firstMidnight = std::floor(f.firstJulianDateUt - 0.5) + 0.5;
   for (double midnight = firstMidnight; midnight <= f.lastJulianDateUt; midnight += 1) {
     if (midnight >= f.firstJulianDateUt) {
       const double y = f.Y(midnight);
-      cairo_set_source_rgb(cr, 0.82, 0.82, 0.82);
-      cairo_set_line_width(cr, 0.4);
-      cairo_move_to(cr, f.left, y);
-      cairo_line_to(cr, f.right, y);
-      cairo_stroke(cr);
-      cairo_set_source_rgb(cr, 0, 0, 0);
-      cairo_set_line_width(cr, 0.8);
+      cairo.set_source_rgb(cr, 0.82, 0.82, 0.82);
+      cairo.set_line_width(cr, 0.4);
+      cairo.move_to(cr, f.left, y);
+      cairo.line_to(cr, f.right, y);
+      cairo.stroke(cr);
+      cairo.set_source_rgb(cr, 0, 0, 0);
+      cairo.set_line_width(cr, 0.8);
       for (const auto& [from, to] : {std::pair{f.left - 4, f.left + 4}, std::pair{f.right - 4, f.right + 4}}) {
-        cairo_move_to(cr, from, y);
-        cairo_line_to(cr, to, y);
+        cairo.move_to(cr, from, y);
+        cairo.line_to(cr, to, y);
       }
-      cairo_stroke(cr);
+      cairo.stroke(cr);
     }
     // The date in the middle of its row, when the row is on the page.
     const double rowTop = std::max(midnight, f.firstJulianDateUt);
@@ -103,17 +100,17 @@ void DrawDays(cairo_t* cr, const ChartFrame& f) {
     const CalendarMinute date = NearestGregorianMinute(midnight);
     const std::string label =
         std::string(kMonthNames[static_cast<std::size_t>(date.month - 1)]) + " " + std::to_string(date.day);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    Text(cr, f.left - 7, 0.5 * (f.Y(rowTop) + f.Y(rowBottom)) + 2.3, label, 1);
+    cairo.set_source_rgb(cr, 0, 0, 0);
+    Text(cairo, cr, f.left - 7, 0.5 * (f.Y(rowTop) + f.Y(rowBottom)) + 2.3, label, 1);
   }
 }
 
-void DrawCurves(cairo_t* cr, const ChartSamples& samples, const ChartFrame& f) {
+void DrawCurves(const CairoFunctions& cairo, cairo_t* cr, const ChartSamples& samples, const ChartFrame& f) {
   const std::size_t count = samples.ringEastRadii.size();
-  cairo_save(cr);
-  cairo_rectangle(cr, f.left, f.top, f.right - f.left, f.bottom - f.top);
-  cairo_clip(cr);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo.save(cr);
+  cairo.rectangle(cr, f.left, f.top, f.right - f.left, f.bottom - f.top);
+  cairo.clip(cr);
+  cairo.set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   for (int moon = 0; moon < preciseMoonCount; ++moon) {
     if (!samples.moons[moon]) continue;
     const MoonLine& line = kMoonLines[moon];
@@ -124,43 +121,43 @@ void DrawCurves(cairo_t* cr, const ChartSamples& samples, const ChartFrame& f) {
       const MoonSight sight = samples.sight[start][moon];
       std::size_t end = start + 1;
       while (end + 1 < count && samples.sight[end][moon] == sight) ++end;
-      cairo_move_to(cr, f.X(samples.ringEastRadii[start][moon]), f.Y(samples.TimeOf(start)));
+      cairo.move_to(cr, f.X(samples.ringEastRadii[start][moon]), f.Y(samples.TimeOf(start)));
       for (std::size_t k = start + 1; k <= end; ++k) {
-        cairo_line_to(cr, f.X(samples.ringEastRadii[k][moon]), f.Y(samples.TimeOf(k)));
+        cairo.line_to(cr, f.X(samples.ringEastRadii[k][moon]), f.Y(samples.TimeOf(k)));
       }
       if (sight == MoonSight::Clear) {
-        SetLine(cr, line, 1);
+        SetLine(cairo, cr, line, 1);
       } else if (sight == MoonSight::Behind) {
         const double dots[] = {1, 2};
-        cairo_set_source_rgba(cr, line.colour.r, line.colour.g, line.colour.b, 0.45);
-        cairo_set_line_width(cr, 0.7);
-        cairo_set_dash(cr, dots, 2, 0);
+        cairo.set_source_rgba(cr, line.colour.r, line.colour.g, line.colour.b, 0.45);
+        cairo.set_line_width(cr, 0.7);
+        cairo.set_dash(cr, dots, 2, 0);
       } else {
         const double dots[] = {1, 1.5};
-        cairo_set_source_rgb(cr, 0.35, 0.35, 0.35);
-        cairo_set_line_width(cr, 0.9);
-        cairo_set_dash(cr, dots, 2, 0);
+        cairo.set_source_rgb(cr, 0.35, 0.35, 0.35);
+        cairo.set_line_width(cr, 0.9);
+        cairo.set_dash(cr, dots, 2, 0);
       }
-      cairo_stroke(cr);
+      cairo.stroke(cr);
       // An eclipse is marked where it begins and ends with a black dot.
       if (sight == MoonSight::Eclipsed) {
-        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo.set_source_rgb(cr, 0, 0, 0);
         for (std::size_t k : {start, end}) {
-          cairo_new_sub_path(cr);
-          cairo_arc(cr, f.X(samples.ringEastRadii[k][moon]), f.Y(samples.TimeOf(k)), 1.6, 0, 2 * std::numbers::pi);
+          cairo.new_sub_path(cr);
+          cairo.arc(cr, f.X(samples.ringEastRadii[k][moon]), f.Y(samples.TimeOf(k)), 1.6, 0, 2 * std::numbers::pi);
         }
-        cairo_fill(cr);
+        cairo.fill(cr);
       }
       start = end;
     }
   }
-  cairo_restore(cr);
+  cairo.restore(cr);
 }
 
 // Each curve's name beside it every few days, on a white patch so that it
 // reads over the other curves.
-void DrawCurveLabels(cairo_t* cr, const ChartSamples& samples, const ChartFrame& f, const ChartStyle& style) {
-  cairo_set_font_size(cr, kLabelSizePt);
+void DrawCurveLabels(const CairoFunctions& cairo, cairo_t* cr, const ChartSamples& samples, const ChartFrame& f, const ChartStyle& style) {
+  cairo.set_font_size(cr, kLabelSizePt);
   const std::size_t count = samples.ringEastRadii.size();
   const auto every = static_cast<std::size_t>(std::max(1.0, std::round(kLabelEveryDays / samples.stepDays)));
   for (int moon = 0; moon < preciseMoonCount; ++moon) {
@@ -173,73 +170,73 @@ void DrawCurveLabels(cairo_t* cr, const ChartSamples& samples, const ChartFrame&
       if (x < f.left || x > f.right) continue;
       const double y = f.Y(samples.TimeOf(k));
       cairo_text_extents_t extents;
-      cairo_text_extents(cr, name.c_str(), &extents);
+      cairo.text_extents(cr, name.c_str(), &extents);
       const double lx = std::min(x + 3, f.right - extents.x_advance - 1);
-      cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
-      cairo_rectangle(cr, lx - 1, y - kLabelSizePt + 1, extents.x_advance + 2, kLabelSizePt + 1);
-      cairo_fill(cr);
+      cairo.set_source_rgba(cr, 1, 1, 1, 0.85);
+      cairo.rectangle(cr, lx - 1, y - kLabelSizePt + 1, extents.x_advance + 2, kLabelSizePt + 1);
+      cairo.fill(cr);
       const ChartColour c = kMoonLines[moon].colour;
-      cairo_set_source_rgb(cr, c.r, c.g, c.b);
-      Text(cr, lx, y, name, 0);
+      cairo.set_source_rgb(cr, c.r, c.g, c.b);
+      Text(cairo, cr, lx, y, name, 0);
     }
   }
 }
 
-void DrawHeading(cairo_t* cr, const ChartSamples& samples, const ChartFrame& f, const ChartStyle& style) {
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_set_font_size(cr, kTitleSizePt);
+void DrawHeading(const CairoFunctions& cairo, cairo_t* cr, const ChartSamples& samples, const ChartFrame& f, const ChartStyle& style) {
+  cairo.set_source_rgb(cr, 0, 0, 0);
+  cairo.set_font_size(cr, kTitleSizePt);
   const std::string title = "Saturn's moons, " + MinuteText(samples.firstJulianDateUt) + " to " +
                             MinuteText(samples.lastJulianDateUt) + " UT";
-  Text(cr, 0.5 * (f.left + f.right), 26, title, 0.5);
-  cairo_set_font_size(cr, kLabelSizePt + 1);
-  Text(cr, f.left, f.top - 6, style.eastOnRight ? "West" : "East", 0);
-  Text(cr, f.right, f.top - 6, style.eastOnRight ? "East" : "West", 1);
+  Text(cairo, cr, 0.5 * (f.left + f.right), 26, title, 0.5);
+  cairo.set_font_size(cr, kLabelSizePt + 1);
+  Text(cairo, cr, f.left, f.top - 6, style.eastOnRight ? "West" : "East", 0);
+  Text(cairo, cr, f.right, f.top - 6, style.eastOnRight ? "East" : "West", 1);
   // The legend: each moon's line and name.
   std::vector<int> shown;
   for (int moon = 0; moon < preciseMoonCount; ++moon) {
     if (samples.moons[moon]) shown.push_back(moon);
   }
   const double slot = (f.right - f.left) / std::max<double>(1, static_cast<double>(shown.size()));
-  cairo_set_font_size(cr, kLabelSizePt + 0.5);
+  cairo.set_font_size(cr, kLabelSizePt + 0.5);
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const double x = f.left + slot * static_cast<double>(i);
-    SetLine(cr, kMoonLines[shown[i]], 1);
-    cairo_move_to(cr, x, 40);
-    cairo_line_to(cr, x + 18, 40);
-    cairo_stroke(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    Text(cr, x + 21, 42.3, style.names[shown[i]], 0);
+    SetLine(cairo, cr, kMoonLines[shown[i]], 1);
+    cairo.move_to(cr, x, 40);
+    cairo.line_to(cr, x + 18, 40);
+    cairo.stroke(cr);
+    cairo.set_source_rgb(cr, 0, 0, 0);
+    Text(cairo, cr, x + 21, 42.3, style.names[shown[i]], 0);
   }
-  cairo_set_font_size(cr, kLabelSizePt);
+  cairo.set_font_size(cr, kLabelSizePt);
   const std::string note = "Offsets along the rings in Saturn radii (" + std::to_string(static_cast<int>(
                                std::round(f.halfRangeRadii))) +
                            " at the edges). Dotted faint: behind the globe; grey with dots: in Saturn's shadow. "
                            "Band: globe and rings.";
-  Text(cr, 0.5 * (f.left + f.right), chartPageHeightPt - 14, note, 0.5);
+  Text(cairo, cr, 0.5 * (f.left + f.right), chartPageHeightPt - 14, note, 0.5);
 }
 
-void DrawPage(cairo_t* cr, const ChartSamples& samples, const ChartStyle& style) {
+void DrawPage(const CairoFunctions& cairo, cairo_t* cr, const ChartSamples& samples, const ChartStyle& style) {
   const ChartFrame f = FrameFor(samples, style);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  DrawBand(cr, f);
-  DrawDays(cr, f);
-  DrawCurves(cr, samples, f);
-  DrawCurveLabels(cr, samples, f, style);
-  cairo_set_dash(cr, nullptr, 0, 0);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_set_line_width(cr, 0.6);
-  cairo_rectangle(cr, f.left, f.top, f.right - f.left, f.bottom - f.top);
-  cairo_stroke(cr);
-  DrawHeading(cr, samples, f, style);
+  cairo.set_source_rgb(cr, 1, 1, 1);
+  cairo.paint(cr);
+  cairo.select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  DrawBand(cairo, cr, f);
+  DrawDays(cairo, cr, f);
+  DrawCurves(cairo, cr, samples, f);
+  DrawCurveLabels(cairo, cr, samples, f, style);
+  cairo.set_dash(cr, nullptr, 0, 0);
+  cairo.set_source_rgb(cr, 0, 0, 0);
+  cairo.set_line_width(cr, 0.6);
+  cairo.rectangle(cr, f.left, f.top, f.right - f.left, f.bottom - f.top);
+  cairo.stroke(cr);
+  DrawHeading(cairo, cr, samples, f, style);
 }
 
 // cairo's complaint, or "" when the surface and the drawing are sound.
-std::string Problem(cairo_t* cr, cairo_surface_t* surface) {
-  cairo_status_t status = cr != nullptr ? cairo_status(cr) : CAIRO_STATUS_SUCCESS;
-  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
-  return status == CAIRO_STATUS_SUCCESS ? "" : cairo_status_to_string(status);
+std::string Problem(const CairoFunctions& cairo, cairo_t* cr, cairo_surface_t* surface) {
+  cairo_status_t status = cr != nullptr ? cairo.status(cr) : CAIRO_STATUS_SUCCESS;
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo.surface_status(surface);
+  return status == CAIRO_STATUS_SUCCESS ? "" : cairo.status_to_string(status);
 }
 
 }  // namespace
@@ -283,34 +280,42 @@ ChartColour MoonChartColour(int moon) { return kMoonLines[static_cast<std::size_
 
 std::optional<std::string> DrawMoonChart(const ChartSamples& samples, const ChartStyle& style, ChartFormat format,
                                          std::string& error) {
+  // cairo is loaded by the chart alone (cairo_library.h).
+  std::string loadError;
+  const std::unique_ptr<CairoLibrary> library = LoadCairoLibrary(loadError);
+  if (!library) {
+    error = "the chart cannot be drawn: " + loadError;
+    return std::nullopt;
+  }
+  const CairoFunctions& cairo = library->functions;
   std::string bytes;
   cairo_surface_t* surface = nullptr;
   if (format == ChartFormat::Png) {
-    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(chartPageWidthPt * chartPngPixelsPerPt)),
+    surface = cairo.image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(chartPageWidthPt * chartPngPixelsPerPt)),
                                          static_cast<int>(std::lround(chartPageHeightPt * chartPngPixelsPerPt)));
   } else if (format == ChartFormat::Svg) {
-    surface = cairo_svg_surface_create_for_stream(AppendBytes, &bytes, chartPageWidthPt, chartPageHeightPt);
+    surface = cairo.svg_surface_create_for_stream(AppendBytes, &bytes, chartPageWidthPt, chartPageHeightPt);
   } else {
-    surface = cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, chartPageWidthPt, chartPageHeightPt);
+    surface = cairo.pdf_surface_create_for_stream(AppendBytes, &bytes, chartPageWidthPt, chartPageHeightPt);
   }
-  std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> owned(surface, cairo_surface_destroy);
-  if (std::string problem = Problem(nullptr, surface); !problem.empty()) {
+  std::unique_ptr<cairo_surface_t, decltype(cairo.surface_destroy)> owned(surface, cairo.surface_destroy);
+  if (std::string problem = Problem(cairo, nullptr, surface); !problem.empty()) {
     error = "the chart cannot be drawn: " + problem;
     return std::nullopt;
   }
-  cairo_t* cr = cairo_create(surface);
-  if (format == ChartFormat::Png) cairo_scale(cr, chartPngPixelsPerPt, chartPngPixelsPerPt);
-  DrawPage(cr, samples, style);
-  cairo_show_page(cr);
-  std::string problem = Problem(cr, surface);
-  cairo_destroy(cr);
+  cairo_t* cr = cairo.create(surface);
+  if (format == ChartFormat::Png) cairo.scale(cr, chartPngPixelsPerPt, chartPngPixelsPerPt);
+  DrawPage(cairo, cr, samples, style);
+  cairo.show_page(cr);
+  std::string problem = Problem(cairo, cr, surface);
+  cairo.destroy(cr);
   if (problem.empty() && format == ChartFormat::Png) {
-    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, AppendBytes, &bytes);
-    if (status != CAIRO_STATUS_SUCCESS) problem = cairo_status_to_string(status);
+    const cairo_status_t status = cairo.surface_write_to_png_stream(surface, AppendBytes, &bytes);
+    if (status != CAIRO_STATUS_SUCCESS) problem = cairo.status_to_string(status);
   }
   // Finishing writes the rest of an SVG or PDF into the bytes.
-  cairo_surface_finish(surface);
-  if (problem.empty()) problem = Problem(nullptr, surface);
+  cairo.surface_finish(surface);
+  if (problem.empty()) problem = Problem(cairo, nullptr, surface);
   if (!problem.empty()) {
     error = "the chart cannot be drawn: " + problem;
     return std::nullopt;

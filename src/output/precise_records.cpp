@@ -1,11 +1,13 @@
 #include "output/precise_records.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ephemeris/precise/precise_ephemeris.h"
+#include "ephemeris/precise/series_ahead.h"
 
 namespace talven {
 namespace {
@@ -80,15 +82,19 @@ int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t ste
   // The moons' fields are an object each in JSON, under "moons".
   ColumnWriter writer(out, format, Columns(), "moons");
   // One moment is computed alone; a range by the series, within 1e-6 radii
-  // of that.
-  PreciseEphemerisSeries series(GregorianMinuteJulianDate(first),
-                                static_cast<double>(stepMinutes) / static_cast<double>(kMinutesPerDay));
+  // of that, on a thread of its own ahead of the writing.
+  std::optional<PreciseEphemerisAhead> series;
   PreciseEphemeris alone;
-  if (count == 1) alone = ComputePreciseEphemeris(GregorianMinuteJulianDate(first));
+  if (count == 1) {
+    alone = ComputePreciseEphemeris(GregorianMinuteJulianDate(first));
+  } else {
+    series.emplace(GregorianMinuteJulianDate(first),
+                   static_cast<double>(stepMinutes) / static_cast<double>(kMinutesPerDay), count);
+  }
   bool noted = false;
   for (std::int64_t k = 0; k < count; ++k) {
     const std::int64_t minute = first + k * stepMinutes;
-    const PreciseEphemeris& e = count == 1 ? alone : series.Next();
+    const PreciseEphemeris& e = count == 1 ? alone : series->Next();
     if (!noted && PreciseAccuracyUnknown(e.julianDateUt)) {
       err << "talven ephemeris: the precise model's accuracy is not known before 1900 or after 2100 ("
           << GregorianMinuteText(minute) << ")\n";

@@ -7,9 +7,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string_view>
-#include <vector>
 
 #include "platform/number_text.h"
 
@@ -18,27 +18,32 @@ namespace talven {
 class RecordBlock {
  public:
   // Written out to `out`, a block at a time.
-  explicit RecordBlock(std::ostream& out) : out_(&out), block_(kFlushBytes + kSlackBytes) {}
+  explicit RecordBlock(std::ostream& out) : out_(&out), block_(Room(kFlushBytes + kSlackBytes)), size_(kFlushBytes + kSlackBytes) {}
   // Kept whole, for Kept().
-  RecordBlock() : block_(kSlackBytes) {}
+  RecordBlock() : block_(Room(kSlackBytes)), size_(kSlackBytes) {}
 
   // Room for that many more characters: Append and Number write into the
   // room made last, unchecked, so that a record costs one check.
   void Reserve(std::size_t bytes) {
-    if (block_.size() - used_ < bytes) block_.resize(2 * block_.size() + bytes);
+    if (size_ - used_ >= bytes) return;
+    const std::size_t size = 2 * size_ + bytes;
+    std::unique_ptr<char[]> larger = Room(size);
+    std::memcpy(larger.get(), block_.get(), used_);
+    block_ = std::move(larger);
+    size_ = size;
   }
 
   void Append(std::string_view text) {
-    std::memcpy(block_.data() + used_, text.data(), text.size());
+    std::memcpy(block_.get() + used_, text.data(), text.size());
     used_ += text.size();
   }
 
-  // A finite value to that many significant digits, as to_chars writes it,
-  // in at most kNumberBytes.
+  // A finite value as the shortest text that reads back to it, in at most
+  // kNumberBytes.
   template <typename Value>
-  void Number(Value value, int digits) {
-    char* end = platform::WriteSignificant(block_.data() + used_, block_.data() + block_.size(), value, digits);
-    used_ = static_cast<std::size_t>(end - block_.data());
+  void Number(Value value) {
+    char* end = platform::WriteShortest(block_.get() + used_, block_.get() + size_, value);
+    used_ = static_cast<std::size_t>(end - block_.get());
   }
 
   // After each record: writes the block out once it holds the flush size.
@@ -55,7 +60,7 @@ class RecordBlock {
   }
 
   // All that was appended, when the block is kept whole.
-  std::string_view Kept() const { return {block_.data(), used_}; }
+  std::string_view Kept() const { return {block_.get(), used_}; }
 
   // "-2.2250738585072014e-308" is the longest number.
   static constexpr std::size_t kNumberBytes = 32;
@@ -67,12 +72,26 @@ class RecordBlock {
   static constexpr std::size_t kSlackBytes = 1 << 16;
 
   void Flush() {
-    out_->write(block_.data(), static_cast<std::streamsize>(used_));
+    out_->write(block_.get(), static_cast<std::streamsize>(used_));
     used_ = 0;
   }
 
+  // Left as the allocator gives it, not zeroed: a command that writes one
+  // record touches the few pages it writes, not the megabyte (256 page
+  // faults, a millisecond of a command that takes five).
+  // The page's C++ library (emscripten's) has no make_unique_for_overwrite;
+  // a plain new[] of char leaves it as unzeroed.
+  static std::unique_ptr<char[]> Room(std::size_t bytes) {
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
+    return std::make_unique_for_overwrite<char[]>(bytes);
+#else
+    return std::unique_ptr<char[]>(new char[bytes]);
+#endif
+  }
+
   std::ostream* out_ = nullptr;
-  std::vector<char> block_;
+  std::unique_ptr<char[]> block_;
+  std::size_t size_ = 0;
   std::size_t used_ = 0;
 };
 

@@ -60,7 +60,7 @@ SiteAltitudes SiteSky::AltitudesAt(const PreciseEphemeris& e) {
   // The Sun's direction of date: the J2000 direction turned by precession
   // and nutation. Aberration (20 arcseconds) is left out; it moves the
   // altitude by less than the printed places.
-  const Vector3 sun = SunDirection(e.julianDateTt);
+  const Vector3 sun = SunDirection(planets_.Earth(e.julianDateTt));
   double ofDate[3];
   for (int row = 0; row < 3; ++row) {
     ofDate[row] = precessionNutation_[row][0] * sun[0] + precessionNutation_[row][1] * sun[1] +

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "ephemeris/precise/planets.h"
 #include "ephemeris/precise/precise_ephemeris.h"
 
 namespace talven {
@@ -26,7 +27,8 @@ struct SiteAltitudes {
 // Geometric altitudes (refraction ignored) of Saturn's and the Sun's
 // apparent places at an ephemeris's moment, with UT1 taken as UTC, for
 // many moments: nutation, the costly part, is kept for a day, in which it
-// moves the altitudes by well under a thousandth of a degree.
+// moves the altitudes by well under a thousandth of a degree; the Earth
+// for the Sun's place comes from the planets' tables or granules.
 class SiteSky {
  public:
   explicit SiteSky(const ObserverSite& site) : site_(site) {}
@@ -34,6 +36,7 @@ class SiteSky {
 
  private:
   ObserverSite site_;
+  PlanetSegments planets_;
   double day_ = -1;
   double precessionNutation_[3][3]{};
   double equationOfEquinoxesRad_ = 0;

@@ -4,13 +4,17 @@
 
 namespace talven {
 
-PreciseEphemeris PreciseSky::At(double julianDateUt) { return ComputePreciseEphemeris(julianDateUt); }
+PreciseEphemeris PreciseSky::At(double julianDateUt) { return ComputePreciseEphemeris(julianDateUt, planets_); }
 
 void PreciseSky::StartSeries(double firstJulianDateUt, double stepDays) {
   series_.reset();
-  series_.emplace(firstJulianDateUt, stepDays);
+  series_.emplace(firstJulianDateUt, stepDays, planets_);
 }
 
 const PreciseEphemeris& PreciseSky::Next() { return series_->Next(); }
+
+EarthPlace PreciseSky::Earth(double julianDateTt) { return planets_.Earth(julianDateTt); }
+
+PreciseEphemeris PreciseSky::SaturnPlaceAt(double julianDateUt) { return ComputeSaturnPlace(julianDateUt, planets_); }
 
 }  // namespace talven

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -213,6 +214,13 @@ class MoonScanner {
         events_(events),
         partials_(partials),
         timing_{query.contacts != ContactChoice::Centre, query.shadow == ShadowEdge::Penumbra} {}
+
+  // No event found at a later moment lies before this one: the moment
+  // before the last one added (a turn's bracket spans two steps), less a
+  // step to spare for the refinements' last tolerance.
+  double Horizon() const {
+    return count_ >= 2 ? Moment(2).julianDateUt - scanStepDays : -std::numeric_limits<double>::infinity();
+  }
 
   void Add(const ScanMoment& moment) {
     moments_[count_ % 3] = moment;
@@ -442,64 +450,147 @@ void MarkPartials(const std::vector<PartialApproach>& partials, std::vector<SkyE
 // The Sun's and Saturn's directions as the Earth sees them, aberration
 // included, on the J2000 ecliptic: sin and cos of Saturn's longitude less
 // the Sun's.
-std::pair<double, double> LongitudeFromSun(const PreciseEphemeris& e) {
-  double heliocentric[2][3];
-  double barycentric[2][3];
-  eraEpv00(ERFA_DJ00, e.julianDateTt - ERFA_DJ00, heliocentric, barycentric);
-  const Vector3 velocity = Scale({barycentric[1][0], barycentric[1][1], barycentric[1][2]}, 1 / kLightAUPerDay);
-  const Vector3 sun = Unit(Add(SunDirection(e.julianDateTt), velocity));
+std::pair<double, double> LongitudeFromSun(const PreciseEphemeris& e, SkySource& sky) {
+  const EarthPlace earth = sky.Earth(e.julianDateTt);
+  const Vector3 velocity = Scale(earth.barycentricVelocityAUPerDay, 1 / kLightAUPerDay);
+  const Vector3 sun = Unit(Add(SunDirection(earth), velocity));
   const Vector3 saturn = Unit(Add(e.earthToSaturn, velocity));
   const double difference = EclipticLongitudeRad(saturn) - EclipticLongitudeRad(sun);
   return {std::sin(difference), std::cos(difference)};
 }
 
-void FindSaturnEvents(const EventQuery& query, SkySource& sky, std::vector<SkyEvent>& events) {
-  const auto wanted = [&](EventKind kind) { return query.kinds[static_cast<int>(kind)]; };
-  const bool longitude = wanted(EventKind::Opposition) || wanted(EventKind::SolarConjunction);
-  const bool rings = wanted(EventKind::EarthRingCrossing) || wanted(EventKind::SunRingCrossing);
-  if (!longitude && !rings) return;
-  const auto record = [&](EventKind kind, double t) {
-    if (wanted(kind) && t >= query.firstJulianDateUt && t <= query.lastJulianDateUt) {
-      events.push_back(SkyEvent{t, saturnItself, kind, true});
-    }
-  };
-  using Measure = std::function<double(const PreciseEphemeris&)>;
-  const Measure fromSun = [](const PreciseEphemeris& e) { return LongitudeFromSun(e).first; };
-  const Measure earthTilt = [](const PreciseEphemeris& e) { return AberratedRingTiltEarthDeg(e); };
-  const Measure sunTilt = [](const PreciseEphemeris& e) { return AberratedRingTiltSunDeg(e); };
-  const auto root = [&](const Measure& measure, double ta, double fa, double tb, double fb) {
-    return FindRoot([&](double t) { return measure(sky.At(t)); }, ta, fa, tb, fb);
-  };
+// Saturn's own events, scanned a step at a time as far as the moons' scan
+// has come, so that the two lists can be merged as they are found.
+class SaturnScanner {
+ public:
+  SaturnScanner(const EventQuery& query, SkySource& sky, std::vector<SkyEvent>& events)
+      : query_(query), sky_(sky), events_(events) {
+    longitude_ = Wanted(EventKind::Opposition) || Wanted(EventKind::SolarConjunction);
+    rings_ = Wanted(EventKind::EarthRingCrossing) || Wanted(EventKind::SunRingCrossing);
+    if (!longitude_ && !rings_) return;
+    first_ = query.firstJulianDateUt - kSaturnScanStepDays;
+    steps_ = static_cast<long long>(std::ceil((query.lastJulianDateUt - first_) / kSaturnScanStepDays)) + 1;
+    previous_ = sky.At(first_);
+    step_ = 1;
+  }
 
-  const double first = query.firstJulianDateUt - kSaturnScanStepDays;
-  const auto steps = static_cast<long long>(
-      std::ceil((query.lastJulianDateUt - first) / kSaturnScanStepDays)) + 1;
-  PreciseEphemeris previous = sky.At(first);
-  for (long long k = 1; k <= steps; ++k) {
-    const PreciseEphemeris current = sky.At(first + static_cast<double>(k) * kSaturnScanStepDays);
-    const double ta = previous.julianDateUt;
+  // Scans on until the last moment scanned is at or past julianDateUt, or
+  // the range ends.
+  void AdvanceTo(double julianDateUt) {
+    while (step_ <= steps_ && previous_.julianDateUt < julianDateUt) Step();
+  }
+
+  // No event found later lies before this moment: the last one scanned,
+  // less a step to spare.
+  double Horizon() const {
+    return step_ <= steps_ ? previous_.julianDateUt - kSaturnScanStepDays : std::numeric_limits<double>::infinity();
+  }
+
+ private:
+  bool Wanted(EventKind kind) const { return query_.kinds[static_cast<int>(kind)]; }
+
+  void Record(EventKind kind, double t) {
+    if (Wanted(kind) && t >= query_.firstJulianDateUt && t <= query_.lastJulianDateUt) {
+      events_.push_back(SkyEvent{t, saturnItself, kind, true});
+    }
+  }
+
+  using Measure = std::function<double(const PreciseEphemeris&)>;
+
+  double Root(const Measure& measure, double ta, double fa, double tb, double fb) {
+    return FindRoot([&](double t) { return measure(sky_.At(t)); }, ta, fa, tb, fb);
+  }
+
+  void Step() {
+    const Measure fromSun = [this](const PreciseEphemeris& e) { return LongitudeFromSun(e, sky_).first; };
+    const Measure earthTilt = [](const PreciseEphemeris& e) { return AberratedRingTiltEarthDeg(e); };
+    const Measure sunTilt = [](const PreciseEphemeris& e) { return AberratedRingTiltSunDeg(e); };
+    const PreciseEphemeris current = sky_.At(first_ + static_cast<double>(step_) * kSaturnScanStepDays);
+    ++step_;
+    const double ta = previous_.julianDateUt;
     const double tb = current.julianDateUt;
-    if (longitude) {
-      const double fa = fromSun(previous);
+    if (longitude_) {
+      const double fa = fromSun(previous_);
       const double fb = fromSun(current);
       // The sine changes sign at opposition and at conjunction; the cosine
       // tells them apart, and a jump of the longitudes' wrap is neither.
       if ((fa < 0) != (fb < 0)) {
-        const double t = root(fromSun, ta, fa, tb, fb);
-        const double cosine = LongitudeFromSun(sky.At(t)).second;
-        record(cosine < 0 ? EventKind::Opposition : EventKind::SolarConjunction, t);
+        const double t = Root(fromSun, ta, fa, tb, fb);
+        const double cosine = LongitudeFromSun(sky_.At(t), sky_).second;
+        Record(cosine < 0 ? EventKind::Opposition : EventKind::SolarConjunction, t);
       }
     }
-    if (rings) {
+    if (rings_) {
       for (const auto& [measure, kind] : {std::pair{&earthTilt, EventKind::EarthRingCrossing},
                                           std::pair{&sunTilt, EventKind::SunRingCrossing}}) {
-        const double fa = (*measure)(previous);
+        const double fa = (*measure)(previous_);
         const double fb = (*measure)(current);
-        if ((fa < 0) != (fb < 0)) record(kind, root(*measure, ta, fa, tb, fb));
+        if ((fa < 0) != (fb < 0)) Record(kind, Root(*measure, ta, fa, tb, fb));
       }
     }
-    previous = current;
+    previous_ = current;
   }
+
+  const EventQuery& query_;
+  SkySource& sky_;
+  std::vector<SkyEvent>& events_;
+  bool longitude_ = false;
+  bool rings_ = false;
+  double first_ = 0;
+  long long steps_ = 0;
+  long long step_ = 1;  // the next step; past steps_ when done
+  PreciseEphemeris previous_;
+};
+
+bool EarlierEvent(const SkyEvent& a, const SkyEvent& b) {
+  return std::tie(a.julianDateUt, a.moon, a.kind, a.contact) < std::tie(b.julianDateUt, b.moon, b.kind, b.contact);
+}
+
+// A disc's first contact may yet be marked partial (MarkPartials) by the
+// centre's closest approach, noted by the scan up to two steps after the
+// disc's fourth contact: until a fourth of the same moon and test has
+// fallen behind `horizon`, a pending first contact holds the horizon at
+// its own moment. No partial event lasts a day (Iapetus's, the slowest,
+// last hours), so one older than kPartialHeldDays is held no longer: a
+// query without the fourth contact's kind has none to wait for.
+constexpr double kPartialHeldDays = 2;
+
+bool IsFourthOf(const SkyEvent& fourth, const SkyEvent& first) {
+  if (fourth.contact != EventContact::Fourth || fourth.moon != first.moon) return false;
+  if (fourth.julianDateUt <= first.julianDateUt) return false;
+  for (Test test : {Test::Earth, Test::Sun, Test::Shadow}) {
+    if (OfTest(first.kind, test)) return OfTest(fourth.kind, test);
+  }
+  return false;
+}
+
+double HeldForPartials(const std::vector<SkyEvent>& pending, double horizon) {
+  double held = horizon;
+  for (const SkyEvent& first : pending) {
+    if (first.contact != EventContact::First || first.julianDateUt >= held) continue;
+    if (first.julianDateUt < horizon - kPartialHeldDays) continue;
+    const bool closed = std::any_of(pending.begin(), pending.end(), [&](const SkyEvent& e) {
+      return IsFourthOf(e, first) && e.julianDateUt <= horizon;
+    });
+    if (!closed) held = first.julianDateUt;
+  }
+  return held;
+}
+
+// The approaches whose contacts have all been handed on: their fourth
+// contact (after them) is behind the horizon once they are that far behind
+// it.
+void ForgetPartials(std::vector<PartialApproach>& partials, double horizon) {
+  std::erase_if(partials, [horizon](const PartialApproach& p) { return p.julianDateUt < horizon - kPartialHeldDays; });
+}
+
+// Hands on, in order, the pending events before `before`.
+void Release(std::vector<SkyEvent>& pending, double before, const std::function<void(const SkyEvent&)>& found) {
+  if (pending.empty()) return;
+  std::sort(pending.begin(), pending.end(), EarlierEvent);
+  auto end = pending.begin();
+  while (end != pending.end() && end->julianDateUt < before) found(*end++);
+  pending.erase(pending.begin(), end);
 }
 
 }  // namespace
@@ -537,15 +628,15 @@ std::optional<EventKind> ParseEventKind(std::string_view name) {
   return std::nullopt;
 }
 
-Vector3 SunDirection(double julianDateTt) {
-  double heliocentric[2][3];
-  double barycentric[2][3];
-  eraEpv00(ERFA_DJ00, julianDateTt - ERFA_DJ00, heliocentric, barycentric);
-  return Unit({-heliocentric[0][0], -heliocentric[0][1], -heliocentric[0][2]});
+Vector3 SunDirection(const EarthPlace& earth) {
+  return Unit({-earth.heliocentricAU[0], -earth.heliocentricAU[1], -earth.heliocentricAU[2]});
 }
 
-std::vector<SkyEvent> FindEvents(const EventQuery& query, SkySource& sky) {
-  std::vector<SkyEvent> events;
+void FindEvents(const EventQuery& query, SkySource& sky, const std::function<void(const SkyEvent&)>& found) {
+  // The events found but not yet handed on: those of the last few scan
+  // steps, which a later step may still precede.
+  std::vector<SkyEvent> pending;
+  SaturnScanner saturn(query, sky, pending);
   const bool anyMoon = std::find(query.moons.begin(), query.moons.end(), true) != query.moons.end();
   const bool anyMoonKind =
       std::any_of(query.kinds.begin(), query.kinds.begin() + kFirstSaturnKind, [](bool k) { return k; });
@@ -556,15 +647,25 @@ std::vector<SkyEvent> FindEvents(const EventQuery& query, SkySource& sky) {
     const auto steps =
         static_cast<long long>(std::ceil((query.lastJulianDateUt - first) / scanStepDays)) + 2;
     std::vector<PartialApproach> partials;
-    MoonScanner scanner(query, events, partials);
+    MoonScanner scanner(query, pending, partials);
     sky.StartSeries(first, scanStepDays);
-    for (long long k = 0; k < steps; ++k) scanner.Add(TakeMoment(sky.Next()));
-    MarkPartials(partials, events);
+    for (long long k = 0; k < steps; ++k) {
+      scanner.Add(TakeMoment(sky.Next()));
+      const double horizon = HeldForPartials(pending, scanner.Horizon());
+      saturn.AdvanceTo(horizon);
+      MarkPartials(partials, pending);
+      ForgetPartials(partials, horizon);
+      Release(pending, std::min(horizon, saturn.Horizon()), found);
+    }
+    MarkPartials(partials, pending);
   }
-  FindSaturnEvents(query, sky, events);
-  std::sort(events.begin(), events.end(), [](const SkyEvent& a, const SkyEvent& b) {
-    return std::tie(a.julianDateUt, a.moon, a.kind, a.contact) < std::tie(b.julianDateUt, b.moon, b.kind, b.contact);
-  });
+  saturn.AdvanceTo(std::numeric_limits<double>::infinity());
+  Release(pending, std::numeric_limits<double>::infinity(), found);
+}
+
+std::vector<SkyEvent> FindEvents(const EventQuery& query, SkySource& sky) {
+  std::vector<SkyEvent> events;
+  FindEvents(query, sky, [&events](const SkyEvent& event) { events.push_back(event); });
   return events;
 }
 

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "ephemeris/precise/planets.h"
 #include "ephemeris/precise/precise_ephemeris.h"
 
 namespace talven {
@@ -98,6 +100,10 @@ class SkySource {
   // step later at each call.
   virtual void StartSeries(double firstJulianDateUt, double stepDays) = 0;
   virtual const PreciseEphemeris& Next() = 0;
+  // The Earth at a moment in TT, for the Sun's direction.
+  virtual EarthPlace Earth(double julianDateTt) { return EarthAt(julianDateTt); }
+  // A moment of which only Saturn's own fields are read.
+  virtual PreciseEphemeris SaturnPlaceAt(double julianDateUt) { return At(julianDateUt); }
 };
 
 // The precise model as a SkySource.
@@ -106,14 +112,18 @@ class PreciseSky final : public SkySource {
   PreciseEphemeris At(double julianDateUt) override;
   void StartSeries(double firstJulianDateUt, double stepDays) override;
   const PreciseEphemeris& Next() override;
+  EarthPlace Earth(double julianDateTt) override;
+  PreciseEphemeris SaturnPlaceAt(double julianDateUt) override;
 
  private:
+  // Declared first: the series reads it to the end.
+  PlanetSegments planets_;
   std::optional<PreciseEphemerisSeries> series_;
 };
 
-// The Sun's geocentric direction on the J2000 equator at a moment in TT,
-// from ERFA's Earth (eraEpv00).
-Vector3 SunDirection(double julianDateTt);
+// The Sun's geocentric direction on the J2000 equator, from the Earth's
+// heliocentric place.
+Vector3 SunDirection(const EarthPlace& earth);
 
 // The angle of the Sun's disc seen from Saturn, radians; 0 in a made-up
 // sky without the distance.
@@ -129,9 +139,14 @@ double SunRadiusRad(const PreciseEphemeris& e);
 double AberratedRingTiltEarthDeg(const PreciseEphemeris& e);
 double AberratedRingTiltSunDeg(const PreciseEphemeris& e);
 
-// Every event of the query in its range, sorted by time. The coarse scan
-// steps scanStepDays; a contact shorter than a step is still found from the
-// closest approach between steps.
+// Every event of the query in its range, in order of time (then moon, then
+// kind), each handed to `found` as soon as no event still to be found can
+// come before it, a few scan steps after its moment: what is held does not
+// grow with the range. The coarse scan steps scanStepDays; a contact
+// shorter than a step is still found from the closest approach between
+// steps.
+void FindEvents(const EventQuery& query, SkySource& sky, const std::function<void(const SkyEvent&)>& found);
+// The same, all of them collected.
 std::vector<SkyEvent> FindEvents(const EventQuery& query, SkySource& sky);
 
 // The scan step: short against Mimas's transits (about two hours), the

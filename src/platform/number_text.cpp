@@ -102,4 +102,12 @@ char* FormatSignificant(char* first, char* last, double value, int digits) {
   return Significant(first, last, value, digits);
 }
 
+char* FormatShortest(char* first, char* last, float value) {
+  return fmt::format_to_n(first, static_cast<std::size_t>(last - first), FMT_COMPILE("{}"), value).out;
+}
+
+char* FormatShortest(char* first, char* last, double value) {
+  return fmt::format_to_n(first, static_cast<std::size_t>(last - first), FMT_COMPILE("{}"), value).out;
+}
+
 }  // namespace talven::platform

@@ -51,4 +51,19 @@ char* WriteSignificant(char* first, char* last, Value value, int digits) {
 #endif
 }
 
+// The shortest text that reads back to the same float or double, as
+// std::to_chars without a precision writes it (fixed or with an exponent,
+// whichever is shorter), or fmt's shortest where the library has none:
+// half the time of all 17 digits, and no digits the value does not hold.
+char* FormatShortest(char* first, char* last, float value);
+char* FormatShortest(char* first, char* last, double value);
+template <typename Value>
+char* WriteShortest(char* first, char* last, Value value) {
+#if defined(__cpp_lib_to_chars)
+  return std::to_chars(first, last, value).ptr;
+#else
+  return FormatShortest(first, last, value);
+#endif
+}
+
 }  // namespace talven::platform

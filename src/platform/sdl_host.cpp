@@ -12,6 +12,7 @@
 #include <iostream>
 #include <vector>
 
+#include "platform/sdl_library.h"
 #include "platform/sdl_window_logic.h"
 
 namespace talven::platform {
@@ -35,11 +36,11 @@ int MillisecondsToNextSecond() {
 // offscreen driver when there is none, which would run the program unseen;
 // so unless SDL_VIDEODRIVER names a driver, only the displays the environment
 // points to are tried.
-bool InitVideo(std::string& error) {
-  const char* forced = SDL_getenv("SDL_VIDEODRIVER");
+bool InitVideo(const SdlFunctions& sdl, std::string& error) {
+  const char* forced = sdl.getenv("SDL_VIDEODRIVER");
   if (forced != nullptr && *forced != '\0') {
-    if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
-    error = SDL_GetError();
+    if (sdl.Init(SDL_INIT_VIDEO) == 0) return true;
+    error = sdl.GetError();
     return false;
   }
   // Each driver with the variable that names its display.
@@ -49,7 +50,7 @@ bool InitVideo(std::string& error) {
   };
   std::vector<Candidate> candidates;
   for (const Candidate c : {Candidate{"x11", "DISPLAY"}, Candidate{"wayland", "WAYLAND_DISPLAY"}}) {
-    const char* value = SDL_getenv(c.variable);
+    const char* value = sdl.getenv(c.variable);
     if (value != nullptr && *value != '\0') candidates.push_back(c);
   }
   if (candidates.empty() && std::filesystem::exists("/dev/dri")) candidates.push_back({"KMSDRM", nullptr});
@@ -58,11 +59,11 @@ bool InitVideo(std::string& error) {
     return false;
   }
   for (const Candidate& c : candidates) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, c.driver);
-    if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
-    error = c.variable == nullptr ? std::string(SDL_GetError())
-                                  : std::string(c.variable) + "=" + SDL_getenv(c.variable) +
-                                        " cannot be opened: " + SDL_GetError();
+    sdl.SetHint(SDL_HINT_VIDEODRIVER, c.driver);
+    if (sdl.Init(SDL_INIT_VIDEO) == 0) return true;
+    error = c.variable == nullptr ? std::string(sdl.GetError())
+                                  : std::string(c.variable) + "=" + sdl.getenv(c.variable) +
+                                        " cannot be opened: " + sdl.GetError();
   }
   return false;
 }
@@ -99,7 +100,8 @@ SDL_Rect ClipToWindow(const PictureRect& area, const PictureRect& place, int sca
 
 class SdlHost final : public Host {
  public:
-  SdlHost(const Screen& screen, const WindowOptions& options) : screen_(&screen), options_(options) {}
+  SdlHost(std::unique_ptr<SdlLibrary> library, const Screen& screen, const WindowOptions& options)
+      : library_(std::move(library)), sdl_(library_->functions), screen_(&screen), options_(options) {}
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
@@ -110,11 +112,12 @@ class SdlHost final : public Host {
   // closing that connection in SDL_Quit then receives a BadWindow error,
   // which Xlib answers by ending the process with code 1.
   ~SdlHost() override {
-    if (fallbackSource_ != nullptr) SDL_FreeSurface(fallbackSource_);
-    if (window_ != nullptr) SDL_HideWindow(window_);
+    if (fallbackSource_ != nullptr) sdl_.FreeSurface(fallbackSource_);
+    if (window_ != nullptr) sdl_.HideWindow(window_);
   }
 
   bool Open(std::string& error);
+  void Quit() { sdl_.Quit(); }
 
   std::string PollKey() override {
     Pump();
@@ -137,7 +140,7 @@ class SdlHost final : public Host {
     int timeoutMs = MillisecondsToNextSecond();
     if (ShowPending()) timeoutMs = std::min(timeoutMs, MillisecondsToNextFrame());
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeoutMs) != 0) {
+    if (sdl_.WaitEventTimeout(&event, timeoutMs) != 0) {
       Handle(event);
       Pump();
     }
@@ -148,13 +151,13 @@ class SdlHost final : public Host {
   bool Failed() const override { return failed_; }
   void ShowTitle(const std::string& title) override {
     Host::ShowTitle(title);
-    SDL_SetWindowTitle(window_, title.c_str());
+    sdl_.SetWindowTitle(window_, title.c_str());
   }
 
   void UseColours(const std::array<Rgb, 16>& colours) override {
     colours_ = colours;
     if (fallbackSource_ != nullptr) {
-      SDL_FreeSurface(fallbackSource_);
+      sdl_.FreeSurface(fallbackSource_);
       fallbackSource_ = nullptr;
     }
     windowDirty_ = true;
@@ -163,7 +166,7 @@ class SdlHost final : public Host {
  private:
   void Pump() {
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) Handle(event);
+    while (sdl_.PollEvent(&event) != 0) Handle(event);
   }
 
   void Handle(const SDL_Event& event);
@@ -193,6 +196,8 @@ class SdlHost final : public Host {
                       const PictureRect& place, int scale, SDL_Surface& target);
   void Fail(const char* what);
 
+  std::unique_ptr<SdlLibrary> library_;
+  const SdlFunctions& sdl_;
   const Screen* screen_;
   WindowOptions options_;
   SDL_Window* window_ = nullptr;
@@ -213,53 +218,54 @@ class SdlHost final : public Host {
 };
 
 bool SdlHost::Open(std::string& error) {
-  if (!InitVideo(error)) return false;
+  if (!InitVideo(sdl_, error)) return false;
   // On X11 the window's own pixels are written directly (see Show); SDL
   // would otherwise route them through an OpenGL texture, which on a machine
   // without a graphics card means a software renderer busy on every change.
   // The other drivers have no such direct path and keep the texture.
-  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const char* driver = sdl_.GetCurrentVideoDriver();
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0) sdl_.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   int scale = options_.scale;
   SDL_Rect desktop{0, 0, kSurfaceWidth, kSurfaceHeight};
-  if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) {
+  if (sdl_.GetDisplayUsableBounds(0, &desktop) != 0) {
     desktop = {0, 0, kSurfaceWidth, kSurfaceHeight};
   }
   if (scale == 0) scale = FitScale(desktop.w, desktop.h);
-  window_ = SDL_CreateWindow("talven", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = sdl_.CreateWindow("talven", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kSurfaceWidth * scale, kSurfaceHeight * scale,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
   if (window_ == nullptr) {
-    error = SDL_GetError();
+    error = sdl_.GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, kSurfaceWidth, kSurfaceHeight);
+  sdl_.SetWindowMinimumSize(window_, kSurfaceWidth, kSurfaceHeight);
   if (options_.scale == 0) {
     // The usable desktop includes the space the title bar and frame take:
     // step down while the framed window would not fit. The window manager
     // tells the frame's size only once it has taken the window over, so
     // that is waited for a moment (no frame at all, without one).
     int top = 0, left = 0, bottom = 0, right = 0;
-    int known = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+    int known = sdl_.GetWindowBordersSize(window_, &top, &left, &bottom, &right);
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(500);
     while (known == 0 && top == 0 && left == 0 && bottom == 0 && right == 0 && SteadyClock::now() < deadline) {
-      SDL_Delay(10);
-      SDL_PumpEvents();
-      known = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+      sdl_.Delay(10);
+      sdl_.PumpEvents();
+      known = sdl_.GetWindowBordersSize(window_, &top, &left, &bottom, &right);
     }
     if (known == 0) {
       while (scale > 1 && (kSurfaceWidth * scale + left + right > desktop.w ||
                            kSurfaceHeight * scale + top + bottom > desktop.h)) {
         --scale;
       }
-      SDL_SetWindowSize(window_, kSurfaceWidth * scale, kSurfaceHeight * scale);
-      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      sdl_.SetWindowSize(window_, kSurfaceWidth * scale, kSurfaceHeight * scale);
+      sdl_.SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
   }
   SDL_DisplayMode mode;
-  if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) {
+  if (sdl_.GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) {
     frameInterval_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
   }
-  SDL_StartTextInput();
+  sdl_.StartTextInput();
   return true;
 }
 
@@ -299,9 +305,9 @@ void SdlHost::Handle(const SDL_Event& event) {
 
 void SdlHost::ToggleFullscreen() {
   const Uint32 flags = fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (SDL_SetWindowFullscreen(window_, flags) != 0) {
+  if (sdl_.SetWindowFullscreen(window_, flags) != 0) {
     // The window stays as it is; nothing the program shows is lost.
-    std::cerr << "talven: fullscreen: " << SDL_GetError() << "\n";
+    std::cerr << "talven: fullscreen: " << sdl_.GetError() << "\n";
     return;
   }
   fullscreen_ = !fullscreen_;
@@ -313,25 +319,25 @@ void SdlHost::ToggleFullscreen() {
 // areas that changed are converted and sent to the display.
 void SdlHost::Show(SteadyClock::time_point now) {
   const Surface& surface = screen_->Pixels();
-  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  SDL_Surface* target = sdl_.GetWindowSurface(window_);
   if (target == nullptr) return Fail("window surface");
   const PictureRect place = PlacePicture(target->w, target->h);
   const int scale = place.width / kSurfaceWidth;
   std::vector<PictureRect> areas;
   if (windowDirty_) {
-    if (SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0)) != 0) return Fail("clearing");
+    if (sdl_.FillRect(target, nullptr, sdl_.MapRGB(target->format, 0, 0, 0)) != 0) return Fail("clearing");
     areas.push_back({0, 0, kSurfaceWidth, kSurfaceHeight});
   } else {
     areas = ChangedAreas(shown_.data(), surface.Data());
   }
   if (target->format->BytesPerPixel == 4) {
-    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return Fail("locking");
+    if (SDL_MUSTLOCK(target) && sdl_.LockSurface(target) != 0) return Fail("locking");
     std::array<std::uint32_t, 16> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
-      colours[i] = SDL_MapRGB(target->format, colours_[i].r, colours_[i].g, colours_[i].b);
+      colours[i] = sdl_.MapRGB(target->format, colours_[i].r, colours_[i].g, colours_[i].b);
     }
     for (const PictureRect& area : areas) CopyScaled(surface.Data(), area, place, scale, colours, *target);
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (SDL_MUSTLOCK(target)) sdl_.UnlockSurface(target);
   } else if (!BlitThroughSdl(surface.Data(), areas, place, scale, *target)) {
     return Fail("drawing");
   }
@@ -343,7 +349,7 @@ void SdlHost::Show(SteadyClock::time_point now) {
       rects.push_back(ClipToWindow(area, place, scale, *target));
     }
   }
-  if (!rects.empty() && SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) {
+  if (!rects.empty() && sdl_.UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) {
     return Fail("showing");
   }
   std::memcpy(shown_.data(), surface.Data(), shown_.size());
@@ -355,13 +361,13 @@ void SdlHost::Show(SteadyClock::time_point now) {
 bool SdlHost::BlitThroughSdl(const std::uint8_t* pixels, const std::vector<PictureRect>& areas,
                              const PictureRect& place, int scale, SDL_Surface& target) {
   if (fallbackSource_ == nullptr) {
-    fallbackSource_ = SDL_CreateRGBSurfaceWithFormat(0, kSurfaceWidth, kSurfaceHeight, 8, SDL_PIXELFORMAT_INDEX8);
+    fallbackSource_ = sdl_.CreateRGBSurfaceWithFormat(0, kSurfaceWidth, kSurfaceHeight, 8, SDL_PIXELFORMAT_INDEX8);
     if (fallbackSource_ == nullptr) return false;
     std::array<SDL_Color, 16> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
       colours[i] = {colours_[i].r, colours_[i].g, colours_[i].b, 255};
     }
-    if (SDL_SetPaletteColors(fallbackSource_->format->palette, colours.data(), 0, 16) != 0) return false;
+    if (sdl_.SetPaletteColors(fallbackSource_->format->palette, colours.data(), 0, 16) != 0) return false;
   }
   for (int y = 0; y < kSurfaceHeight; ++y) {
     std::memcpy(static_cast<std::uint8_t*>(fallbackSource_->pixels) + static_cast<std::ptrdiff_t>(y) * fallbackSource_->pitch,
@@ -370,14 +376,14 @@ bool SdlHost::BlitThroughSdl(const std::uint8_t* pixels, const std::vector<Pictu
   for (const PictureRect& area : areas) {
     SDL_Rect from{area.x, area.y, area.width, area.height};
     SDL_Rect to{place.x + area.x * scale, place.y + area.y * scale, area.width * scale, area.height * scale};
-    if (SDL_BlitScaled(fallbackSource_, &from, &target, &to) != 0) return false;
+    if (sdl_.UpperBlitScaled(fallbackSource_, &from, &target, &to) != 0) return false;
   }
   return true;
 }
 
 // A window that can no longer show the surface ends the session, saying why.
 void SdlHost::Fail(const char* what) {
-  std::cerr << "talven: the window failed (" << what << "): " << SDL_GetError() << "\n";
+  std::cerr << "talven: the window failed (" << what << "): " << sdl_.GetError() << "\n";
   stopped_ = true;
   failed_ = true;
 }
@@ -386,10 +392,13 @@ void SdlHost::Fail(const char* what) {
 
 std::unique_ptr<Host> OpenWindowHost(const Screen& screen, const WindowOptions& options,
                                      std::string& error) {
-  auto host = std::make_unique<SdlHost>(screen, options);
+  // SDL2 is loaded here, for a window only: the commands and the headless
+  // session never load it, and run where it is not installed.
+  std::unique_ptr<SdlLibrary> library = LoadSdlLibrary(error);
+  if (!library) return nullptr;
+  auto host = std::make_unique<SdlHost>(std::move(library), screen, options);
   if (!host->Open(error)) {
-    host.reset();
-    SDL_Quit();  // no window has been shown, so nothing can be in flight
+    host->Quit();  // no window has been shown, so nothing can be in flight
     return nullptr;
   }
   return host;

@@ -22,7 +22,7 @@ using test::Rows;
 using test::Split;
 
 // The moment computed directly: every printed field of the row reads back to
-// the stored value, single precision through 9 digits and double through 17.
+// the stored value, each written as the shortest text that does.
 void ExpectRowReadsBack(const std::map<std::string, std::string>& row, const std::string& moment) {
   ProgramState state;
   FillProgramState(state);

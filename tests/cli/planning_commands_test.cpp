@@ -22,7 +22,7 @@ TEST(EventsCommand, BadArgumentsGetOneLineAndExitTwo) {
       {"--from", "2027-13-01 00:00"},
       {"--from", "2100-02-29 00:00"},  // the program's own calendar has it, the sky's does not
       {"--from", "2027-01-02 00:00", "--to", "2027-01-01 00:00"},
-      {"--from", "1900-01-01 00:00", "--to", "2101-01-01 00:00"},  // more than 200 years
+      {"--from", "1000-01-01 00:00", "--to", "2001-01-01 00:00"},  // more than 1000 years
       {"--moons", "Mimas,Pluto"},
       {"--moons", "9"},
       {"--moons", ""},

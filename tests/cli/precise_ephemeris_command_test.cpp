@@ -47,17 +47,21 @@ TEST(PreciseEphemerisCommand, OneMomentHasEveryFieldAndReadsBackToTheModel) {
   ASSERT_EQ(rows.size(), 1u);
   const auto& row = rows[0];
   EXPECT_EQ(row.at("ut"), "2026-12-24 03:00");
-  // 2026-12-24 03:00 UTC; 17 digits read back to the very double.
+  // 2026-12-24 03:00 UTC; each number, the shortest text that reads back
+  // to its double, reads back to the very double computed.
   const PreciseEphemeris e = ComputePreciseEphemeris(2461398.625);
-  EXPECT_EQ(Read(row.at("julianDate")), 2461398.625);
-  EXPECT_EQ(Read(row.at("rightAscensionDeg")), e.rightAscensionDeg);
-  EXPECT_EQ(Read(row.at("poleAngleDeg")), e.poleAngleDeg);
-  EXPECT_EQ(Read(row.at("centralMeridianDeg")), e.centralMeridianDeg);
+  using P = PreciseEphemeris;
+  constexpr double P::*kMomentValues[] = {&P::deltaTSeconds,        &P::julianDateUt,     &P::rightAscensionDeg,
+                                          &P::declinationDeg,       &P::earthSaturnDistanceAU, &P::lightTimeMinutes,
+                                          &P::sunSaturnEarthAngleDeg, &P::ringTiltEarthDeg,  &P::ringTiltSunDeg,
+                                          &P::poleAngleDeg,         &P::centralMeridianDeg, &P::saturnAngularSizeArcsec};
+  for (std::size_t i = 0; i < 12; ++i) EXPECT_EQ(Read(row.at(kMomentFields[i])), e.*kMomentValues[i]) << kMomentFields[i];
   for (int m = 0; m < preciseMoonCount; ++m) {
     const std::string name(PreciseMoonName(m));
     EXPECT_EQ(Read(row.at(name + ".eastRadii")), e.moons[m].eastRadii) << name;
     EXPECT_EQ(Read(row.at(name + ".northRadii")), e.moons[m].northRadii) << name;
     EXPECT_EQ(Read(row.at(name + ".towardEarthRadii")), e.moons[m].towardEarthRadii) << name;
+    EXPECT_EQ(Read(row.at(name + ".eastArcsec")), e.moons[m].eastArcsec) << name;
     EXPECT_EQ(Read(row.at(name + ".northArcsec")), e.moons[m].northArcsec) << name;
     for (const char* flag : {".transiting", ".occulted", ".eclipsed", ".shadowOnGlobe"}) {
       const std::string cell = row.at(name + flag);

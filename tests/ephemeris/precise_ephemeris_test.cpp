@@ -228,7 +228,8 @@ TEST(PreciseEphemerisSeries, EveryMomentWithinAMillionthOfARadiusOfTheMomentAlon
       // and of one.
       {"hours", 2461398.5, 1.0 / 24, 24 * 14},
       {"days", 2420000.5, 1.0, 366},
-      // Outside the tables, from the theories themselves.
+      // Outside the tables: the series from granules fitted on first use,
+      // the moment alone from the theories themselves.
       {"minutes in 1850", 2396758.5, 1.0 / 1440, 400},
   };
   for (const Range& r : ranges) {

@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace talven {
@@ -95,6 +101,78 @@ TEST(ColumnWriter, RepeatedSinglesReadBackAsThemselves) {
     const float back = std::strtof(line.c_str(), nullptr);
     EXPECT_EQ(std::signbit(back), std::signbit(value)) << line;
     EXPECT_EQ(back, value) << line;
+  }
+}
+
+// Whether the value, to one significant digit fewer than the text has (the
+// nearest such decimal, from printf), still reads back to it. A whole
+// number written out in full ("53459136512") is left aside: its digits are
+// exact, fewer characters than any form with an exponent.
+template <typename Value, typename Read>
+bool OneDigitFewerReadsBack(const std::string& text, Value value, Read read) {
+  if (text.find_first_of(".e") == std::string::npos) return false;
+  const std::string mantissa = text.substr(0, text.find('e'));
+  std::string digits;
+  for (const char c : mantissa) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return false;
+  const std::size_t significant = digits.find_last_not_of('0') - first + 1;
+  if (significant < 2) return false;
+  char fewer[64];
+  std::snprintf(fewer, sizeof fewer, "%.*e", static_cast<int>(significant) - 2, static_cast<double>(value));
+  return read(fewer) == value;
+}
+
+// Every number is the shortest text that reads back to its binary value, a
+// double's as a double and a float's as a float: a few by hand, then
+// random bit patterns of every exponent, read back bit for bit.
+TEST(ColumnWriter, NumbersAreTheShortestTextsThatReadBack) {
+  const struct {
+    double value;
+    const char* text;
+  } doubles[] = {{0.1, "0.1"}, {1.0 / 3, "0.3333333333333333"}, {2461398.625, "2461398.625"},
+                 {69.184, "69.184"}, {-2.5e-8, "-2.5e-08"}, {1e300, "1e+300"}};
+  for (const auto& d : doubles) {
+    ColumnWriter writer(RecordFormat::Csv, {{"x", ""}});
+    writer.Number(d.value);
+    writer.EndRecord();
+    EXPECT_EQ(writer.Kept(), std::string("x\n") + d.text + "\n");
+  }
+  ColumnWriter single(RecordFormat::Csv, {{"x", ""}});
+  single.Number(0.1f);
+  single.EndRecord();
+  EXPECT_EQ(single.Kept(), "x\n0.1\n");
+
+  std::mt19937_64 random(42);
+  ColumnWriter writer(RecordFormat::Csv, {{"d", ""}, {"f", ""}});
+  std::vector<std::pair<double, float>> values;
+  while (values.size() < 20000) {
+    const std::uint64_t bits = random();
+    const double d = std::bit_cast<double>(bits);
+    const float f = std::bit_cast<float>(static_cast<std::uint32_t>(bits >> 17));
+    if (!std::isfinite(d) || !std::isfinite(f)) continue;
+    values.emplace_back(d, f);
+    writer.Number(d);
+    writer.Number(f);
+    writer.EndRecord();
+  }
+  std::istringstream lines{std::string(writer.Kept())};
+  std::string line;
+  std::getline(lines, line);
+  for (const auto& [d, f] : values) {
+    ASSERT_TRUE(std::getline(lines, line));
+    const std::size_t comma = line.find(',');
+    const std::string dText = line.substr(0, comma);
+    const std::string fText = line.substr(comma + 1);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(std::strtod(dText.c_str(), nullptr)), std::bit_cast<std::uint64_t>(d))
+        << dText;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(std::strtof(fText.c_str(), nullptr)), std::bit_cast<std::uint32_t>(f))
+        << fText;
+    EXPECT_FALSE(OneDigitFewerReadsBack(dText, d, [](const char* t) { return std::strtod(t, nullptr); })) << dText;
+    EXPECT_FALSE(OneDigitFewerReadsBack(fText, f, [](const char* t) { return std::strtof(t, nullptr); })) << fText;
+    if (testing::Test::HasFailure()) return;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,33 @@ TEST(EventFormats, ContactsAndPartialEvents) {
   EXPECT_NE(ics.find("UID:20270103T191200Z-dione-eclipse-start-second@talven\r\n"), std::string::npos);
   EXPECT_NE(ics.find("UID:20270103T191200Z-dione-eclipse-start-centre@talven\r\n"), std::string::npos);
   EXPECT_NE(ics.find("SUMMARY:Titan transit-start (first contact\\, partial 8%)\r\n"), std::string::npos) << ics;
+}
+
+TEST(EventWriter, TheFirstLineIsOutBeforeTheRestIsFoundAndTheWholeIsTheTable) {
+  // Each format: after the first Add the stream holds the head and that
+  // line (a reader of a long search sees it at once); at Finish it holds
+  // exactly the table FormatEvents makes.
+  const std::vector<EventLine> lines = Lines();
+  const struct {
+    EventFormat format;
+    const char* firstLineEnd;
+  } cases[] = {{EventFormat::Text, "shadow-start          yes\n"},
+               {EventFormat::Csv, "2027-01-03 18:42,Titan,shadow-start,1\n"},
+               {EventFormat::Json, "\"kind\":\"shadow-start\",\"seen\":true}"},
+               {EventFormat::Ics, "SUMMARY:Titan shadow-start\r\n"}};
+  for (const auto& c : cases) {
+    EventTableOptions options;
+    options.format = c.format;
+    std::ostringstream out;
+    EventWriter writer(out, options);
+    writer.Add(lines[0]);
+    EXPECT_NE(out.str().find(c.firstLineEnd), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("Dione"), std::string::npos) << out.str();
+    writer.Add(lines[1]);
+    writer.Add(lines[2]);
+    EXPECT_TRUE(writer.Finish());
+    EXPECT_EQ(out.str(), FormatEvents(lines, options));
+  }
 }
 
 TEST(EventFormats, CalendarLinesAreFoldedAndItsUidsStable) {

@@ -9,6 +9,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ephemeris/precise/globe.h"
@@ -231,6 +232,56 @@ TEST(DiscContacts, PartialTransitAndGrazingShadowAreListed) {
     }
     // The centre's listing, as it always was, has neither.
     EXPECT_TRUE(Contacts(Search(kTitan, c.first, c.last, ContactChoice::Centre, ShadowEdge::Umbra), c.test).empty());
+  }
+}
+
+// Handed on as they are found over a month of every moon, each event comes
+// in order, contacts included: a partial event's first contact is held
+// until its closest approach has marked it, so that Titan's partial
+// transit of 2025-09-04 and its grazing shadow of 2024-11-04 come out as a
+// search of those hours alone finds them.
+TEST(DiscContacts, StreamedInOrderWithPartialsMarked) {
+  const struct {
+    double first, last, eventFirst, eventLast;
+  } cases[] = {{Ut(2025, 8, 20, 0, 0), Ut(2025, 9, 20, 0, 0), Ut(2025, 9, 4, 7, 0), Ut(2025, 9, 4, 11, 0)},
+               {Ut(2024, 10, 20, 0, 0), Ut(2024, 11, 20, 0, 0), Ut(2024, 11, 4, 18, 0), Ut(2024, 11, 5, 2, 0)}};
+  for (const auto& c : cases) {
+    EventQuery query;
+    query.firstJulianDateUt = c.first;
+    query.lastJulianDateUt = c.last;
+    query.moons.fill(true);
+    // The moons' kinds alone: Saturn's own scan, a day a step, would hold
+    // every event back longer than any partial event lasts.
+    for (int k = 0; k < static_cast<int>(EventKind::Opposition); ++k) query.kinds[static_cast<std::size_t>(k)] = true;
+    query.contacts = ContactChoice::All;
+    query.shadow = ShadowEdge::Umbra;
+    PreciseSky sky;
+    std::vector<SkyEvent> streamed;
+    FindEvents(query, sky, [&](const SkyEvent& event) {
+      if (!streamed.empty()) {
+        const SkyEvent& b = streamed.back();
+        EXPECT_TRUE(std::tie(b.julianDateUt, b.moon, b.kind, b.contact) <
+                    std::tie(event.julianDateUt, event.moon, event.kind, event.contact))
+            << "event " << streamed.size();
+      }
+      streamed.push_back(event);
+    });
+    std::vector<SkyEvent> titan;
+    for (const SkyEvent& e : streamed) {
+      if (e.moon == kTitan && e.julianDateUt >= c.eventFirst && e.julianDateUt <= c.eventLast) titan.push_back(e);
+    }
+    const std::vector<SkyEvent> alone =
+        Search(kTitan, c.eventFirst, c.eventLast, ContactChoice::All, ShadowEdge::Umbra);
+    ASSERT_EQ(titan.size(), alone.size());
+    int partials = 0;
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+      EXPECT_EQ(titan[i].kind, alone[i].kind) << i;
+      EXPECT_EQ(titan[i].contact, alone[i].contact) << i;
+      EXPECT_EQ(titan[i].partial, alone[i].partial) << i;
+      EXPECT_NEAR(titan[i].julianDateUt, alone[i].julianDateUt, kSecondDays) << i;
+      partials += titan[i].partial;
+    }
+    EXPECT_EQ(partials, 2);
   }
 }
 

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 #include <vector>
 
 #include "planning/event_search.h"
@@ -58,6 +60,7 @@ class CircularSky final : public SkySource {
   }
   const PreciseEphemeris& Next() override {
     current_ = At(next_);
+    scannedTo = next_;
     next_ += step_;
     return current_;
   }
@@ -66,6 +69,8 @@ class CircularSky final : public SkySource {
   double When(double theta, int turn) const { return kEpoch + (theta + 2 * kPi * turn) / rate_; }
 
   long long evaluations = 0;
+  // The last moment of the scan's series.
+  double scannedTo = 0;
 
  private:
   double radiusKm_, rate_, inclination_, sunAngle_;
@@ -202,6 +207,34 @@ TEST(FindEvents, RingPlaneCrossingsAndTheRangeAndKindFilters) {
   const std::vector<SkyEvent> west = FindEvents(query, sky);
   ASSERT_EQ(west.size(), 3u);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(west[i].julianDateUt, sky.When(3 * kPi / 2, 3 + i), 1 * kSecondDays);
+}
+
+TEST(FindEvents, EachEventIsHandedOnInOrderSoonAfterTheScanPassesIt) {
+  // Two moon events an hour and ring-plane crossings every 50 days, over
+  // 120 days: handed on in order, each within two days of scanning (the
+  // Saturn scan's step and a step to spare), so that a long range holds
+  // no more than that, and none lost against the list collected whole.
+  CircularSky sky(3, 2, 0, 0.1);
+  const EventQuery query = AllOf(kEpoch + 1, kEpoch + 120);
+  std::vector<SkyEvent> streamed;
+  double latestDays = 0;
+  FindEvents(query, sky, [&](const SkyEvent& event) {
+    latestDays = std::max(latestDays, sky.scannedTo - event.julianDateUt);
+    if (!streamed.empty()) {
+      const SkyEvent& before = streamed.back();
+      EXPECT_TRUE(std::tie(before.julianDateUt, before.moon, before.kind) <
+                  std::tie(event.julianDateUt, event.moon, event.kind))
+          << "event " << streamed.size();
+    }
+    streamed.push_back(event);
+  });
+  EXPECT_LT(latestDays, 2.0);
+  const std::vector<SkyEvent> whole = FindEvents(query, sky);
+  ASSERT_EQ(streamed.size(), whole.size());
+  EXPECT_GT(whole.size(), 200u);
+  int crossings = 0;
+  for (const SkyEvent& e : streamed) crossings += e.kind == EventKind::EarthRingCrossing;
+  EXPECT_EQ(crossings, 2);
 }
 
 TEST(EventSearch, RootAndMinimumOfKnownFunctions) {

@@ -1,7 +1,12 @@
 // Chebyshev series over granules of equal length, for the tabulated places
 // of the Earth, the Sun and Saturn: shared by the build-time tool that fits
-// them and the ephemeris that reads them.
+// them over 1900 to 2100 and the ephemeris that reads them and fits the
+// granules outside those years when a moment first needs them.
 #pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <vector>
 
 namespace talven {
 
@@ -29,6 +34,43 @@ inline ChebyshevValue EvaluateChebyshev(const double* c, int count, double x) {
     d1 = d2;
   }
   return r;
+}
+
+// The value alone, summed exactly as EvaluateChebyshev sums it (so the
+// same to the last bit), for the places whose velocity is not needed.
+inline double EvaluateChebyshevValue(const double* c, int count, double x) {
+  double t0 = 1, t1 = x;
+  double value = c[0];
+  if (count > 1) value += c[1] * x;
+  for (int j = 2; j < count; ++j) {
+    const double t2 = 2 * x * t1 - t0;
+    value += c[j] * t2;
+    t0 = t1;
+    t1 = t2;
+  }
+  return value;
+}
+
+// Interpolates the three coordinates of place(julianDate) at the `count`
+// Chebyshev nodes of the granule [start, start + days] and appends the
+// coefficients, x's first, then y's, then z's. The build-time tables and
+// the granules fitted at run time go through this one routine, so that a
+// granule is the same whichever made it.
+template <typename Place>
+void FitChebyshevGranule(Place&& place, double start, double days, int count, std::vector<double>& coefficients) {
+  constexpr double pi = 3.14159265358979323846;
+  const double middle = start + days / 2;
+  const double half = days / 2;
+  std::vector<decltype(place(start))> values;
+  values.reserve(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k) values.push_back(place(middle + half * std::cos(pi * (k + 0.5) / count)));
+  for (int axis = 0; axis < 3; ++axis) {
+    for (int j = 0; j < count; ++j) {
+      double sum = 0;
+      for (int k = 0; k < count; ++k) sum += values[static_cast<std::size_t>(k)][axis] * std::cos(pi * j * (k + 0.5) / count);
+      coefficients.push_back(sum * (j == 0 ? 1.0 : 2.0) / count);
+    }
+  }
 }
 
 }  // namespace talven

@@ -1,6 +1,9 @@
 #include "ephemeris/precise/planets.h"
 
 #include <cmath>
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
 
 #include "ephemeris/precise/chebyshev.h"
 #include "planet_tables.h"  // generated
@@ -13,32 +16,50 @@ struct Tabulated {
   Vector3 velocityPerDay{};
 };
 
-// The place from a table of `granules` granules of `days` days with `n`
-// coefficients per coordinate; false outside the table.
-bool FromTable(const double* table, int granules, double days, int n, double julianDate, Tabulated& out) {
-  const double offset = (julianDate - planet_tables::firstJulianDate) / days;
-  if (!(offset >= 0 && offset < granules)) return false;
-  const auto granule = static_cast<int>(offset);
-  const double x = 2 * (offset - granule) - 1;
-  const double* c = table + static_cast<std::size_t>(granule) * 3 * n;
+// The shape of one body's series: the tables' and the fitted granules' alike.
+struct Shape {
+  const double* table;
+  int granules;
+  double days;
+  int coefficients;
+};
+constexpr Shape earthShape{planet_tables::earthTable, planet_tables::earthGranules, planet_tables::earthGranuleDays,
+                           planet_tables::earthCoefficients};
+constexpr Shape sunShape{planet_tables::sunTable, planet_tables::sunGranules, planet_tables::sunGranuleDays,
+                         planet_tables::sunCoefficients};
+constexpr Shape saturnShape{planet_tables::saturnTable, planet_tables::saturnGranules,
+                            planet_tables::saturnGranuleDays, planet_tables::saturnCoefficients};
+
+// Granules further than this from the tables' start are never fitted (the
+// index would leave a long long): some 4 million years either way.
+constexpr double farthestGranule = 1e8;
+
+// Whether a place is read with its velocity.
+enum class Motion { Wanted, NotWanted };
+
+void Evaluate(const double* c, int n, double days, double x, Tabulated& out, Motion motion) {
   for (int axis = 0; axis < 3; ++axis) {
+    if (motion == Motion::NotWanted) {
+      out.position[axis] = EvaluateChebyshevValue(c + axis * n, n, x);
+      continue;
+    }
     const ChebyshevValue v = EvaluateChebyshev(c + axis * n, n, x);
     out.position[axis] = v.value;
     out.velocityPerDay[axis] = v.derivative * 2 / days;
   }
+}
+
+// The place from the table; false outside it.
+bool FromTable(const Shape& shape, double julianDate, Tabulated& out, Motion motion = Motion::Wanted) {
+  const double offset = (julianDate - planet_tables::firstJulianDate) / shape.days;
+  if (!(offset >= 0 && offset < shape.granules)) return false;
+  const auto granule = static_cast<int>(offset);
+  Evaluate(shape.table + static_cast<std::size_t>(granule) * 3 * shape.coefficients, shape.coefficients, shape.days,
+           2 * (offset - granule) - 1, out, motion);
   return true;
 }
 
-}  // namespace
-
-EarthPlace EarthAt(double julianDateTt) {
-  Tabulated earth, sun;
-  if (!FromTable(planet_tables::earthTable, planet_tables::earthGranules, planet_tables::earthGranuleDays,
-                 planet_tables::earthCoefficients, julianDateTt, earth) ||
-      !FromTable(planet_tables::sunTable, planet_tables::sunGranules, planet_tables::sunGranuleDays,
-                 planet_tables::sunCoefficients, julianDateTt, sun)) {
-    return EarthFromTheory(julianDateTt);
-  }
+EarthPlace EarthPlaceOf(const Tabulated& earth, const Tabulated& sun) {
   EarthPlace place;
   place.heliocentricAU = earth.position;
   place.sunBarycentricAU = sun.position;
@@ -46,28 +67,129 @@ EarthPlace EarthAt(double julianDateTt) {
   return place;
 }
 
+// Saturn's velocity from its theory: the difference over a day, which the
+// orbit's curvature (29 years a turn) leaves exact to a few mm/s.
+Vector3 SaturnVelocityFromTheory(double julianDateTt) {
+  const Vector3 later = SaturnFromTheory(julianDateTt + 0.5);
+  const Vector3 earlier = SaturnFromTheory(julianDateTt - 0.5);
+  return {later[0] - earlier[0], later[1] - earlier[1], later[2] - earlier[2]};
+}
+
+// One body's granules outside the table, fitted as moments ask for them, on
+// the table's grid carried on.
+class FittedBody {
+ public:
+  FittedBody(const Shape& shape, Vector3 (*theory)(double)) : shape_(shape), theory_(theory) {}
+
+  // False beyond the farthest granule.
+  bool At(double julianDate, Tabulated& out, long long& fitted) {
+    const double offset = (julianDate - planet_tables::firstJulianDate) / shape_.days;
+    if (!(std::fabs(offset) < farthestGranule)) return false;
+    const double floor = std::floor(offset);
+    const auto granule = static_cast<long long>(floor);
+    if (granule != lastGranule_ || lastAt_ == noGranule) {
+      const auto found = where_.find(granule);
+      if (found != where_.end()) {
+        lastAt_ = found->second;
+      } else {
+        lastAt_ = coefficients_.size();
+        FitChebyshevGranule(theory_, planet_tables::firstJulianDate + static_cast<double>(granule) * shape_.days,
+                            shape_.days, shape_.coefficients, coefficients_);
+        where_.emplace(granule, lastAt_);
+        ++fitted;
+      }
+      lastGranule_ = granule;
+    }
+    Evaluate(coefficients_.data() + lastAt_, shape_.coefficients, shape_.days, 2 * (offset - floor) - 1, out,
+             Motion::Wanted);
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t noGranule = static_cast<std::size_t>(-1);
+  Shape shape_;
+  Vector3 (*theory_)(double);
+  std::unordered_map<long long, std::size_t> where_;
+  std::vector<double> coefficients_;
+  long long lastGranule_ = 0;
+  std::size_t lastAt_ = noGranule;
+};
+
+}  // namespace
+
+EarthPlace EarthAt(double julianDateTt) {
+  Tabulated earth, sun;
+  if (!FromTable(earthShape, julianDateTt, earth) || !FromTable(sunShape, julianDateTt, sun)) {
+    return EarthFromTheory(julianDateTt);
+  }
+  return EarthPlaceOf(earth, sun);
+}
+
 Vector3 SaturnAt(double julianDateTt) {
   Tabulated saturn;
-  if (!FromTable(planet_tables::saturnTable, planet_tables::saturnGranules, planet_tables::saturnGranuleDays,
-                 planet_tables::saturnCoefficients, julianDateTt, saturn)) {
-    return SaturnFromTheory(julianDateTt);
-  }
+  if (!FromTable(saturnShape, julianDateTt, saturn, Motion::NotWanted)) return SaturnFromTheory(julianDateTt);
   return saturn.position;
 }
 
 Vector3 SaturnAt(double julianDateTt, Vector3& velocityAUPerDay) {
   Tabulated saturn;
-  if (FromTable(planet_tables::saturnTable, planet_tables::saturnGranules, planet_tables::saturnGranuleDays,
-                planet_tables::saturnCoefficients, julianDateTt, saturn)) {
+  if (FromTable(saturnShape, julianDateTt, saturn)) {
     velocityAUPerDay = saturn.velocityPerDay;
     return saturn.position;
   }
-  // Outside the table: the theory's difference over a day, which the
-  // orbit's curvature (29 years a turn) leaves exact to a few mm/s.
-  const Vector3 later = SaturnFromTheory(julianDateTt + 0.5);
-  const Vector3 earlier = SaturnFromTheory(julianDateTt - 0.5);
-  velocityAUPerDay = {later[0] - earlier[0], later[1] - earlier[1], later[2] - earlier[2]};
+  velocityAUPerDay = SaturnVelocityFromTheory(julianDateTt);
   return SaturnFromTheory(julianDateTt);
+}
+
+struct PlanetSegments::Fitted {
+  FittedBody earth{earthShape, EarthHeliocentricFromTheory};
+  FittedBody sun{sunShape, SunBarycentricFromTheory};
+  FittedBody saturn{saturnShape, SaturnFromTheory};
+  long long granules = 0;
+};
+
+PlanetSegments::PlanetSegments(OutsideTables outside) : outside_(outside) {}
+PlanetSegments::~PlanetSegments() = default;
+
+long long PlanetSegments::FittedGranules() const { return fitted_ ? fitted_->granules : 0; }
+
+EarthPlace PlanetSegments::Earth(double julianDateTt) {
+  Tabulated earth, sun;
+  if (FromTable(earthShape, julianDateTt, earth) && FromTable(sunShape, julianDateTt, sun)) {
+    return EarthPlaceOf(earth, sun);
+  }
+  if (outside_ == OutsideTables::FitAndKeep) {
+    if (!fitted_) fitted_ = std::make_unique<Fitted>();
+    if (fitted_->earth.At(julianDateTt, earth, fitted_->granules) &&
+        fitted_->sun.At(julianDateTt, sun, fitted_->granules)) {
+      return EarthPlaceOf(earth, sun);
+    }
+  }
+  return EarthFromTheory(julianDateTt);
+}
+
+Vector3 PlanetSegments::Saturn(double julianDateTt) {
+  Tabulated saturn;
+  if (FromTable(saturnShape, julianDateTt, saturn, Motion::NotWanted)) return saturn.position;
+  if (outside_ == OutsideTables::CallTheories) return SaturnFromTheory(julianDateTt);
+  Vector3 velocityAUPerDay;
+  return Saturn(julianDateTt, velocityAUPerDay);
+}
+
+Vector3 PlanetSegments::Saturn(double julianDateTt, Vector3& velocityAUPerDay) {
+  Tabulated saturn;
+  if (FromTable(saturnShape, julianDateTt, saturn)) {
+    velocityAUPerDay = saturn.velocityPerDay;
+    return saturn.position;
+  }
+  if (outside_ == OutsideTables::FitAndKeep) {
+    if (!fitted_) fitted_ = std::make_unique<Fitted>();
+    if (fitted_->saturn.At(julianDateTt, saturn, fitted_->granules)) {
+      velocityAUPerDay = saturn.velocityPerDay;
+      return saturn.position;
+    }
+  }
+  return SaturnAt(julianDateTt, velocityAUPerDay);
 }
 
 }  // namespace talven

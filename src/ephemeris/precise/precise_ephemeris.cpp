@@ -106,8 +106,8 @@ double DeltaTSeconds(double julianDateUt) {
   return DeltaTBeforeLeapSeconds(year + (month - 0.5) / 12);
 }
 
-SaturnPlace LocateSaturn(double julianDateTt) {
-  const EarthPlace earth = EarthAt(julianDateTt);
+SaturnPlace LocateSaturn(double julianDateTt, PlanetSegments& planets) {
+  const EarthPlace earth = planets.Earth(julianDateTt);
   // Light time, iterated from none; three passes settle it to well under a
   // millisecond. Heliocentric vectors stand in for barycentric ones: the
   // Sun moves some 60 km in the light time, 0.01" at Saturn.
@@ -118,7 +118,7 @@ SaturnPlace LocateSaturn(double julianDateTt) {
     // The velocity with the last pass: Saturn's speed is the same a
     // millisecond either way.
     const double emitted = julianDateTt - place.lightTimeDays;
-    place.saturnHelioAU = pass < 2 ? SaturnAt(emitted) : SaturnAt(emitted, place.saturnHelioVelocityAUPerDay);
+    place.saturnHelioAU = pass < 2 ? planets.Saturn(emitted) : planets.Saturn(emitted, place.saturnHelioVelocityAUPerDay);
     place.geocentricAU = Sub(place.saturnHelioAU, place.earthHelioAU);
     place.lightTimeDays = Norm(place.geocentricAU) * lightDaysPerAU;
   }
@@ -132,21 +132,42 @@ void PrecessionNutation(double julianDateTt, double matrix[3][3]) {
 }
 
 PreciseEphemeris ComputePreciseEphemeris(double julianDateUt) {
-  PreciseEphemeris e;
+  // One moment alone: a granule fitted for it would cost more than the
+  // theories' few calls.
+  PlanetSegments theories(OutsideTables::CallTheories);
+  return ComputePreciseEphemeris(julianDateUt, theories);
+}
+
+namespace {
+
+// The moment's time scales and Saturn's fields; the light time.
+double FillSaturnAt(PreciseEphemeris& e, double julianDateUt, PlanetSegments& planets) {
   e.julianDateUt = julianDateUt;
   e.deltaTSeconds = DeltaTSeconds(julianDateUt);
   e.julianDateTt = julianDateUt + e.deltaTSeconds / ERFA_DAYSEC;
 
-  const SaturnPlace place = LocateSaturn(e.julianDateTt);
+  const SaturnPlace place = LocateSaturn(e.julianDateTt, planets);
   double precessionNutation[3][3];
   PrecessionNutation(e.julianDateTt, precessionNutation);
   FillSaturn(e, place, precessionNutation);
-  const double lightTimeDays = place.lightTimeDays;
+  return place.lightTimeDays;
+}
 
+}  // namespace
+
+PreciseEphemeris ComputePreciseEphemeris(double julianDateUt, PlanetSegments& planets) {
+  PreciseEphemeris e;
+  const double lightTimeDays = FillSaturnAt(e, julianDateUt, planets);
   tass17::Phases phases;
   const double emittedTt = e.julianDateTt - lightTimeDays;
   tass17::ComputePhases(emittedTt, phases);
   FillMoons(e, tass17::MoonStates(emittedTt, phases));
+  return e;
+}
+
+PreciseEphemeris ComputeSaturnPlace(double julianDateUt, PlanetSegments& planets) {
+  PreciseEphemeris e;
+  FillSaturnAt(e, julianDateUt, planets);
   return e;
 }
 

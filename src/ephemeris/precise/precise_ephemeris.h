@@ -23,8 +23,18 @@ bool PreciseAccuracyUnknown(double julianDateUt);
 // and Meeus polynomials before 1960.
 double DeltaTSeconds(double julianDateUt);
 
-// The whole precise model for one moment (Julian date, UTC).
+class PlanetSegments;
+
+// The whole precise model for one moment (Julian date, UTC). Outside the
+// planets' tables (1900 to 2100) the first calls the theories, the second
+// fits and keeps the planets' granules in `planets` (planets.h), for a run
+// of moments as quick in any century as inside the tables.
 PreciseEphemeris ComputePreciseEphemeris(double julianDateUt);
+PreciseEphemeris ComputePreciseEphemeris(double julianDateUt, PlanetSegments& planets);
+// Saturn's fields alone, the moons left empty: the same numbers as the
+// whole model's without the moons' series, the costly part, where only
+// Saturn's place is read (an observer's altitudes at each event).
+PreciseEphemeris ComputeSaturnPlace(double julianDateUt, PlanetSegments& planets);
 
 // A point of a moon's orbit for its current elements at another mean
 // longitude: Saturn-centred, J2000 equator, km.
@@ -34,9 +44,12 @@ Vector3 OrbitPointKm(const PreciseMoon& moon, double meanLongitudeRad);
 // series' arguments advance by fixed angles from one moment to the next and
 // the slowly varying quantities are shared; every result stays within 1e-6
 // radii of ComputePreciseEphemeris of the same moment.
+// The planets' granules fitted outside the tables are the series' own, or
+// those of `planets`, which must outlive it.
 class PreciseEphemerisSeries {
  public:
   PreciseEphemerisSeries(double firstJulianDateUt, double stepDays);
+  PreciseEphemerisSeries(double firstJulianDateUt, double stepDays, PlanetSegments& planets);
   ~PreciseEphemerisSeries();
   PreciseEphemerisSeries(const PreciseEphemerisSeries&) = delete;
   PreciseEphemerisSeries& operator=(const PreciseEphemerisSeries&) = delete;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "ephemeris/precise/planets.h"
 #include "ephemeris/precise/precise_ephemeris.h"
 #include "ephemeris/precise/tass17.h"
 #include "ephemeris/precise/vectors.h"
@@ -42,7 +43,7 @@ struct SaturnPlace {
   double lightTimeDays = 0;
 };
 // The Earth at a moment in TT and Saturn where the light left it.
-SaturnPlace LocateSaturn(double julianDateTt);
+SaturnPlace LocateSaturn(double julianDateTt, PlanetSegments& planets);
 // The matrix from the J2000 mean equator (ICRS) to the true equator and
 // equinox of date.
 void PrecessionNutation(double julianDateTt, double matrix[3][3]);

@@ -20,6 +20,7 @@
 #include <array>
 #include <cmath>
 
+#include "ephemeris/precise/planets.h"
 #include "ephemeris/precise/precise_ephemeris.h"
 #include "ephemeris/precise/precise_geometry.h"
 #include "ephemeris/precise/tass17.h"
@@ -67,6 +68,9 @@ TALVEN_TASS_LOOP PartSums AdvanceAndSum(double* __restrict re, double* __restric
 }  // namespace
 
 struct PreciseEphemerisSeries::State {
+  explicit State(PlanetSegments* shared) : planets(shared ? *shared : own) {}
+  PlanetSegments own;
+  PlanetSegments& planets;
   double firstJulianDateUt = 0;
   double stepDays = 0;
   long long index = 0;  // of the next moment
@@ -98,7 +102,7 @@ void PreciseEphemerisSeries::State::StartWindow(long long at, double emittedTt, 
   windowDeltaTSeconds = deltaTSeconds;
   const double startTt = firstJulianDateUt + static_cast<double>(at) * stepDays + deltaTSeconds / secondsPerDay;
   const double endTt = startTt + static_cast<double>(windowSteps) * stepDays;
-  const SaturnPlace end = LocateSaturn(endTt);
+  const SaturnPlace end = LocateSaturn(endTt, planets);
   emittedStepDays = (endTt - end.lightTimeDays - emittedTt) / static_cast<double>(windowSteps);
   PrecessionNutation(startTt, precessionNutationStart);
   PrecessionNutation(endTt, precessionNutationEnd);
@@ -155,7 +159,13 @@ std::array<tass17::SeriesSums, 8> PreciseEphemerisSeries::State::AdvanceAndSums(
 }
 
 PreciseEphemerisSeries::PreciseEphemerisSeries(double firstJulianDateUt, double stepDays)
-    : state_(std::make_unique<State>()) {
+    : state_(std::make_unique<State>(nullptr)) {
+  state_->firstJulianDateUt = firstJulianDateUt;
+  state_->stepDays = stepDays;
+}
+
+PreciseEphemerisSeries::PreciseEphemerisSeries(double firstJulianDateUt, double stepDays, PlanetSegments& planets)
+    : state_(std::make_unique<State>(&planets)) {
   state_->firstJulianDateUt = firstJulianDateUt;
   state_->stepDays = stepDays;
 }
@@ -168,7 +178,7 @@ const PreciseEphemeris& PreciseEphemerisSeries::Next() {
   e.julianDateUt = s.index == 0 ? s.firstJulianDateUt : s.firstJulianDateUt + static_cast<double>(s.index) * s.stepDays;
   e.deltaTSeconds = DeltaTSeconds(e.julianDateUt);
   e.julianDateTt = e.julianDateUt + e.deltaTSeconds / secondsPerDay;
-  const SaturnPlace place = LocateSaturn(e.julianDateTt);
+  const SaturnPlace place = LocateSaturn(e.julianDateTt, s.planets);
   const double emittedTt = e.julianDateTt - place.lightTimeDays;
   const bool newWindow =
       s.index == 0 || s.index - s.windowFirst >= s.windowSteps || e.deltaTSeconds != s.windowDeltaTSeconds;

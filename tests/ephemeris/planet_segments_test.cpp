@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "ephemeris/precise/planets.h"
+
+namespace talven {
+namespace {
+
+double DistanceKm(const Vector3& a, const Vector3& b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2])) *
+         kmPerAU;
+}
+
+// 1000 January 1 and 3000 January 1, TT.
+constexpr double year1000JulianDate = 2086307.5;
+constexpr double year3000JulianDate = 2816787.5;
+// The fitted granules against their theories, with the tables' lengths and
+// terms: VSOP87's Earth comes within 2.8 m (eraEpv00's within 0.8 m, its
+// few-day terms leave that whatever the fit), the Sun and Saturn within
+// 0.5 m; the theories themselves are off by kilometres.
+constexpr double fitToleranceKm = 0.005;
+// Velocities: against the theories' differences over a day (Saturn, and the
+// Earth outside eraEpv00's span), which are themselves good to some mm/s.
+constexpr double velocityToleranceKmPerDay = 0.01 * 86400 / 1000;
+
+TEST(PlanetSegments, FittedGranulesMatchTheTheoriesAtRandomMomentsFrom1000To3000) {
+  PlanetSegments planets;
+  std::mt19937_64 random(20261224);
+  std::uniform_real_distribution<double> moment(year1000JulianDate, year3000JulianDate);
+  double worstEarthKm = 0, worstSunKm = 0, worstSaturnKm = 0;
+  for (int i = 0; i < 300; ++i) {
+    const double jd = moment(random);
+    const std::string where = "JD " + std::to_string(jd);
+    const EarthPlace fitted = planets.Earth(jd);
+    const EarthPlace theory = EarthFromTheory(jd);
+    worstEarthKm = std::max(worstEarthKm, DistanceKm(fitted.heliocentricAU, theory.heliocentricAU));
+    worstSunKm = std::max(worstSunKm, DistanceKm(fitted.sunBarycentricAU, theory.sunBarycentricAU));
+    EXPECT_LT(DistanceKm(fitted.barycentricVelocityAUPerDay, theory.barycentricVelocityAUPerDay),
+              velocityToleranceKmPerDay)
+        << where;
+    Vector3 velocity, theoryVelocity;
+    const Vector3 saturn = planets.Saturn(jd, velocity);
+    worstSaturnKm = std::max(worstSaturnKm, DistanceKm(saturn, SaturnFromTheory(jd)));
+    SaturnAt(jd, theoryVelocity);
+    EXPECT_LT(DistanceKm(velocity, theoryVelocity), velocityToleranceKmPerDay) << where;
+  }
+  EXPECT_LT(worstEarthKm, fitToleranceKm);
+  EXPECT_LT(worstSunKm, fitToleranceKm);
+  EXPECT_LT(worstSaturnKm, fitToleranceKm);
+  // Saturn's places come from its tables within 1900 to 2100 and are never
+  // fitted there; some of the random moments fall there.
+  EXPECT_GT(planets.FittedGranules(), 0);
+}
+
+TEST(PlanetSegments, NoGranuleIsFittedAcrossTheChangeOfTheEarthsTheory) {
+  // Just either side of the ends of eraEpv00's span, where the theories
+  // differ by some 20 km: each side's granule follows its own theory.
+  PlanetSegments planets;
+  for (const double end : {erfaEarthFromJulianDate, erfaEarthUntilJulianDate}) {
+    for (const double offsetDays : {-40.0, -3.0, -1e-3, 0.0, 1e-3, 3.0, 40.0}) {
+      const double jd = end + offsetDays;
+      EXPECT_LT(DistanceKm(planets.Earth(jd).heliocentricAU, EarthHeliocentricFromTheory(jd)), fitToleranceKm)
+          << "JD " << jd;
+    }
+  }
+}
+
+TEST(PlanetSegments, InsideTheTablesTheyAreReadAsTheyAreAndNothingIsFitted) {
+  PlanetSegments planets;
+  for (double jd = 2415030.5; jd < 2488430.5; jd += 997.3) {
+    EXPECT_EQ(planets.Earth(jd).heliocentricAU, EarthAt(jd).heliocentricAU);
+    Vector3 velocity, tableVelocity;
+    EXPECT_EQ(planets.Saturn(jd, velocity), SaturnAt(jd, tableVelocity));
+    EXPECT_EQ(velocity, tableVelocity);
+  }
+  EXPECT_EQ(planets.FittedGranules(), 0);
+}
+
+TEST(PlanetSegments, AGranuleIsFittedOnceAndKept) {
+  PlanetSegments planets;
+  const double start = 2396758.5;  // 1850 March 1
+  // A week at one-minute steps, back and forth: the Earth's one or two
+  // granules of 16 days, the Sun's and Saturn's one of 64.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int minute = 0; minute < 7 * 1440; minute += 7) {
+      const double jd = start + (pass == 0 ? minute : 7 * 1440 - minute) / 1440.0;
+      planets.Earth(jd);
+      planets.Saturn(jd);
+    }
+  }
+  EXPECT_LE(planets.FittedGranules(), 4);
+  EXPECT_GE(planets.FittedGranules(), 3);
+}
+
+TEST(PlanetSegments, OneMomentAloneCallsTheTheories) {
+  PlanetSegments theories(OutsideTables::CallTheories);
+  const double jd = 2396758.5;
+  EXPECT_EQ(theories.Earth(jd).heliocentricAU, EarthFromTheory(jd).heliocentricAU);
+  EXPECT_EQ(theories.Saturn(jd), SaturnFromTheory(jd));
+  EXPECT_EQ(theories.FittedGranules(), 0);
+}
+
+TEST(PlanetSegments, AMomentThatIsNoNumberFitsNothing) {
+  PlanetSegments planets;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_TRUE(std::isnan(planets.Saturn(nan)[0]));
+  planets.Earth(nan);
+  planets.Earth(1e300);
+  EXPECT_EQ(planets.FittedGranules(), 0);
+}
+
+}  // namespace
+}  // namespace talven
