@@ -146,7 +146,10 @@ std::string IcsEvent(const EventLine& line, const EventTableOptions& options, co
   // The same event found again (the same moon, kind and minute) keeps its
   // UID, so that a calendar imported twice updates rather than doubles.
   std::string uid = start + "-" + who + "-" + std::string(EventKindName(line.event.kind));
-  if (options.contacts) uid += "-" + std::string(EventContactName(line.event.contact));
+  if (options.contacts) {
+    uid += '-';
+    uid += EventContactName(line.event.contact);
+  }
   add("UID:" + uid + "@talven");
   add("DTSTAMP:" + stamp);
   // An instant: without DTEND the event ends as it starts (RFC 5545,
