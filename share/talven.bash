@@ -11,7 +11,7 @@ _talven_options() {
     snapshot) echo "--ut --offset --zoom --orbits --identify --screen -o --text $view" ;;
     table) echo "--ut --offset --model --orientation" ;;
     ephemeris) echo "--ut --to --step --offset --format --model" ;;
-    events) echo "--from --to --moons --kinds --site --visible --offset --format" ;;
+    events) echo "--from --to --moons --kinds --site --visible --offset --format --contacts --shadow" ;;
     chart) echo "--month --from --to --orientation --moons -o" ;;
   esac
 }
@@ -68,6 +68,8 @@ _talven() {
     --orientation) mapfile -t COMPREPLY < <(compgen -W "inverted mirrored direct" -- "$cur"); return ;;
     --palette) mapfile -t COMPREPLY < <(compgen -W "day night" -- "$cur"); return ;;
     --screen) mapfile -t COMPREPLY < <(compgen -W "observation table" -- "$cur"); return ;;
+    --contacts) mapfile -t COMPREPLY < <(compgen -W "centre disc all" -- "$cur"); return ;;
+    --shadow) mapfile -t COMPREPLY < <(compgen -W "umbra penumbra" -- "$cur"); return ;;
     --zoom | --identify) mapfile -t COMPREPLY < <(compgen -W "1 2 3 4 5 6 7 8" -- "$cur"); return ;;
     --scale) mapfile -t COMPREPLY < <(compgen -W "$(seq 1 16)" -- "$cur"); return ;;
     --format)
