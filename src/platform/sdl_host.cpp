@@ -13,6 +13,7 @@
 #include <iostream>
 #include <vector>
 
+#include "platform/quoted.h"
 #include "platform/sdl_window_logic.h"
 #include "platform/virtual_host.h"
 
@@ -391,7 +392,7 @@ std::optional<WindowOptions> ParseWindowOptions(std::span<const std::string> arg
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& name = args[i];
     if (name != "--clock" && name != "--scale") {
-      error = "unknown command or option \"" + name + "\"; see talven --help";
+      error = "unknown command or option " + Quoted(name) + "; see talven --help";
       return std::nullopt;
     }
     if (i + 1 >= args.size()) {
@@ -403,7 +404,7 @@ std::optional<WindowOptions> ParseWindowOptions(std::span<const std::string> arg
     if (name == "--clock") {
       VirtualClock clock;
       if (!clock.Set(value)) {
-        error = "--clock \"" + value + "\" is not a moment \"MM-DD-YYYY HH:MM:SS\"";
+        error = "--clock " + Quoted(value) + " is not a moment \"MM-DD-YYYY HH:MM:SS\"";
         return std::nullopt;
       }
       options.stillClock = clock.Read();
@@ -412,7 +413,7 @@ std::optional<WindowOptions> ParseWindowOptions(std::span<const std::string> arg
       const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), scale);
       if (fault != std::errc{} || end != value.data() + value.size() || scale < 1 ||
           scale > kMaxWindowScale) {
-        error = "--scale \"" + value + "\" is not a whole number from 1 to " + std::to_string(kMaxWindowScale);
+        error = "--scale " + Quoted(value) + " is not a whole number from 1 to " + std::to_string(kMaxWindowScale);
         return std::nullopt;
       }
       options.scale = scale;
