@@ -13,12 +13,16 @@
 #include <system_error>
 
 #include "model/program_state.h"
+#include "platform/quoted.h"
 
 namespace talven {
 
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
+
+// The offset lies strictly between minus and plus this many hours.
+constexpr float kOffsetLimitHours = 24;
 
 // One line without its end (LF or CR LF); advances pos past the end. False
 // when no text is left at all.
@@ -80,6 +84,8 @@ std::optional<float> ParseOffsetText(std::string_view text) {
   return hours == 0.0f ? 0.0f : hours;  // no "-0"
 }
 
+bool OffsetInRange(float hours) { return hours > -kOffsetLimitHours && hours < kOffsetLimitHours; }
+
 std::optional<ConfigFile> ParseConfigText(std::string_view text, std::string& error) {
   std::size_t pos = 0;
   std::string_view label;
@@ -96,11 +102,15 @@ std::optional<ConfigFile> ParseConfigText(std::string_view text, std::string& er
   }
   const std::optional<float> hours = ParseOffsetText(line2);
   if (!hours) {
-    error = "line 2 is \"" + std::string(line2) +
-            "\", not a number of hours to add to local time to get Universal Time";
+    error = "line 2 is " + Quoted(line2) + ", not a number of hours to add to local time to get Universal Time";
     return std::nullopt;
   }
-  return ConfigFile{std::string(label), *hours};
+  if (!OffsetInRange(*hours)) {
+    error = "line 2 is " + Quoted(line2) +
+            ", not a number of hours above -24 and below 24 to add to local time to get Universal Time";
+    return std::nullopt;
+  }
+  return ConfigFile{std::string(label), *hours, std::string(text.substr(pos))};
 }
 
 std::optional<ConfigFile> ReadConfigFile(const std::filesystem::path& path, std::string& error) {
@@ -147,8 +157,8 @@ std::string FormatNumericText(float value) {
 }
 
 bool WriteConfigFile(const std::filesystem::path& path, const ConfigFile& config, std::string& error) {
-  return ReplaceFileContents(path, config.label + "\r\n" + FormatNumericText(config.hoursToUniversal) + "\r\n",
-                             error);
+  return ReplaceFileContents(
+      path, config.label + "\r\n" + FormatNumericText(config.hoursToUniversal) + "\r\n" + config.rest, error);
 }
 
 bool ReplaceFileContents(const std::filesystem::path& path, std::string_view contents, std::string& error) {
