@@ -106,6 +106,12 @@ std::string CheckMoment(const GivenOptions& given, MomentOptions& when) {
       when.choices.orientation = *orientation;
     }
   }
+  // The precise model counts its moments in the Gregorian calendar, as the
+  // ephemeris command does: a day the program's own calendar allows but the
+  // Gregorian does not (2100-02-29) would be computed as the next one.
+  if (complaint.empty() && when.moment && when.choices.model == SkyModel::Precise && !IsGregorianDate(*when.moment)) {
+    complaint = "--ut " + Quoted(*given.ut) + " is not a date of the Gregorian calendar, which the precise model reckons in";
+  }
   return complaint;
 }
 

@@ -28,6 +28,10 @@ std::optional<UniversalMoment> ParseUniversalMoment(std::string_view text);
 // same day, month and year, second 0, then NormaliseCalendar.
 void SetUniversalMoment(ObservationClock& clock, const UniversalMoment& moment);
 
+// True when the day is one of its month in the Gregorian calendar, whose
+// centuries are leap years only when divisible by 400: false for 2100-02-29.
+bool IsGregorianDate(const UniversalMoment& moment);
+
 // Minutes from the start of Modified Julian Day 0 (1858 November 17, 0h)
 // to the moment; nullopt when the moment is not a date of the Gregorian
 // calendar (2100-02-29, say, which the program's own calendar allows).
