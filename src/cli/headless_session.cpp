@@ -80,34 +80,59 @@ bool ReadScript(const std::string& name, std::string& script, std::ostream& err)
 
 }  // namespace
 
-int RunHeadlessCommand(Arguments args, std::ostream& out, std::ostream& err) {
+namespace {
+
+struct HeadlessRequest {
+  SessionChoices choices;
   std::optional<std::string> clockText;
+  std::string scriptName;
+};
+
+std::optional<HeadlessRequest> ParseHeadlessArguments(Arguments args, std::string& complaint) {
+  HeadlessRequest request;
   std::optional<std::string> scriptOption;
   std::optional<std::string> modelText;
   std::optional<std::string> orientationText;
   std::optional<std::string> paletteText;
-  const CommandOption known[] = {{"--clock", &clockText},
+  const CommandOption known[] = {{"--clock", &request.clockText},
                                  {"--script", &scriptOption},
                                  {"--model", &modelText},
                                  {"--orientation", &orientationText},
                                  {"--palette", &paletteText}};
-  if (std::string complaint = SortArguments(args, known); !complaint.empty()) return BadArguments(err, complaint);
-  SessionChoices choices;
-  std::string complaint;
-  if (modelText && !(choices.model = ParseModelOption(*modelText, complaint))) return BadArguments(err, complaint);
+  complaint = SortArguments(args, known);
+  if (!complaint.empty()) return std::nullopt;
+  SessionChoices& choices = request.choices;
+  if (modelText && !(choices.model = ParseModelOption(*modelText, complaint))) return std::nullopt;
   if (orientationText && !(choices.orientation = ParseOrientationOption(*orientationText, complaint))) {
-    return BadArguments(err, complaint);
+    return std::nullopt;
   }
-  if (paletteText && !(choices.palette = ParsePaletteOption(*paletteText, complaint))) {
-    return BadArguments(err, complaint);
+  if (paletteText && !(choices.palette = ParsePaletteOption(*paletteText, complaint))) return std::nullopt;
+  if (request.clockText && !platform::VirtualClock().Set(*request.clockText)) {
+    complaint = "--clock " + Quoted(*request.clockText) + " is not a moment \"MM-DD-YYYY HH:MM:SS\"";
+    return std::nullopt;
   }
-  const std::string scriptName = scriptOption.value_or("-");
+  request.scriptName = scriptOption.value_or("-");
+  return request;
+}
+
+}  // namespace
+
+std::string CheckHeadlessArguments(Arguments args) {
+  std::string complaint;
+  ParseHeadlessArguments(args, complaint);
+  return complaint;
+}
+
+int RunHeadlessCommand(Arguments args, std::ostream& out, std::ostream& err) {
+  std::string complaint;
+  const std::optional<HeadlessRequest> request = ParseHeadlessArguments(args, complaint);
+  if (!request) return BadArguments(err, complaint);
+  const SessionChoices& choices = request->choices;
+  const std::string& scriptName = request->scriptName;
 
   platform::VirtualClock clock;
-  if (clockText) {
-    if (!clock.Set(*clockText)) {
-      return BadArguments(err, "--clock " + Quoted(*clockText) + " is not a moment \"MM-DD-YYYY HH:MM:SS\"");
-    }
+  if (request->clockText) {
+    clock.Set(*request->clockText);
   } else {
     const platform::ClockReading now = platform::ReadLocalClock();
     if (!clock.Set(now.date + " " + now.time)) {

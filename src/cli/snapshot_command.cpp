@@ -179,6 +179,18 @@ void PrepareState(ProgramState& state, const MomentOptions& when) {
 
 }  // namespace
 
+std::string CheckSnapshotArguments(Arguments args) {
+  std::string message;
+  ParseSnapshotOptions(args, message);
+  return message;
+}
+
+std::string CheckTableArguments(Arguments args) {
+  std::string message;
+  ParseTableOptions(args, message);
+  return message;
+}
+
 int RunSnapshotCommand(Arguments args, std::ostream&, std::ostream& err) {
   std::string message;
   const auto options = ParseSnapshotOptions(args, message);

@@ -156,9 +156,12 @@ std::string FormatNumericText(float value) {
   return (value < 0 ? "-" : " ") + body + " ";
 }
 
+std::string FormatConfigText(const ConfigFile& config) {
+  return config.label + "\r\n" + FormatNumericText(config.hoursToUniversal) + "\r\n" + config.rest;
+}
+
 bool WriteConfigFile(const std::filesystem::path& path, const ConfigFile& config, std::string& error) {
-  return ReplaceFileContents(
-      path, config.label + "\r\n" + FormatNumericText(config.hoursToUniversal) + "\r\n" + config.rest, error);
+  return ReplaceFileContents(path, FormatConfigText(config), error);
 }
 
 bool ReplaceFileContents(const std::filesystem::path& path, std::string_view contents, std::string& error) {

@@ -42,6 +42,10 @@ std::optional<ConfigFile> ReadConfigFile(const std::filesystem::path& path, std:
 // number), one blank: " 5 ", "-7 ", " 0 ", " 5.5 ".
 std::string FormatNumericText(float value);
 
+// Line 1 and line 2 in the numeric text form, each ending CR LF, then the
+// rest as it was read: what WriteConfigFile writes.
+std::string FormatConfigText(const ConfigFile& config);
+
 // Writes both lines ending CR LF, then the rest as it was read, into a
 // temporary file beside the target, flushes it and renames it over the
 // target, so that the old file stays whole when anything fails. false with a
