@@ -13,11 +13,13 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/quoted.h"
+#include "platform/replace_target.h"
 
 namespace talven::platform {
 
@@ -26,11 +28,13 @@ namespace {
 // What the libpng error callback leaves for the caller before it jumps back.
 struct PngFailure {
   char message[256];
+  int systemError;  // errno when libpng gave up: a full disk is named as such, not as "Write Error"
 };
 
 [[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
   auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
   std::snprintf(failure->message, sizeof failure->message, "%s", message);
+  failure->systemError = errno;
   png_longjmp(png, 1);
 }
 
@@ -70,63 +74,56 @@ bool EncodePng(std::FILE* file, const std::uint8_t* pixels, const std::array<Rgb
   return true;
 }
 
-// Fills the file that `path` names: a regular file (or a new one) through a
-// temporary file beside it, put in place by the PendingFile's Commit; a
-// device or a pipe directly, since it takes the bytes as they come and
-// cannot be replaced. The name of a link leads to the file it links to, and
-// a file that is there keeps its permissions.
+// Fills a temporary file beside the file that `path` leads to, put in place
+// by the PendingFile's Commit. Only a regular file or a new name is
+// written: a link leads to the file it names (a dangling one to the file it
+// would create), a loop, a device, a FIFO, a directory or a file the user
+// could not open for writing is refused before anything is written, and a
+// file that is there keeps its permissions and, where the user may set it,
+// its owner.
 template <typename Write>
 std::optional<PendingFile> Prepare(const std::string& path, std::string& error, Write write) {
   const auto fail = [&](const std::string& cause) {
-    error = "cannot write " + path + ": " + cause;
+    error = "cannot write " + Printable(path) + ": " + cause;
     return std::nullopt;
   };
-  // Writes and closes the file; false with the cause.
-  const auto fill = [&](std::FILE* file, std::string& cause) {
-    const bool written = write(file, cause);
-    const bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
-    const int flushErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (written && (!flushed || !closed)) cause = std::strerror(flushErrno != 0 ? flushErrno : errno);
-    return written && flushed && closed;
-  };
+  std::string cause;
+  const std::optional<ReplaceTarget> target = FindReplaceTarget(path, cause);
+  if (!target) return fail(cause);
 
-  struct stat existing {};
-  const bool exists = ::stat(path.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) return fail("it is a directory");
-  if (exists && !S_ISREG(existing.st_mode)) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return fail(std::strerror(errno));
-    std::string cause;
-    if (!fill(file, cause)) return fail(cause);
-    return PendingFile();
-  }
-
-  std::string target = path;
-  struct stat link {};
-  if (exists && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    std::error_code ignored;
-    const std::filesystem::path resolved = std::filesystem::canonical(path, ignored);
-    if (!resolved.empty()) target = resolved.string();
-  }
-  std::vector<char> temporary(target.begin(), target.end());
+  std::vector<char> temporary(target->path.begin(), target->path.end());
   const char suffix[] = ".tmp-XXXXXX";
   temporary.insert(temporary.end(), suffix, suffix + sizeof suffix);
   const int fd = mkstemp(temporary.data());
   if (fd < 0) return fail(std::strerror(errno));
   // From here on the pending file removes the temporary file unless it is
   // committed.
-  PendingFile pending(temporary.data(), target, path);
+  PendingFile pending(temporary.data(), target->path, path);
   // mkstemp makes the file private to its owner; an output picture is not.
-  fchmod(fd, exists ? existing.st_mode & 07777 : 0644);
+  // An ordinary user cannot give the file away (EPERM), and owns it then.
+  if (target->exists && ::fchown(fd, target->owner, target->group) != 0 && errno != EPERM) {
+    const std::string why = std::strerror(errno);
+    close(fd);
+    return fail(why);
+  }
+  if (::fchmod(fd, target->exists ? target->mode : 0644) != 0) {
+    const std::string why = std::strerror(errno);
+    close(fd);
+    return fail(why);
+  }
   std::FILE* file = fdopen(fd, "wb");
   if (file == nullptr) {
-    const std::string cause = std::strerror(errno);
+    const std::string why = std::strerror(errno);
     close(fd);
-    return fail(cause);
+    return fail(why);
   }
-  std::string cause;
-  if (!fill(file, cause)) return fail(cause);
+  const bool written = write(file, cause);
+  errno = 0;
+  const bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0 && ::fsync(fileno(file)) == 0;
+  const int flushErrno = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!written) return fail(cause);
+  if (!flushed || !closed) return fail(std::strerror(flushErrno != 0 ? flushErrno : errno));
   return pending;
 }
 
@@ -147,10 +144,13 @@ PendingFile::~PendingFile() {
 bool PendingFile::Commit(std::string& error) {
   if (temporary_.empty()) return true;
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    error = "cannot write " + name_ + ": " + std::strerror(errno);
+    error = "cannot write " + Printable(name_) + ": " + std::strerror(errno);
     return false;  // the destructor removes the temporary file
   }
   temporary_.clear();
+  // The rename is made lasting; should that fail, the file is in place all
+  // the same.
+  SyncFolderOf(target_);
   return true;
 }
 
@@ -158,8 +158,9 @@ std::optional<PendingFile> PreparePng(const Surface& surface, const std::string&
                                       const std::array<Rgb, 16>& colours) {
   return Prepare(path, error, [&](std::FILE* file, std::string& cause) {
     PngFailure failure{};
+    errno = 0;
     if (EncodePng(file, surface.Data(), colours, &failure)) return true;
-    cause = failure.message;
+    cause = failure.systemError != 0 ? std::strerror(failure.systemError) : failure.message;
     return false;
   });
 }

@@ -17,7 +17,7 @@ namespace talven::platform {
 // committed change none of them when one cannot be written.
 class PendingFile {
  public:
-  PendingFile() = default;  // nothing to commit: written straight to a device or pipe
+  PendingFile() = default;  // nothing to commit
   PendingFile(std::string temporary, std::string target, std::string name);
   PendingFile(PendingFile&& other) noexcept;
   PendingFile& operator=(PendingFile&&) = delete;
@@ -33,10 +33,12 @@ class PendingFile {
 };
 
 // The picture (its palette entries the colours given) or text written for
-// `path`, or nullopt with the file and the
-// cause in error. A name that leads through a link replaces the linked
-// file; a file there keeps its permissions; a device or a pipe is written
-// straight away.
+// `path`, or nullopt with the file and the cause in error. Only a regular
+// file or a new name is replaced (see FindReplaceTarget): a name that leads
+// through links replaces the file they end at, a dangling link's file is
+// created, and a file there keeps its permissions and owner; a loop, a
+// device, a FIFO, a directory or a file the user could not write is
+// refused, never waited on.
 std::optional<PendingFile> PreparePng(const Surface& surface, const std::string& path, std::string& error,
                                       const std::array<Rgb, 16>& colours = kPalette);
 std::optional<PendingFile> PrepareTextFile(const std::string& text, const std::string& path, std::string& error);

@@ -14,6 +14,7 @@
 
 #include "model/program_state.h"
 #include "platform/quoted.h"
+#include "platform/replace_target.h"
 
 namespace talven {
 
@@ -166,26 +167,17 @@ bool WriteConfigFile(const std::filesystem::path& path, const ConfigFile& config
 
 bool ReplaceFileContents(const std::filesystem::path& path, std::string_view contents, std::string& error) {
   // The new contents replace those of the file the name leads to, as writing
-  // the file in place would: through a link to it, keeping its permissions,
-  // and not at all when they forbid writing it.
-  std::filesystem::path target = path;
-  std::error_code linkFault;
-  if (std::filesystem::is_symlink(path, linkFault)) {
-    target = std::filesystem::canonical(path, linkFault);
-    if (linkFault) {
-      error = path.string() + ": cannot be written: " + linkFault.message();
-      return false;
-    }
-  }
-  struct stat old {};
-  const bool replacing = ::stat(target.c_str(), &old) == 0;
-  if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-    error = path.string() + ": cannot be written: " + SystemError(errno) + "; the old file is unchanged";
+  // the file in place would: through a link to it, keeping its permissions
+  // and owner, and not at all when it is no regular file or the user could
+  // not open it for writing.
+  std::string cause;
+  const std::optional<platform::ReplaceTarget> found = platform::FindReplaceTarget(path.string(), cause);
+  if (!found) {
+    error = Printable(path.string()) + ": cannot be written: " + cause + "; the old file is unchanged";
     return false;
   }
-
-  std::filesystem::path temp = target;
-  temp += ".new-" + std::to_string(::getpid());
+  const std::string& target = found->path;
+  const std::string temp = target + ".new-" + std::to_string(::getpid());
 
   // Only a file this call creates is written: a name left over from a run
   // that was killed, or a link put there, is removed first, never followed.
@@ -193,17 +185,17 @@ bool ReplaceFileContents(const std::filesystem::path& path, std::string_view con
   int fd = createTemp();
   if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = createTemp();
   if (fd < 0) {
-    error = path.string() + ": cannot be written (" + temp.string() + ": " + SystemError(errno) + ")";
+    error = Printable(path.string()) + ": cannot be written (" + Printable(temp) + ": " + SystemError(errno) + ")";
     return false;
   }
   std::size_t written = 0;
   int fault = 0;
-  if (replacing) {
+  if (found->exists) {
     // The owner too, where this user may set it (the superuser rewriting
     // someone else's file); an ordinary user cannot give a file away, and
-    // the new file is then that user's.
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) fault = errno;
-    if (fault == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) fault = errno;
+    // may only replace a file it could write, which is then its own.
+    if (::fchown(fd, found->owner, found->group) != 0 && errno != EPERM) fault = errno;
+    if (fault == 0 && ::fchmod(fd, found->mode) != 0) fault = errno;
   }
   while (fault == 0 && written < contents.size()) {
     const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
@@ -219,9 +211,12 @@ bool ReplaceFileContents(const std::filesystem::path& path, std::string_view con
   if (fault == 0 && ::rename(temp.c_str(), target.c_str()) != 0) fault = errno;
   if (fault != 0) {
     ::unlink(temp.c_str());
-    error = path.string() + ": cannot be written: " + SystemError(fault) + "; the old file is unchanged";
+    error = Printable(path.string()) + ": cannot be written: " + SystemError(fault) + "; the old file is unchanged";
     return false;
   }
+  // The rename is made lasting; should that fail, the new file is in place
+  // all the same.
+  platform::SyncFolderOf(target);
   return true;
 }
 
