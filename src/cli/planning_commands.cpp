@@ -352,6 +352,7 @@ int RunChartCommand(Arguments args, std::ostream&, std::ostream& err) {
   for (int i = 0; i < preciseMoonCount; ++i) style.names[i] = PreciseMoonName(i);
   std::string error;
   const std::optional<std::string> bytes = DrawMoonChart(samples, style, format, error);
+  ReleaseChartFonts();
   std::optional<platform::PendingFile> file =
       bytes ? platform::PrepareTextFile(*bytes, outputPath, error) : std::nullopt;
   if (!file || !file->Commit(error)) {

@@ -4,6 +4,7 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <erfa.h>
+#include <fontconfig/fontconfig.h>
 #include <erfam.h>
 
 #include <algorithm>
@@ -318,6 +319,12 @@ std::optional<std::string> DrawMoonChart(const ChartSamples& samples, const Char
     return std::nullopt;
   }
   return bytes;
+}
+
+void ReleaseChartFonts() {
+  // cairo's caches first: they hold fontconfig's patterns.
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 }  // namespace talven

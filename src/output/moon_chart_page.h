@@ -41,6 +41,12 @@ ChartFrame FrameFor(const ChartSamples& samples, const ChartStyle& style);
 std::optional<std::string> DrawMoonChart(const ChartSamples& samples, const ChartStyle& style, ChartFormat format,
                                          std::string& error);
 
+// Frees what cairo and fontconfig keep for the life of the process once a
+// chart has been drawn (font caches, the configuration), so that a process
+// that drew a chart ends with nothing of them left for a leak checker to
+// report. Any later chart starts them afresh.
+void ReleaseChartFonts();
+
 // The moon's colour on the chart, 0 to 1 each.
 struct ChartColour {
   double r, g, b;
