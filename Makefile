@@ -11,6 +11,9 @@ FUZZ_PARSER_SECONDS ?= 5
 # The key stream's longest input and the time one input may take.
 FUZZ_KEYS_MAX_LEN ?= 64
 FUZZ_KEYS_TIMEOUT ?= 1
+# Inputs a long run stops after (-1: none), the parsers' and the key stream's.
+FUZZ_RUNS ?= -1
+FUZZ_KEYS_RUNS ?= -1
 FUZZ_PARSERS = config preferences script command_line
 WEB_BUILD  ?= build-web
 WEB_PORT   ?= 8000
@@ -77,17 +80,20 @@ fuzz: fuzz-build
 	  $(MAKE) --no-print-directory fuzz-one FUZZ_TARGET=$$t FUZZ_TIME=$(FUZZ_PARSER_SECONDS) || exit 1; \
 	done
 
-# Long runs, one target after the other, each for FUZZ_SECONDS: the parsers,
-# then the key stream with inputs of up to FUZZ_KEYS_MAX_LEN keys, long ones
-# tried too (-len_control=0), each allowed FUZZ_KEYS_TIMEOUT seconds.
+# Long runs, one target after the other, each for FUZZ_SECONDS or FUZZ_RUNS
+# inputs: the parsers, then the key stream with inputs of up to
+# FUZZ_KEYS_MAX_LEN keys, long ones tried too (-len_control=0), each allowed
+# FUZZ_KEYS_TIMEOUT seconds, for FUZZ_KEYS_RUNS inputs.
 fuzz-all: fuzz-build
 	@for t in $(FUZZ_PARSERS); do \
-	  $(MAKE) --no-print-directory fuzz-one FUZZ_TARGET=$$t FUZZ_TIME=$(FUZZ_SECONDS) || exit 1; \
+	  $(MAKE) --no-print-directory fuzz-one FUZZ_TARGET=$$t FUZZ_TIME=$(FUZZ_SECONDS) FUZZ_ONE_RUNS=$(FUZZ_RUNS) || exit 1; \
 	done
-	$(call run-fuzz,program,$(FUZZ_SECONDS),-timeout=$(FUZZ_KEYS_TIMEOUT) -max_len=$(FUZZ_KEYS_MAX_LEN) -len_control=0)
+	$(call run-fuzz,program,$(FUZZ_SECONDS),-timeout=$(FUZZ_KEYS_TIMEOUT) -max_len=$(FUZZ_KEYS_MAX_LEN) -len_control=0 \
+	  -runs=$(FUZZ_KEYS_RUNS))
 
+FUZZ_ONE_RUNS ?= -1
 fuzz-one:
-	$(call run-fuzz,$(FUZZ_TARGET),$(FUZZ_TIME),-timeout=1)
+	$(call run-fuzz,$(FUZZ_TARGET),$(FUZZ_TIME),-timeout=1 -runs=$(FUZZ_ONE_RUNS))
 
 # The page: the program's platform-free sources and the page's host, built
 # with Debian's emscripten into one self-contained build-web/index.html that
