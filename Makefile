@@ -95,66 +95,12 @@ FUZZ_ONE_RUNS ?= -1
 fuzz-one:
 	$(call run-fuzz,$(FUZZ_TARGET),$(FUZZ_TIME),-timeout=1 -runs=$(FUZZ_ONE_RUNS))
 
-# The page: the program's platform-free sources and the page's host, built
-# with Debian's emscripten into one self-contained build-web/index.html that
-# also opens from file://. Its tools need NODE_PATH for the JS optimiser.
-EMXX      ?= em++
-EMAR      ?= emar
-WEB_ENV   = NODE_PATH=/usr/share/nodejs
-FONT_FILE ?= /usr/share/consolefonts/Unifont-APL8x16.psf.gz
-FALLBACK_FONT_FILE ?= /usr/share/unifont/unifont.hex
-WEB_VERSION := $(shell grep -m1 -o 'talven VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
-# The precise model stands on ERFA and libnova, which Debian has as native
-# libraries only: the page has the compact model, and the commands that
-# need the precise one (ephemeris, events, chart) are not part of it.
-WEB_WITHOUT := src/platform/sdl_% src/platform/web_% src/platform/headless.cpp src/ephemeris/gregorian.cpp \
-  src/cli/main.cpp src/cli/web_main.cpp src/cli/planning_commands.cpp
-WEB_LIBRARY_SOURCES := $(filter-out $(WEB_WITHOUT),\
-  $(wildcard src/platform/*.cpp src/model/*.cpp src/ephemeris/*.cpp src/display/*.cpp src/shell/*.cpp src/cli/*.cpp))
-WEB_LIBRARY_OBJECTS := $(patsubst src/%.cpp,$(WEB_BUILD)/obj/%.o,$(WEB_LIBRARY_SOURCES)) $(WEB_BUILD)/obj/cp437_font.o
-WEB_MAIN_OBJECTS := $(WEB_BUILD)/obj/cli/web_main.o $(WEB_BUILD)/obj/platform/web_host.o
-WEB_CXXFLAGS = -std=c++20 -O2 -Isrc -include src/platform/libcxx_compat.h -DTALVEN_VERSION='"$(WEB_VERSION)"' \
-  -DTALVEN_WITHOUT_PRECISE_MODEL \
-  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -MMD -MP
-# ASYNCIFY lets the program's blocking waits (a key, the next second) yield
-# to the browser; the page is idle in between. Every function that makes an
-# indirect call is prepared for such a wait unless listed here: the C++ and
-# C libraries' own, the drawing and the ephemeris, which never reach a wait.
-# That keeps the page near 170 KB gzipped instead of over 200.
-# (-sMINIFY_HTML=0: this emscripten calls its HTML minifier wrongly.)
-WEB_NEVER_WAIT = ['std::*','__cxxabiv1::*','*printf*','*scanf*','strto*','__floatscan','printf_core','fmt_fp',\
-  'pop_arg','talven::platform::Draw*','talven::platform::FloodFill*','talven::platform::Screen::*',\
-  'talven::Draw*','talven::ComputeSky*']
-WEB_LDFLAGS = -O2 -sASYNCIFY -sASYNCIFY_REMOVE="$(WEB_NEVER_WAIT)" -sASYNCIFY_STACK_SIZE=65536 -sSINGLE_FILE -sENVIRONMENT=web -sEXIT_RUNTIME=0 \
-  -sALLOW_MEMORY_GROWTH -sMINIFY_HTML=0 --shell-file src/platform/web_page.html --embed-file TALVEN1.CFG@/sample/TALVEN1.CFG
-
-web: deps $(WEB_BUILD)/index.html
-
-$(WEB_BUILD)/index.html: $(WEB_MAIN_OBJECTS) $(WEB_BUILD)/libtalven.a src/platform/web_page.html TALVEN1.CFG
-	$(WEB_ENV) $(EMXX) $(WEB_LDFLAGS) -o $@ $(WEB_MAIN_OBJECTS) $(WEB_BUILD)/libtalven.a
-	@printf 'talven page: %s bytes, %s gzipped\n' $$(wc -c <$@) $$(gzip -9 -c $@ | wc -c)
-
-# An archive, so that only what the page's program uses is linked.
-$(WEB_BUILD)/libtalven.a: $(WEB_LIBRARY_OBJECTS)
-	@rm -f $@
-	$(WEB_ENV) $(EMAR) rcs $@ $^
-
-$(WEB_BUILD)/obj/%.o: src/%.cpp
-	@mkdir -p $(@D)
-	$(WEB_ENV) $(EMXX) $(WEB_CXXFLAGS) -c $< -o $@
-
-$(WEB_BUILD)/obj/cp437_font.o: $(WEB_BUILD)/cp437_font.cpp
-	@mkdir -p $(@D)
-	$(WEB_ENV) $(EMXX) $(WEB_CXXFLAGS) -c $< -o $@
-
-# The glyphs come from the same generator as for the program, built natively.
-$(WEB_BUILD)/cp437_font.cpp: tools/make_cp437_font.cpp $(FONT_FILE) $(FALLBACK_FONT_FILE)
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) --target make_cp437_font
-	@mkdir -p $(@D)
-	$(BUILD)/make_cp437_font $@ $(FONT_FILE) $(FALLBACK_FONT_FILE)
-
--include $(shell find $(WEB_BUILD)/obj -name '*.d' 2>/dev/null)
+# The page: the same layer libraries built with Debian's emscripten into one
+# self-contained build-web/index.html that also opens from file://; the
+# build description is CMakeLists.txt's, with TALVEN_WEB.
+web: deps
+	emcmake cmake -S . -B $(WEB_BUILD) -DTALVEN_WEB=ON
+	cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # The page in headless chromium against the program's headless sessions;
 # prints the page's size, its first picture's time and the keys' times.

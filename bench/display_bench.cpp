@@ -17,7 +17,7 @@ void DrawObservationScreen(benchmark::State& bench, float zoomLevel, float orbit
   talven::FillProgramState(state);
   talven::SetUniversalMoment(state.clock, {2003, 1, 1, 0, 0});
   state.choices.model = model;
-  talven::ComputeSky(state);
+  talven::ComputeSky(state, model);
   state.view.zoomLevel = zoomLevel;
   state.view.orbitsShown = orbitsShown;
   state.view.orbitsShownAlt = 1 - orbitsShown;

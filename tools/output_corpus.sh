@@ -53,3 +53,5 @@ printf 'keys \\r\nscreenshot s1.png\nkeys Zo3\nwait 2\nscreenshot s2.png\nkeys m
 printf 'talven\r\n 4 \r\n' >TALVEN1.CFG
 "$binary" --headless --clock "03-15-2026 21:05:30" --script script.txt >headless.out 2>&1 || true
 rm -f TALVEN1.PRF TALVEN1.CFG TALVEN1.CFG.none
+# The calendar file's stamp is the moment it was written.
+sed -i '/^DTSTAMP:/d' events.ics

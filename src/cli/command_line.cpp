@@ -1,6 +1,5 @@
 #include "cli/command_line.h"
 
-
 namespace talven {
 
 std::string SortArguments(Arguments args, std::span<const CommandOption> options) {
@@ -48,30 +47,10 @@ std::optional<float> ParseOffsetOption(const std::string& text, std::string& com
   return hours;
 }
 
-namespace {
-
-template <typename Choice, std::size_t N>
-std::optional<Choice> ParseChoiceOption(std::string_view option, const ChoiceNames<Choice, N>& names,
-                                        const std::string& text, std::string& complaint) {
-  std::optional<Choice> choice = ChoiceNamed(names, text);
-  if (!choice) {
-    std::string expected;
-    for (const auto& [value, name] : names) expected += (expected.empty() ? "" : ", ") + std::string(name);
-    complaint = std::string(option) + " " + Quoted(text) + " is none of " + expected;
-  }
-  return choice;
-}
-
-}  // namespace
-
-std::optional<SkyModel> ParseModelOption(const std::string& text, std::string& complaint) {
-  return ParseChoiceOption("--model", kModelNames, text, complaint);
-}
-std::optional<Orientation> ParseOrientationOption(const std::string& text, std::string& complaint) {
-  return ParseChoiceOption("--orientation", kOrientationNames, text, complaint);
-}
-std::optional<Palette> ParsePaletteOption(const std::string& text, std::string& complaint) {
-  return ParseChoiceOption("--palette", kPaletteNames, text, complaint);
+bool SetClockOption(const std::string& text, platform::VirtualClock& clock, std::string& complaint) {
+  if (clock.Set(text)) return true;
+  complaint = "--clock " + Quoted(text) + " is not a moment \"MM-DD-YYYY HH:MM:SS\"";
+  return false;
 }
 
 }  // namespace talven

@@ -10,9 +10,9 @@
 
 #include "cli/commands.h"
 #include "shell/moment.h"
-#include "model/display_choices.h"
 #include "model/program_state.h"
 #include "platform/quoted.h"
+#include "platform/virtual_host.h"
 
 namespace talven {
 
@@ -36,10 +36,8 @@ std::optional<UniversalMoment> ParseMomentOption(std::string_view name, const st
 // The hours of --offset; nullopt with the complaint when the text is not one.
 std::optional<float> ParseOffsetOption(const std::string& text, std::string& complaint);
 
-// The value of --model, --orientation or --palette; nullopt with the
-// complaint when the text is none of the names.
-std::optional<SkyModel> ParseModelOption(const std::string& text, std::string& complaint);
-std::optional<Orientation> ParseOrientationOption(const std::string& text, std::string& complaint);
-std::optional<Palette> ParsePaletteOption(const std::string& text, std::string& complaint);
+// The clock of --clock, set from "MM-DD-YYYY HH:MM:SS"; false with the
+// complaint (and the clock unchanged) when the text is no such moment.
+bool SetClockOption(const std::string& text, platform::VirtualClock& clock, std::string& complaint);
 
 }  // namespace talven

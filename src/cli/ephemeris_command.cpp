@@ -1,29 +1,25 @@
 // `talven ephemeris`: the ephemeris for one moment or a range of moments, as
 // CSV or JSON, for planning a night at the eyepiece or feeding another tool.
-#include <array>
-#include <bit>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <type_traits>
-#include <utility>
-#include <vector>
 
-#include "ephemeris/observation_clock.h"
-#include "ephemeris/saturn_ephemeris.h"
-#include "platform/host.h"
+#include "cli/choice_options.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
-#include "shell/moment.h"
-#include "output/precise_records.h"
-#include "output/record_block.h"
+#include "ephemeris/calendar.h"
+#include "ephemeris/observation_clock.h"
+#include "ephemeris/saturn_ephemeris.h"
 #include "model/program_state.h"
+#include "output/column_writer.h"
+#include "output/compact_records.h"
+#include "output/precise_records.h"
+#include "platform/host.h"
+#include "shell/moment.h"
 
 namespace talven {
 
@@ -31,243 +27,10 @@ namespace {
 
 // A longer range is almost surely a mistake in --to or --step.
 constexpr std::int64_t kMaxMoments = 1'000'000;
-constexpr std::int64_t kMinutesPerDay = 1440;
-// Significant digits that read back to the same value.
-constexpr int kFloatDigits = 9;
-constexpr int kDoubleDigits = 17;
-
-enum class Format { Csv, Json };
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-  const std::int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-// Days and minutes counted in the program's own calendar (every fourth year
-// a leap year, no century rule) from 1 January of year 0, so that a range
-// steps through exactly the dates the date dialog accepts.
-std::int64_t DaysBeforeYear(std::int64_t year) { return 365 * year + FloorDiv(year + 3, 4); }
-
-std::int64_t YearLength(std::int64_t year) { return FloorDiv(year, 4) * 4 == year ? 366 : 365; }
-
-std::int64_t DayIndex(std::int64_t year, std::int64_t month, std::int64_t day) {
-  std::int64_t days = DaysBeforeYear(year);
-  for (std::int64_t m = 1; m < month; ++m) {
-    days += static_cast<std::int64_t>(MonthLength(static_cast<float>(m), static_cast<float>(year)));
-  }
-  return days + day - 1;
-}
-
-std::int64_t MinuteIndex(const UniversalMoment& m) {
-  return DayIndex(static_cast<std::int64_t>(m.year), static_cast<std::int64_t>(m.month),
-                  static_cast<std::int64_t>(m.day)) *
-             kMinutesPerDay +
-         static_cast<std::int64_t>(m.hour) * 60 + static_cast<std::int64_t>(m.minute);
-}
-
-UniversalMoment MomentAt(std::int64_t minuteIndex) {
-  std::int64_t day = FloorDiv(minuteIndex, kMinutesPerDay);
-  const std::int64_t minuteOfDay = minuteIndex - day * kMinutesPerDay;
-  std::int64_t year = FloorDiv(day, 1461) * 4;
-  day -= DaysBeforeYear(year);
-  while (day >= YearLength(year)) day -= YearLength(year++);
-  std::int64_t month = 1;
-  for (;;) {
-    const auto length =
-        static_cast<std::int64_t>(MonthLength(static_cast<float>(month), static_cast<float>(year)));
-    if (day < length) break;
-    day -= length;
-    ++month;
-  }
-  return UniversalMoment{static_cast<float>(year), static_cast<float>(month), static_cast<float>(day + 1),
-                         static_cast<float>(minuteOfDay / 60), static_cast<float>(minuteOfDay % 60)};
-}
-
-// The clock's universal moment to the nearest minute. A fractional offset
-// leaves a fraction in utHour (5.5 hours after 20:10 is utHour 1.5, minute
-// 10, that is 01:40), and a residue of single-precision rounding in it
-// reads as the whole minute it stands for.
-std::optional<UniversalMoment> ClockMoment(const ObservationClock& clock) {
-  for (float field : {clock.utYear, clock.utMonth, clock.utDay, clock.utHour, clock.minute}) {
-    if (!std::isfinite(field) || std::fabs(field) > 1e7f) return std::nullopt;
-  }
-  const std::int64_t day = DayIndex(static_cast<std::int64_t>(clock.utYear), static_cast<std::int64_t>(clock.utMonth),
-                                    static_cast<std::int64_t>(clock.utDay));
-  return MomentAt(day * kMinutesPerDay +
-                  std::llround(static_cast<double>(clock.utHour) * 60 + static_cast<double>(clock.minute)));
-}
-
-void AppendPadded(std::string& out, std::int64_t value, int width) {
-  char digits[24];
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value < 0 ? -value : value);
-  const auto length = static_cast<int>(end - digits);
-  if (value < 0) out += '-';
-  for (int i = length; i < width; ++i) out += '0';
-  out.append(digits, end);
-}
-
-std::string MomentText(const UniversalMoment& m) {
-  std::string text;
-  AppendPadded(text, static_cast<std::int64_t>(m.year), 4);
-  text += '-';
-  AppendPadded(text, static_cast<std::int64_t>(m.month), 2);
-  text += '-';
-  AppendPadded(text, static_cast<std::int64_t>(m.day), 2);
-  text += ' ';
-  AppendPadded(text, static_cast<std::int64_t>(m.hour), 2);
-  text += ':';
-  AppendPadded(text, static_cast<std::int64_t>(m.minute), 2);
-  return text;
-}
-
-struct Column {
-  std::string_view name;
-  float SaturnEphemeris::*single;
-  double SaturnEphemeris::*twice;  // the double fields
-};
-
-// Every field of the record, in its order.
-constexpr Column kColumns[] = {
-    {"julianDate", nullptr, &SaturnEphemeris::julianDate},
-    {"daysSinceEpoch", &SaturnEphemeris::daysSinceEpoch, nullptr},
-    {"earthMeanAnomalyRad", &SaturnEphemeris::earthMeanAnomalyRad, nullptr},
-    {"saturnMeanAnomalyRad", &SaturnEphemeris::saturnMeanAnomalyRad, nullptr},
-    {"earthTrueAnomalyDeg", &SaturnEphemeris::earthTrueAnomalyDeg, nullptr},
-    {"saturnTrueAnomalyDeg", &SaturnEphemeris::saturnTrueAnomalyDeg, nullptr},
-    {"earthHelioLongitudeDeg", &SaturnEphemeris::earthHelioLongitudeDeg, nullptr},
-    {"saturnHelioLongitudeDeg", &SaturnEphemeris::saturnHelioLongitudeDeg, nullptr},
-    {"earthRadiusVectorAU", &SaturnEphemeris::earthRadiusVectorAU, nullptr},
-    {"saturnRadiusVectorAU", &SaturnEphemeris::saturnRadiusVectorAU, nullptr},
-    {"earthSaturnDistanceAU", &SaturnEphemeris::earthSaturnDistanceAU, nullptr},
-    {"sunSaturnEarthAngleDeg", &SaturnEphemeris::sunSaturnEarthAngleDeg, nullptr},
-    {"lightTimeCorrectedDays", &SaturnEphemeris::lightTimeCorrectedDays, nullptr},
-    {"satelliteLongitudeOffsetDeg", &SaturnEphemeris::satelliteLongitudeOffsetDeg, nullptr},
-    {"centralMeridianDeg", nullptr, &SaturnEphemeris::centralMeridianDeg},
-    {"geocentricLongitudeDeg", &SaturnEphemeris::geocentricLongitudeDeg, nullptr},
-    {"rightAscensionDeg", &SaturnEphemeris::rightAscensionDeg, nullptr},
-    {"declinationDeg", &SaturnEphemeris::declinationDeg, nullptr},
-    {"ringPoleCosine", &SaturnEphemeris::ringPoleCosine, nullptr},
-    {"ringTiltEarthDeg", &SaturnEphemeris::ringTiltEarthDeg, nullptr},
-    {"iapetusPoleCosine", &SaturnEphemeris::iapetusPoleCosine, nullptr},
-    {"iapetusTiltEarthDeg", &SaturnEphemeris::iapetusTiltEarthDeg, nullptr},
-    {"iapetusSkyRotationDeg", &SaturnEphemeris::iapetusSkyRotationDeg, nullptr},
-    {"saturnAngularSizeArcsec", &SaturnEphemeris::saturnAngularSizeArcsec, nullptr},
-};
-
-constexpr std::string_view kMomentColumn = "ut";
-
-// Writes the records into one large block of characters, flushed when it is
-// full.
-class RecordWriter {
- public:
-  RecordWriter(std::ostream& out, Format format, const SatelliteCatalogue& catalogue)
-      : block_(out, kRecordRoom), format_(format) {
-    // The separators and names before each value, built once.
-    const std::string_view separator = format_ == Format::Csv ? "," : ",\"";
-    const std::string_view nameEnd = format_ == Format::Csv ? "" : "\":";
-    for (const Column& column : kColumns) {
-      prefixes_.push_back(std::string(separator) + (format_ == Format::Json ? std::string(column.name) : "") +
-                          std::string(nameEnd));
-    }
-    for (int i = 1; i <= satelliteCount; ++i) {
-      prefixes_.push_back(std::string(separator) + (format_ == Format::Json ? catalogue[i].name : "") +
-                          std::string(nameEnd));
-    }
-    if (format_ == Format::Csv) {
-      std::string header(kMomentColumn);
-      for (const Column& column : kColumns) (header += ',') += column.name;
-      for (int i = 1; i <= satelliteCount; ++i) (header += ',') += catalogue[i].name;
-      header += '\n';
-      Append(header);
-    } else {
-      Append("[");
-    }
-  }
-
-  void Write(std::string_view moment, const SaturnEphemeris& e, const SatelliteCatalogue& catalogue) {
-    if (format_ == Format::Csv) {
-      Append(moment);
-    } else {
-      Append(records_ == 0 ? "\n{\"" : ",\n{\"");
-      Append(kMomentColumn);
-      Append("\":\"");
-      Append(moment);
-      Append("\"");
-    }
-    std::size_t p = 0;
-    for (const Column& column : kColumns) {
-      Append(prefixes_[p]);
-      if (column.single) {
-        Number(p, e.*column.single, kFloatDigits);
-      } else {
-        Number(p, e.*column.twice, kDoubleDigits);
-      }
-      ++p;
-    }
-    for (int i = 1; i <= satelliteCount; ++i) {
-      Append(prefixes_[p]);
-      Number(p, catalogue[i].orbitLongitudeDeg, kFloatDigits);
-      ++p;
-    }
-    Append(format_ == Format::Csv ? "\n" : "}");
-    ++records_;
-    block_.EndRecord();
-  }
-
-  // False when the output could not be written.
-  bool Finish() {
-    if (format_ == Format::Json) Append("\n]\n");
-    return block_.Finish();
-  }
-
- private:
-  // Room for one record beyond the flush size: 33 numbers of at most 24
-  // characters with their names.
-  static constexpr std::size_t kRecordRoom = 8192;
-
-  void Append(std::string_view text) { block_.Append(text); }
-
-  // The value of column `index`, in the column's last text when the value
-  // has not changed since the last record: from one minute to the next, a
-  // third of the single-precision values stay the same.
-  template <typename Value>
-  void Number(std::size_t index, Value value, int digits) {
-    // JSON has no NaN or infinity.
-    if (format_ == Format::Json && !std::isfinite(value)) {
-      Append("null");
-      return;
-    }
-    LastText& last = lastTexts_[index];
-    const auto bits = static_cast<std::uint64_t>(std::bit_cast<UnsignedOfSize<Value>>(value));
-    if (!last.valid || last.bits != bits) {
-      const auto [end, ec] = std::to_chars(last.text, last.text + sizeof last.text, value,
-                                           std::chars_format::general, digits);
-      last.length = static_cast<std::size_t>(end - last.text);
-      last.bits = bits;
-      last.valid = true;
-    }
-    Append(std::string_view(last.text, last.length));
-  }
-
-  template <typename Value>
-  using UnsignedOfSize = std::conditional_t<sizeof(Value) == 4, std::uint32_t, std::uint64_t>;
-
-  struct LastText {
-    bool valid = false;
-    std::uint64_t bits = 0;
-    std::size_t length = 0;
-    char text[32];  // "-2.2250738585072014e-308" is the longest
-  };
-
-  RecordBlock block_;
-  Format format_;
-  std::vector<std::string> prefixes_;
-  std::array<LastText, std::size(kColumns) + satelliteCount> lastTexts_{};
-  std::int64_t records_ = 0;
-};
 
 struct Options {
-  std::optional<std::string> ut, to, step, offset, format, model;
+  std::optional<std::string> ut, to, step, offset, format;
+  GivenChoices choices;
 };
 
 // A whole number of minutes greater than 0.
@@ -290,30 +53,42 @@ std::optional<std::int64_t> PreciseMinute(std::string_view option, const Univers
                                           std::string& complaint) {
   const std::optional<std::int64_t> minute = GregorianMinute(moment);
   if (!minute) {
-    complaint = std::string(option) + " " + Quoted(MomentText(moment)) +
+    complaint = std::string(option) + " " + Quoted(UniversalMomentText(moment)) +
                 " is not a date of the Gregorian calendar, which the precise model reckons in";
   }
   return minute;
 }
 
+// The moments from minute `first` to `last` at `step` minutes; nullopt with
+// the complaint when the range runs backwards or holds too many.
+std::optional<std::int64_t> MomentCount(std::int64_t first, std::int64_t last, std::int64_t step,
+                                        const UniversalMoment& start, const UniversalMoment& end,
+                                        std::string& complaint) {
+  if (last < first) {
+    complaint = "--to " + UniversalMomentText(end) + " lies before the start " + UniversalMomentText(start);
+    return std::nullopt;
+  }
+  const std::int64_t count = (last - first) / step + 1;
+  if (count > kMaxMoments) {
+    complaint = "the range holds " + std::to_string(count) + " moments; at most " + std::to_string(kMaxMoments) +
+                " are allowed (a longer --step makes fewer)";
+    return std::nullopt;
+  }
+  return count;
+}
+
 int RunPrecise(const std::optional<UniversalMoment>& start, const std::optional<UniversalMoment>& end,
-               std::int64_t step, bool json, std::ostream& out, std::ostream& err) {
+               std::int64_t step, RecordFormat format, std::ostream& out, std::ostream& err) {
   if (!start) return Complain(err, "the computer's clock gives no date and time");
   std::string complaint;
   const std::optional<std::int64_t> first = PreciseMinute("--ut", *start, complaint);
   if (!first) return Complain(err, complaint);
-  std::int64_t count = 1;
+  std::optional<std::int64_t> count = 1;
   if (end) {
     const std::optional<std::int64_t> last = PreciseMinute("--to", *end, complaint);
-    if (!last) return Complain(err, complaint);
-    if (*last < *first) return Complain(err, "--to " + MomentText(*end) + " lies before the start " + MomentText(*start));
-    count = (*last - *first) / step + 1;
-    if (count > kMaxMoments) {
-      return Complain(err, "the range holds " + std::to_string(count) + " moments; at most " +
-                               std::to_string(kMaxMoments) + " are allowed (a longer --step makes fewer)");
-    }
+    if (!last || !(count = MomentCount(*first, *last, step, *start, *end, complaint))) return Complain(err, complaint);
   }
-  return WritePreciseRecords(*first, count, step, json, out, err);
+  return WritePreciseRecords(*first, *count, step, format, out, err);
 }
 
 struct EphemerisRequest {
@@ -321,7 +96,7 @@ struct EphemerisRequest {
   std::optional<UniversalMoment> end;
   std::optional<std::int64_t> step;
   std::optional<float> offsetOption;
-  Format format = Format::Csv;
+  RecordFormat format = RecordFormat::Csv;
   SkyModel model = SkyModel::Classic;
 };
 
@@ -329,10 +104,9 @@ struct EphemerisRequest {
 // leaves stdout empty.
 std::optional<EphemerisRequest> ParseEphemerisArguments(Arguments args, std::string& complaint) {
   Options options;
-  const CommandOption known[] = {{"--ut", &options.ut}, {"--to", &options.to}, {"--step", &options.step},
-                                 {"--offset", &options.offset}, {"--format", &options.format},
-                                 {"--model", &options.model}};
-  complaint = SortArguments(args, known);
+  const CommandOption own[] = {{"--ut", &options.ut}, {"--to", &options.to}, {"--step", &options.step},
+                               {"--offset", &options.offset}, {"--format", &options.format}};
+  complaint = SortArguments(args, WithChoiceOptions(own, ChoiceSet::Model, options.choices));
   if (!complaint.empty()) return std::nullopt;
 
   EphemerisRequest request;
@@ -351,17 +125,15 @@ std::optional<EphemerisRequest> ParseEphemerisArguments(Arguments args, std::str
   if (options.offset && !(request.offsetOption = ParseOffsetOption(*options.offset, complaint))) return std::nullopt;
   if (options.format) {
     if (*options.format == "json") {
-      request.format = Format::Json;
+      request.format = RecordFormat::Json;
     } else if (*options.format != "csv") {
       complaint = "--format " + Quoted(*options.format) + " is neither csv nor json";
       return std::nullopt;
     }
   }
-  if (options.model) {
-    const std::optional<SkyModel> chosen = ParseModelOption(*options.model, complaint);
-    if (!chosen) return std::nullopt;
-    request.model = *chosen;
-  }
+  SessionChoices choices;
+  if (complaint = CheckChoices(options.choices, ChoiceSet::Model, choices); !complaint.empty()) return std::nullopt;
+  request.model = choices.model.value_or(SkyModel::Classic);
   return request;
 }
 
@@ -381,7 +153,7 @@ int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err) {
   const std::optional<UniversalMoment>& end = request->end;
   const std::optional<std::int64_t>& step = request->step;
   const std::optional<float>& offsetOption = request->offsetOption;
-  const Format format = request->format;
+  const RecordFormat format = request->format;
   const SkyModel model = request->model;
 
   ProgramState state;
@@ -393,35 +165,28 @@ int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err) {
   if (!start) {
     ReadSystemClock(state.clock, platform::ReadLocalClock());
     if (end) {
-      start = ClockMoment(state.clock);
+      start = ClockUniversalMoment(state.clock);
       if (!start) return Complain(err, "the computer's clock gives no date and time");
     }
   }
 
   if (model == SkyModel::Precise) {
-    return RunPrecise(start ? start : ClockMoment(state.clock), end, step.value_or(1), format == Format::Json, out,
-                      err);
+    return RunPrecise(start ? start : ClockUniversalMoment(state.clock), end, step.value_or(1), format, out, err);
   }
 
-  std::int64_t count = 1;
-  const std::int64_t first = start ? MinuteIndex(*start) : 0;
-  if (end) {
-    const std::int64_t last = MinuteIndex(*end);
-    if (last < first) return Complain(err, "--to " + MomentText(*end) + " lies before the start " + MomentText(*start));
-    count = (last - first) / *step + 1;
-    if (count > kMaxMoments) {
-      return Complain(err, "the range holds " + std::to_string(count) + " moments; at most " +
-                               std::to_string(kMaxMoments) + " are allowed (a longer --step makes fewer)");
-    }
+  std::optional<std::int64_t> count = 1;
+  const std::int64_t first = start ? ProgramCalendarMinute(*start) : 0;
+  if (end && !(count = MomentCount(first, ProgramCalendarMinute(*end), *step, *start, *end, complaint))) {
+    return Complain(err, complaint);
   }
 
-  RecordWriter writer(out, format, state.catalogue);
-  for (std::int64_t k = 0; k < count; ++k) {
-    if (start) SetUniversalMoment(state.clock, MomentAt(first + k * step.value_or(0)));
+  CompactRecordWriter writer(out, format, state.catalogue);
+  for (std::int64_t k = 0; k < *count; ++k) {
+    if (start) SetUniversalMoment(state.clock, ProgramCalendarMoment(first + k * step.value_or(0)));
     ComputeEphemeris(state);
     state.ephemeris.saturnAngularSizeArcsec = SaturnAngularSizeArcsec(state.ephemeris.earthSaturnDistanceAU);
-    const std::optional<UniversalMoment> moment = ClockMoment(state.clock);
-    writer.Write(moment ? MomentText(*moment) : std::string("?"), state.ephemeris, state.catalogue);
+    const std::optional<UniversalMoment> moment = ClockUniversalMoment(state.clock);
+    writer.Write(moment ? UniversalMomentText(*moment) : std::string("?"), state.ephemeris, state.catalogue);
   }
   if (!writer.Finish()) {
     err << "talven ephemeris: the output could not be written\n";

@@ -11,6 +11,7 @@
 
 #include "platform/screen.h"
 #include "platform/virtual_host.h"
+#include "cli/choice_options.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "shell/program.h"
@@ -78,10 +79,6 @@ bool ReadScript(const std::string& name, std::string& script, std::ostream& err)
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 struct HeadlessRequest {
   SessionChoices choices;
   std::optional<std::string> clockText;
@@ -91,26 +88,13 @@ struct HeadlessRequest {
 std::optional<HeadlessRequest> ParseHeadlessArguments(Arguments args, std::string& complaint) {
   HeadlessRequest request;
   std::optional<std::string> scriptOption;
-  std::optional<std::string> modelText;
-  std::optional<std::string> orientationText;
-  std::optional<std::string> paletteText;
-  const CommandOption known[] = {{"--clock", &request.clockText},
-                                 {"--script", &scriptOption},
-                                 {"--model", &modelText},
-                                 {"--orientation", &orientationText},
-                                 {"--palette", &paletteText}};
-  complaint = SortArguments(args, known);
+  GivenChoices given;
+  const CommandOption own[] = {{"--clock", &request.clockText}, {"--script", &scriptOption}};
+  complaint = SortArguments(args, WithChoiceOptions(own, ChoiceSet::All, given));
+  if (complaint.empty()) complaint = CheckChoices(given, ChoiceSet::All, request.choices);
+  platform::VirtualClock clock;
+  if (complaint.empty() && request.clockText) SetClockOption(*request.clockText, clock, complaint);
   if (!complaint.empty()) return std::nullopt;
-  SessionChoices& choices = request.choices;
-  if (modelText && !(choices.model = ParseModelOption(*modelText, complaint))) return std::nullopt;
-  if (orientationText && !(choices.orientation = ParseOrientationOption(*orientationText, complaint))) {
-    return std::nullopt;
-  }
-  if (paletteText && !(choices.palette = ParsePaletteOption(*paletteText, complaint))) return std::nullopt;
-  if (request.clockText && !platform::VirtualClock().Set(*request.clockText)) {
-    complaint = "--clock " + Quoted(*request.clockText) + " is not a moment \"MM-DD-YYYY HH:MM:SS\"";
-    return std::nullopt;
-  }
   request.scriptName = scriptOption.value_or("-");
   return request;
 }
@@ -132,7 +116,7 @@ int RunHeadlessCommand(Arguments args, std::ostream& out, std::ostream& err) {
 
   platform::VirtualClock clock;
   if (request->clockText) {
-    clock.Set(*request->clockText);
+    clock.Set(*request->clockText);  // checked with the arguments
   } else {
     const platform::ClockReading now = platform::ReadLocalClock();
     if (!clock.Set(now.date + " " + now.time)) {

@@ -7,10 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/quoted.h"
 #include "platform/screen.h"
 #include "platform/sdl_host.h"
-#include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/window_options.h"
 #include "shell/config_file.h"
 #include "shell/program.h"
 
@@ -20,31 +21,9 @@ namespace {
 // "x" does, exit screen included; the configuration file is only ever
 // replaced whole, so nothing is lost.
 int RunWindowSession(const std::vector<std::string>& args) {
-  // Each option at most once, then their values.
-  std::optional<std::string> clockText;
-  std::optional<std::string> scaleText;
-  std::optional<std::string> modelText;
-  std::optional<std::string> orientationText;
-  std::optional<std::string> paletteText;
-  const talven::CommandOption known[] = {{"--clock", &clockText},
-                                         {"--scale", &scaleText},
-                                         {"--model", &modelText},
-                                         {"--orientation", &orientationText},
-                                         {"--palette", &paletteText}};
-  std::string error = talven::SortArguments(args, known);
-  talven::SessionChoices choices;
-  if (error.empty() && modelText) choices.model = talven::ParseModelOption(*modelText, error);
-  if (error.empty() && orientationText) {
-    choices.orientation = talven::ParseOrientationOption(*orientationText, error);
-  }
-  if (error.empty() && paletteText) choices.palette = talven::ParsePaletteOption(*paletteText, error);
-  std::vector<std::string> given;
-  if (clockText) given.insert(given.end(), {"--clock", *clockText});
-  if (scaleText) given.insert(given.end(), {"--scale", *scaleText});
-  const auto options = error.empty() ? talven::platform::ParseWindowOptions(given, error) : std::nullopt;
-  if (!options) {
-    // A control character in a value cannot split the line.
-    for (char& c : error) c = static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+  std::string error;
+  const std::optional<talven::WindowArguments> arguments = talven::ParseWindowArguments(args, error);
+  if (!arguments) {
     std::cerr << "talven: " << error << "\n";
     return 2;
   }
@@ -55,14 +34,14 @@ int RunWindowSession(const std::vector<std::string>& args) {
     return 1;
   }
   talven::platform::Screen screen;
-  auto host = talven::platform::OpenWindowHost(screen, *options, error);
+  auto host = talven::platform::OpenWindowHost(screen, arguments->window, error);
   if (!host) {
     std::cerr << "talven: no window can be opened (" << error
               << "); without a display use talven --headless or talven snapshot\n";
     return 1;
   }
   std::ostringstream textScreen;
-  const int code = talven::RunProgram(screen, *host, textScreen, std::cerr, choices);
+  const int code = talven::RunProgram(screen, *host, textScreen, std::cerr, arguments->choices);
   const bool failed = host->Failed();
   // The window closes first, so that the exit screen's lines are what the
   // terminal shows afterwards.

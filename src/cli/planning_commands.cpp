@@ -12,13 +12,15 @@
 #include <utility>
 #include <vector>
 
-#include "output/moon_chart_page.h"
+#include "ephemeris/calendar.h"
 #include "ephemeris/precise/precise_ephemeris.h"
-#include "platform/headless.h"
 #include "output/event_formats.h"
+#include "output/moon_chart_page.h"
+#include "platform/headless.h"
 #include "planning/moon_chart.h"
 #include "planning/observer_site.h"
 #include "planning/sky_events.h"
+#include "cli/choice_options.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "shell/moment.h"
@@ -214,10 +216,11 @@ struct ChartRequest {
 };
 
 std::optional<ChartRequest> ParseChartArguments(Arguments args, std::string& complaint) {
-  std::optional<std::string> month, from, to, orientationText, moonsText, outputPath;
-  const CommandOption known[] = {{"--month", &month}, {"--from", &from},           {"--to", &to},
-                                 {"--orientation", &orientationText}, {"--moons", &moonsText}, {"-o", &outputPath}};
-  complaint = SortArguments(args, known);
+  std::optional<std::string> month, from, to, moonsText, outputPath;
+  GivenChoices given;
+  const CommandOption own[] = {
+      {"--month", &month}, {"--from", &from}, {"--to", &to}, {"--moons", &moonsText}, {"-o", &outputPath}};
+  complaint = SortArguments(args, WithChoiceOptions(own, ChoiceSet::Orientation, given));
   if (!complaint.empty()) return std::nullopt;
 
   std::optional<double> first, last;
@@ -236,12 +239,9 @@ std::optional<ChartRequest> ParseChartArguments(Arguments args, std::string& com
   }
   if (from && !(first = ParseRangeMoment("--from", *from, complaint))) return std::nullopt;
   if (to && !(last = ParseRangeMoment("--to", *to, complaint))) return std::nullopt;
-  Orientation orientation = Orientation::Inverted;
-  if (orientationText) {
-    const std::optional<Orientation> parsed = ParseOrientationOption(*orientationText, complaint);
-    if (!parsed) return std::nullopt;
-    orientation = *parsed;
-  }
+  SessionChoices choices;
+  if (complaint = CheckChoices(given, ChoiceSet::Orientation, choices); !complaint.empty()) return std::nullopt;
+  const Orientation orientation = choices.orientation.value_or(Orientation::Inverted);
   MoonSet moons{};
   moons.fill(true);
   if (moonsText) {
@@ -354,7 +354,7 @@ int RunChartCommand(Arguments args, std::ostream&, std::ostream& err) {
   const std::optional<std::string> bytes = DrawMoonChart(samples, style, format, error);
   ReleaseChartFonts();
   std::optional<platform::PendingFile> file =
-      bytes ? platform::PrepareTextFile(*bytes, outputPath, error) : std::nullopt;
+      bytes ? platform::PrepareOutputFile(*bytes, outputPath, error) : std::nullopt;
   if (!file || !file->Commit(error)) {
     err << "talven chart: " << error << "\n";
     return 1;

@@ -18,6 +18,7 @@
 #include "platform/headless.h"
 #include "platform/host.h"
 #include "platform/screen.h"
+#include "cli/choice_options.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "shell/moment.h"
@@ -35,8 +36,9 @@ enum class SnapshotScreen { Observation, Table };
 
 // The options as given, each at most once; values are checked afterwards.
 struct GivenOptions {
-  std::optional<std::string> ut, offset, zoom, identify, screen, png, text, model, orientation, palette;
+  std::optional<std::string> ut, offset, zoom, identify, screen, png, text;
   bool orbits = false;
+  GivenChoices choices;
 };
 
 struct MomentOptions {
@@ -80,32 +82,26 @@ bool SameFile(const std::string& first, const std::string& second) {
 }
 
 // Sorts the arguments into their options; the table command takes only
-// --ut and --offset. Empty message on success.
+// --ut, --offset, --model and --orientation. Empty message on success.
 std::string ReadArguments(Arguments args, bool snapshot, GivenOptions& given) {
-  const CommandOption table[] = {{"--ut", &given.ut},
-                                 {"--offset", &given.offset},
-                                 {"--model", &given.model},
-                                 {"--orientation", &given.orientation}};
+  const CommandOption table[] = {{"--ut", &given.ut}, {"--offset", &given.offset}};
   const CommandOption snapshotOptions[] = {
       {"--ut", &given.ut},         {"--offset", &given.offset},  {"--zoom", &given.zoom},
       {"--identify", &given.identify}, {"--screen", &given.screen}, {"-o", &given.png},
-      {"--text", &given.text},     {"--orbits", nullptr, &given.orbits},
-      {"--model", &given.model},   {"--orientation", &given.orientation}, {"--palette", &given.palette}};
-  return snapshot ? SortArguments(args, snapshotOptions) : SortArguments(args, table);
+      {"--text", &given.text},     {"--orbits", nullptr, &given.orbits}};
+  return snapshot ? SortArguments(args, WithChoiceOptions(snapshotOptions, ChoiceSet::All, given.choices))
+                  : SortArguments(args, WithChoiceOptions(table, ChoiceSet::Model | ChoiceSet::Orientation,
+                                                          given.choices));
 }
 
 std::string CheckMoment(const GivenOptions& given, MomentOptions& when) {
   std::string complaint;
   if (given.ut) when.moment = ParseMomentOption("--ut", *given.ut, complaint);
   if (complaint.empty() && given.offset) when.hoursToUniversal = ParseOffsetOption(*given.offset, complaint);
-  if (complaint.empty() && given.model) {
-    if (const auto model = ParseModelOption(*given.model, complaint)) when.choices.model = *model;
-  }
-  if (complaint.empty() && given.orientation) {
-    if (const auto orientation = ParseOrientationOption(*given.orientation, complaint)) {
-      when.choices.orientation = *orientation;
-    }
-  }
+  SessionChoices choices;
+  if (complaint.empty()) complaint = CheckChoices(given.choices, ChoiceSet::Model | ChoiceSet::Orientation, choices);
+  when.choices.model = choices.model.value_or(when.choices.model);
+  when.choices.orientation = choices.orientation.value_or(when.choices.orientation);
   // The precise model counts its moments in the Gregorian calendar, as the
   // ephemeris command does: a day the program's own calendar allows but the
   // Gregorian does not (2100-02-29) would be computed as the next one.
@@ -137,9 +133,10 @@ std::optional<SnapshotOptions> ParseSnapshotOptions(Arguments args, std::string&
       message = "--screen " + Quoted(*given.screen) + " is neither observation nor table";
     }
   }
-  if (message.empty() && given.palette) {
-    const std::optional<Palette> palette = ParsePaletteOption(*given.palette, message);
-    if (palette) options.palette = *palette;
+  if (message.empty()) {
+    SessionChoices choices;
+    message = CheckChoices(given.choices, ChoiceSet::Palette, choices);
+    options.palette = choices.palette.value_or(options.palette);
   }
   options.orbitsShown = given.orbits;
   options.pngPath = given.png.value_or("");
@@ -174,7 +171,7 @@ void PrepareState(ProgramState& state, const MomentOptions& when) {
     ReadSystemClock(state.clock, platform::ReadLocalClock());
   }
   state.choices = when.choices;
-  ComputeSky(state);
+  ComputeSky(state, state.choices.model);
 }
 
 }  // namespace
@@ -224,10 +221,12 @@ int RunSnapshotCommand(Arguments args, std::ostream&, std::ostream& err) {
   // Both files are written before either takes its place, so that a run
   // that fails changes neither.
   std::string error;
-  std::optional<platform::PendingFile> picture = platform::PreparePng(screen.Pixels(), options->pngPath, error, PaletteColours(options->palette));
+  std::optional<platform::PendingFile> picture =
+      platform::PreparePng(screen.Pixels(), options->pngPath, error, PaletteColours(options->palette));
   std::optional<platform::PendingFile> text =
-      picture && !options->textPath.empty() ? platform::PrepareTextFile(screen.TextAsUtf8(), options->textPath, error)
-                                            : std::nullopt;
+      picture && !options->textPath.empty()
+          ? platform::PrepareOutputFile(screen.TextAsUtf8(), options->textPath, error)
+          : std::nullopt;
   const bool written = picture && (options->textPath.empty() || text) && picture->Commit(error) &&
                        (!text || text->Commit(error));
   if (!written) {

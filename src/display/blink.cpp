@@ -1,7 +1,9 @@
 // One phase of the identified moon's blink, drawn over the observation
-// screen at the places the last DrawViews left in the catalogue.
+// screen at the places the last DrawViews left in the placements.
 #include "display/colours.h"
+#include "display/moon_drawing.h"
 #include "display/observation_screen.h"
+#include "display/view_geometry.h"
 
 namespace talven {
 
@@ -9,25 +11,18 @@ void DrawBlinkPhase(const ProgramState& state, platform::Screen& screen) {
   const ViewSettings& view = state.view;
   const int k = AsIndex(view.identifiedSatellite);
   if (k < 1 || k > satelliteCount) return;
-  const SatelliteRecord& moon = state.catalogue[k];
-  // The Earth-view marker only while it lies in the upper half of the
-  // screen; the polar one only while the polar view fits the moon's orbit
-  // and, in the precise model, its marker lies inside the polar box. A moon
-  // behind the globe has no marker to blink.
-  if (moon.screenY[EarthView] < state.profile.yMax / 2 && AsIndex(moon.occulted) == 0) {
-    platform::DrawEllipse(screen, moon.screenX[EarthView], moon.screenY[EarthView], moon.markerRadius,
-                          view.blinkColour);
-  }
-  const bool polarShown = state.choices.model != SkyModel::Precise ||
-                          PolarMarkerInsideBox(state.profile, moon.screenX[PolarView], moon.screenY[PolarView],
-                                               moon.markerRadius);
-  if (view.identifiedSatellite <= view.zoomLevel && polarShown) {
-    platform::DrawEllipse(screen, moon.screenX[PolarView], moon.screenY[PolarView], moon.markerRadius,
-                          view.blinkColour);
+  // Each marker where its view's placement says it blinks; the polar one,
+  // like the polar view's markers, only inside the polar box.
+  const MoonPlacement& onTheSky = state.placements.earth[k];
+  if (onTheSky.blinks) DrawMarker(screen, onTheSky, view.blinkColour);
+  const MoonPlacement& fromAbove = state.placements.polar[k];
+  if (fromAbove.blinks) {
+    const platform::ClipScope clip(screen.Pixels(), PolarBox(state.profile));
+    DrawMarker(screen, fromAbove, view.blinkColour);
   }
   screen.MoveCursor(state.profile.statusRow + 4 + view.identifiedSatellite, 5);
   screen.SetTextColour(view.blinkColour);
-  screen.PrintText(moon.name);
+  screen.PrintText(state.catalogue[k].name);
   screen.SetTextColour(kWhite);
 }
 

@@ -1,13 +1,11 @@
 // The data page: the numbers behind the observation screen, for the moment
-// the screen shows. It reads the ephemeris as it stands and recomputes
-// nothing but unit conversions and the angular sizes.
+// the screen shows. It reads the ephemeris as it stands, whichever model
+// computed it, and converts nothing but units.
 #include "display/data_table.h"
 
-#include <cmath>
 #include <string>
 
 #include "ephemeris/observation_clock.h"
-#include "ephemeris/saturn_ephemeris.h"
 #include "platform/cp437.h"
 
 namespace talven {
@@ -18,15 +16,13 @@ namespace {
 constexpr float kHoursPerDegree = static_cast<float>(24.0 / 360.0);
 // Million miles per astronomical unit.
 constexpr float kMillionMilesPerAU = 93.0f;
-// Light minutes per astronomical unit.
-constexpr float kLightMinutesPerAU = 8.28f;
 
 }  // namespace
 
-void DrawDataTable(ProgramState& state, platform::Screen& screen) {
+void DrawDataTable(const ProgramState& state, platform::Screen& screen) {
   using platform::LineEnd;
   const ObservationClock& clock = state.clock;
-  SaturnEphemeris& ephemeris = state.ephemeris;
+  const SaturnEphemeris& ephemeris = state.ephemeris;
   const std::string degree(1, platform::kDegreeSign);
 
   screen.ClearScreen();
@@ -57,32 +53,17 @@ void DrawDataTable(ProgramState& state, platform::Screen& screen) {
   screen.PrintUsing("                Sun-Saturn-Earth Angle : ###.##!", {ephemeris.sunSaturnEarthAngleDeg, degree},
                     LineEnd::End);
   const double distanceAU = ephemeris.earthSaturnDistanceAU;
-  // The compact model leaves the light time and the angular sizes to this
-  // page, which takes them from the distance by its round constants; the
-  // precise model computes them for the moment itself, Saturn's size for its
-  // own equatorial radius.
-  const bool precise = state.choices.model == SkyModel::Precise;
-  const float lightTimeMinutes = precise ? static_cast<float>(state.precise.lightTimeMinutes)
-                                         : static_cast<float>(distanceAU * kLightMinutesPerAU);
   screen.PrintUsing("     Distance between Saturn and Earth : ###.## AU = #### million miles",
                     {ephemeris.earthSaturnDistanceAU, static_cast<float>(distanceAU * kMillionMilesPerAU)},
                     LineEnd::End);
-  screen.PrintUsing("       Light time from Saturn to Earth : ###.## minutes",
-                    {lightTimeMinutes}, LineEnd::End);
-
-  if (!precise) ephemeris.saturnAngularSizeArcsec = SaturnAngularSizeArcsec(ephemeris.earthSaturnDistanceAU);
-  const double globeRadiusKm = precise ? saturnEquatorialRadiusKm : saturnRadiusKm;
-  // The rings' outer diameter in arcsec, and the same foreshortened by the
-  // tilt; the minor size is never negative, whichever face is turned to us.
-  const double ringToGlobe = static_cast<double>(ringAOuterKm) * ephemeris.saturnAngularSizeArcsec / globeRadiusKm;
-  const float majorRingSizeArcsec = static_cast<float>(ringToGlobe);
-  const float minorRingSizeArcsec = static_cast<float>(std::fabs(
-      ringToGlobe * std::sin(static_cast<double>(ephemeris.ringTiltEarthDeg) * degToRad)));
-
+  screen.PrintUsing("       Light time from Saturn to Earth : ###.## minutes", {ephemeris.lightTimeMinutes},
+                    LineEnd::End);
   screen.PrintUsing("                Angular Size of Saturn : ###.## arcsec", {ephemeris.saturnAngularSizeArcsec},
                     LineEnd::End);
-  screen.PrintUsing("  Major Angular Size of Saturn's Rings : ###.## arcsec", {majorRingSizeArcsec}, LineEnd::End);
-  screen.PrintUsing("  Minor Angular Size of Saturn's Rings : ###.## arcsec", {minorRingSizeArcsec}, LineEnd::End);
+  screen.PrintUsing("  Major Angular Size of Saturn's Rings : ###.## arcsec", {ephemeris.ringMajorSizeArcsec},
+                    LineEnd::End);
+  screen.PrintUsing("  Minor Angular Size of Saturn's Rings : ###.## arcsec", {ephemeris.ringMinorSizeArcsec},
+                    LineEnd::End);
   screen.PrintText("", LineEnd::End);
   screen.PrintText("     SATELLITE    MAGNITUDE    ORBITAL RADIUS    ORBITAL PERIOD ", LineEnd::End);
   for (int k = 1; k <= satelliteCount; ++k) {
@@ -94,7 +75,7 @@ void DrawDataTable(ProgramState& state, platform::Screen& screen) {
   screen.PrintText("                              Press Enter.", LineEnd::End);
 }
 
-void ShowDataTable(ProgramState& state, platform::Screen& screen, platform::Host& host) {
+void ShowDataTable(const ProgramState& state, platform::Screen& screen, platform::Host& host) {
   DrawDataTable(state, screen);
   // Any key closes the page, Enter or another; it is consumed here and never
   // reaches the command keys.

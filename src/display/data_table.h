@@ -8,11 +8,10 @@
 
 namespace talven {
 
-// Clears the screen and writes rows 1 to 28 of the page; writes
-// saturnAngularSizeArcsec.
-void DrawDataTable(ProgramState& state, platform::Screen& screen);
+// Clears the screen and writes rows 1 to 28 of the page.
+void DrawDataTable(const ProgramState& state, platform::Screen& screen);
 
 // The page, then a wait for any key, which is consumed.
-void ShowDataTable(ProgramState& state, platform::Screen& screen, platform::Host& host);
+void ShowDataTable(const ProgramState& state, platform::Screen& screen, platform::Host& host);
 
 }  // namespace talven

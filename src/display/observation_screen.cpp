@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "display/moon_placement.h"
+
 namespace talven {
 
 float ViewScale(const ProgramState& state) {
@@ -17,6 +19,7 @@ void DrawViews(ProgramState& state, platform::Screen& screen, Clear clearFirst) 
   // Both views share one scale, so that the zoomLevel-th orbit has the same
   // radius above and below.
   const float viewScale = ViewScale(state);
+  PlaceMoons(state, viewScale);
   DrawEarthView(state, screen, viewScale);
   DrawPolarView(state, screen, viewScale);
   // The panel comes last: its frames and text cells lie over both views.

@@ -1,5 +1,6 @@
 #include "ephemeris/calendar.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 
@@ -8,6 +9,11 @@
 namespace talven {
 
 namespace {
+
+// Days in four years of the program's calendar.
+constexpr std::int64_t kDaysPerFourYears = 4 * 365 + 1;
+// A clock field beyond this is no date the calendar can step to.
+constexpr float kLargestClockField = 1e7f;
 
 // The whole number of the digits text[first, first + count); nullopt when any
 // of them is not a digit.
@@ -18,6 +24,27 @@ std::optional<int> Digits(std::string_view text, std::size_t first, std::size_t 
     value = value * 10 + (text[i] - '0');
   }
   return value;
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// Days of the program's calendar before 1 January of the year, from year 0.
+std::int64_t DaysBeforeYear(std::int64_t year) { return 365 * year + FloorDiv(year + 3, 4); }
+
+std::int64_t YearLength(std::int64_t year) { return FloorDiv(year, 4) * 4 == year ? 366 : 365; }
+
+std::int64_t MonthDays(std::int64_t month, std::int64_t year) {
+  return static_cast<std::int64_t>(MonthLength(static_cast<float>(month), static_cast<float>(year)));
+}
+
+// Days of the program's calendar from 1 January of year 0 to the date.
+std::int64_t DayIndex(std::int64_t year, std::int64_t month, std::int64_t day) {
+  std::int64_t days = DaysBeforeYear(year);
+  for (std::int64_t m = 1; m < month; ++m) days += MonthDays(m, year);
+  return days + day - 1;
 }
 
 }  // namespace
@@ -69,6 +96,89 @@ void SetUniversalMoment(ObservationClock& clock, const UniversalMoment& moment) 
   clock.localMonth = clock.utMonth;
   clock.second = 0;
   NormaliseCalendar(clock);
+}
+
+void AppendZeroPadded(std::string& text, std::int64_t value, int width) {
+  char digits[24];
+  // The magnitude as unsigned, so that the most negative value has one too.
+  const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, magnitude);
+  if (value < 0) text += '-';
+  for (auto length = static_cast<int>(end - digits); length < width; ++length) text += '0';
+  text.append(digits, end);
+}
+
+std::string CalendarMinuteText(const CalendarMinute& m) {
+  std::string text;
+  AppendZeroPadded(text, m.year, 4);
+  text += '-';
+  AppendZeroPadded(text, m.month, 2);
+  text += '-';
+  AppendZeroPadded(text, m.day, 2);
+  text += ' ';
+  AppendZeroPadded(text, m.hour, 2);
+  text += ':';
+  AppendZeroPadded(text, m.minute, 2);
+  return text;
+}
+
+std::string CalendarStampText(const CalendarMinute& m) {
+  std::string text;
+  AppendZeroPadded(text, m.year, 4);
+  AppendZeroPadded(text, m.month, 2);
+  AppendZeroPadded(text, m.day, 2);
+  text += 'T';
+  AppendZeroPadded(text, m.hour, 2);
+  AppendZeroPadded(text, m.minute, 2);
+  text += "00Z";
+  return text;
+}
+
+std::string UniversalMomentText(const UniversalMoment& m) {
+  return CalendarMinuteText({static_cast<std::int64_t>(m.year), static_cast<std::int64_t>(m.month),
+                             static_cast<std::int64_t>(m.day), static_cast<std::int64_t>(m.hour),
+                             static_cast<std::int64_t>(m.minute)});
+}
+
+std::int64_t ProgramCalendarMinute(const UniversalMoment& m) {
+  return DayIndex(static_cast<std::int64_t>(m.year), static_cast<std::int64_t>(m.month),
+                  static_cast<std::int64_t>(m.day)) *
+             kMinutesPerDay +
+         static_cast<std::int64_t>(m.hour) * 60 + static_cast<std::int64_t>(m.minute);
+}
+
+std::int64_t DayOfMinute(std::int64_t minute) { return FloorDiv(minute, kMinutesPerDay); }
+
+UniversalMoment ProgramCalendarMoment(std::int64_t minute) {
+  std::int64_t day = DayOfMinute(minute);
+  const std::int64_t minuteOfDay = minute - day * kMinutesPerDay;
+  std::int64_t year = FloorDiv(day, kDaysPerFourYears) * 4;
+  day -= DaysBeforeYear(year);
+  while (day >= YearLength(year)) day -= YearLength(year++);
+  std::int64_t month = 1;
+  for (std::int64_t length = MonthDays(month, year); day >= length; length = MonthDays(month, year)) {
+    day -= length;
+    ++month;
+  }
+  return UniversalMoment{static_cast<float>(year), static_cast<float>(month), static_cast<float>(day + 1),
+                         static_cast<float>(minuteOfDay / 60), static_cast<float>(minuteOfDay % 60)};
+}
+
+// A fractional offset leaves a fraction in utHour (5.5 hours after 20:10 is
+// utHour 1.5, minute 10, that is 01:40), and a residue of single-precision
+// rounding in it reads as the whole minute it stands for.
+std::optional<UniversalMoment> ClockUniversalMoment(const ObservationClock& clock) {
+  for (float field : {clock.utYear, clock.utMonth, clock.utDay, clock.utHour, clock.minute}) {
+    if (!std::isfinite(field) || std::fabs(field) > kLargestClockField) return std::nullopt;
+  }
+  const std::int64_t day = DayIndex(static_cast<std::int64_t>(clock.utYear), static_cast<std::int64_t>(clock.utMonth),
+                                    static_cast<std::int64_t>(clock.utDay));
+  return ProgramCalendarMoment(day * kMinutesPerDay + std::llround(static_cast<double>(clock.utHour) * 60 +
+                                                                    static_cast<double>(clock.minute)));
+}
+
+double GregorianMinuteJulianDate(std::int64_t minute) {
+  return kModifiedJulianDayZeroJulianDate + static_cast<double>(minute) / static_cast<double>(kMinutesPerDay);
 }
 
 }  // namespace talven

@@ -1,7 +1,7 @@
 // Minutes counted in the Gregorian calendar, through ERFA's calendar.
 #include <erfa.h>
 
-#include <charconv>
+#include <cmath>
 
 #include "ephemeris/calendar.h"
 
@@ -9,22 +9,14 @@ namespace talven {
 
 namespace {
 
-constexpr std::int64_t kMinutesPerDay = 1440;
-// Julian date of Modified Julian Day 0.
-constexpr double kModifiedJulianDateZero = 2400000.5;
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-  const std::int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-void AppendPadded(std::string& out, std::int64_t value, int width) {
-  char digits[24];
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value < 0 ? -value : value);
-  const auto length = static_cast<int>(end - digits);
-  if (value < 0) out += '-';
-  for (int i = length; i < width; ++i) out += '0';
-  out.append(digits, end);
+// The fields of a minute of the day whose midnight is the Julian date
+// midnightFirst + midnightSecond (two parts, as ERFA takes dates, so that
+// neither loses the other's digits).
+CalendarMinute GregorianFields(double midnightFirst, double midnightSecond, std::int64_t minuteOfDay) {
+  int year = 0, month = 0, dayOfMonth = 0;
+  double fraction = 0;
+  eraJd2cal(midnightFirst, midnightSecond, &year, &month, &dayOfMonth, &fraction);
+  return {year, month, dayOfMonth, minuteOfDay / 60, minuteOfDay % 60};
 }
 
 }  // namespace
@@ -42,22 +34,43 @@ std::optional<std::int64_t> GregorianMinute(const UniversalMoment& moment) {
 }
 
 std::string GregorianMinuteText(std::int64_t minute) {
-  const std::int64_t day = FloorDiv(minute, kMinutesPerDay);
-  const std::int64_t minuteOfDay = minute - day * kMinutesPerDay;
-  int year = 0, month = 0, dayOfMonth = 0;
-  double fraction = 0;
-  eraJd2cal(kModifiedJulianDateZero, static_cast<double>(day), &year, &month, &dayOfMonth, &fraction);
-  std::string text;
-  AppendPadded(text, year, 4);
-  text += '-';
-  AppendPadded(text, month, 2);
-  text += '-';
-  AppendPadded(text, dayOfMonth, 2);
-  text += ' ';
-  AppendPadded(text, minuteOfDay / 60, 2);
-  text += ':';
-  AppendPadded(text, minuteOfDay % 60, 2);
-  return text;
+  const std::int64_t day = DayOfMinute(minute);
+  return CalendarMinuteText(
+      GregorianFields(kModifiedJulianDayZeroJulianDate, static_cast<double>(day), minute - day * kMinutesPerDay));
+}
+
+CalendarMinute NearestGregorianMinute(double julianDateUt) {
+  // Days counted from midnight, so that the minute's rounding carries into
+  // the day and on into the month and year.
+  const double fromMidnight = julianDateUt + 0.5;
+  double day = std::floor(fromMidnight);
+  std::int64_t minuteOfDay = std::llround((fromMidnight - day) * static_cast<double>(kMinutesPerDay));
+  if (minuteOfDay >= kMinutesPerDay) {
+    minuteOfDay -= kMinutesPerDay;
+    day += 1;
+  }
+  return GregorianFields(day, -0.5, minuteOfDay);
+}
+
+std::string MinuteText(double julianDateUt) { return CalendarMinuteText(NearestGregorianMinute(julianDateUt)); }
+
+std::optional<double> GregorianJulianDate(int year, int month, int day, int hour, int minute) {
+  double zero = 0, days = 0;
+  if (eraCal2jd(year, month, day, &zero, &days) != 0) return std::nullopt;
+  return zero + days + (hour * 60.0 + minute) / static_cast<double>(kMinutesPerDay);
+}
+
+std::pair<std::optional<double>, std::optional<double>> GregorianMonth(int year, int month) {
+  const std::optional<double> first = GregorianJulianDate(year, month, 1, 0, 0);
+  if (!first) return {};
+  const std::optional<double> next =
+      month == 12 ? GregorianJulianDate(year + 1, 1, 1, 0, 0) : GregorianJulianDate(year, month + 1, 1, 0, 0);
+  return {first, next};
+}
+
+std::pair<int, int> GregorianMonthOf(double julianDateUt) {
+  const CalendarMinute m = NearestGregorianMinute(julianDateUt);
+  return {static_cast<int>(m.year), static_cast<int>(m.month)};
 }
 
 }  // namespace talven

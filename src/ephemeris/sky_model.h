@@ -1,61 +1,59 @@
-// The sky of the moment in the model the observer chose: the compact one
-// alone, or the precise one written into the same records, so that every
-// screen reads its numbers where it always has.
+// The sky of the moment in either model: the compact one alone, or the
+// precise one written into the same records, so that every screen reads its
+// numbers where it always has, whichever model computed them.
 #pragma once
 
 #include "ephemeris/precise/precise_ephemeris.h"
+#include "ephemeris/precise/ring_frame.h"  // the frames the views place the precise moons in
+#include "model/program_state.h"
 
 namespace talven {
 
-struct ProgramState;
-
-// The ephemeris of the clock's moment in state.choices.model. The compact
-// model runs in both (the catalogue's orbit longitudes, every field of the
-// ephemeris); in the precise one state.precise is computed and its numbers
-// replace those the screens show, and each moon's placement fields are set.
-void ComputeSky(ProgramState& state);
+// The ephemeris of the clock's moment in the model given; state.skyModel
+// says which model the records are then of. The compact model runs in both
+// (the catalogue's orbit longitudes, every field of the ephemeris); in the
+// precise one its numbers replace those the screens show, and each moon's
+// place, flags and true orbit are set. The observer's choice
+// (state.choices) is neither read nor written: a build without the precise
+// model computes the compact sky for either model.
+void ComputeSky(ProgramState& state, SkyModel model);
 
 // False in a build without the precise model: the web page's, since ERFA and
 // libnova, which it stands on, come as native libraries only. There the
 // choice of model stays classic and the key "m" does nothing.
 bool PreciseModelAvailable();
 
+// What the compact model leaves to its round constants, from the ephemeris
+// as it stands: the light time (8.28 minutes an astronomical unit), Saturn's
+// angular size and the rings' (Saturn 60330 km in radius); and nothing of a
+// precise moment: no moon's place on the sky, no flag, no true orbit.
+// state.skyModel becomes classic. ComputeSky calls it after ComputeEphemeris.
+void CompleteCompactSky(ProgramState& state);
+
 // The precise model's results written into the records the screens read:
 // Julian date, right ascension, declination, ring tilt, heliocentric
 // longitudes, the Sun-Saturn-Earth angle with the sign the polar view
-// turns by, distance, central meridian, and every moon's placement.
+// turns by, distance, light time, central meridian, the angular sizes, every
+// moon's place and flags, and the true orbits. state.skyModel becomes
+// precise.
 void ApplyPreciseEphemeris(ProgramState& state, const PreciseEphemeris& precise);
 
-// A Saturn-centred point (J2000 equator, km) on the sky frame of the Earth
-// view: along the rings' major axis and along the pole's projection, km.
-struct RingFramePoint {
-  double majorKm = 0;
-  double minorKm = 0;
-};
-
-// A Saturn-centred point in the polar view's frame, km.
-struct PolarFramePoint {
-  double majorKm = 0;
-  double towardEarthKm = 0;
-};
-
-// The two axes of that frame for one moment, worked out once for the many
-// points of an orbit.
-class RingFrame {
+// Points of the moons' true orbits as the records hold them (TrueOrbits),
+// on the frames of the two views: the ring frame of the moment, built once
+// for the many points of the orbits.
+class TrueOrbitPoints {
  public:
-  explicit RingFrame(const PreciseEphemeris& precise);
-  RingFramePoint Of(const Vector3& pointKm) const;
-  // A point of the moon's true orbit for its current elements.
-  RingFramePoint OrbitPoint(const PreciseMoon& moon, double meanLongitudeRad) const;
-  // The same point seen from above the pole, as the polar view shows it:
-  // along the rings' major axis, and toward the Earth in Saturn's
-  // equatorial plane.
-  PolarFramePoint PolarOrbitPoint(const PreciseMoon& moon, double meanLongitudeRad) const;
+  explicit TrueOrbitPoints(const TrueOrbits& orbits);
+  // Moon `index` (1 to satelliteCount) at a mean longitude of its orbit.
+  RingFramePoint OnSky(int index, double meanLongitudeRad) const;
+  PolarFramePoint FromAbovePole(int index, double meanLongitudeRad) const;
 
  private:
-  Vector3 major_;  // unit vectors, J2000 equator
-  Vector3 minor_;
-  Vector3 towardEarth_;
+  // What the ring frame is turned by (the line of sight, the pole, its
+  // position angle) and each moon's elements, in the precise model's own
+  // record; nothing else of it is set.
+  PreciseEphemeris sky_;
+  RingFrame frame_;
 };
 
 }  // namespace talven

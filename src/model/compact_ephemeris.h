@@ -1,4 +1,6 @@
-// The compact model's results for the moment of the observation clock.
+// The compact model's results for the moment of the observation clock; the
+// precise model writes its own numbers into the same fields (sky_model.h),
+// so that every screen reads the one record whichever model computed it.
 #pragma once
 
 namespace talven {
@@ -31,7 +33,17 @@ struct SaturnEphemeris {
   float iapetusPoleCosine = 0;
   float iapetusTiltEarthDeg = 0;
   float iapetusSkyRotationDeg = 0;
-  float saturnAngularSizeArcsec = 0;  // written by the data table
+  // What the data page shows beside the ephemeris proper. The compact model
+  // takes them from the distance and the tilt by its round constants (8.28
+  // light minutes an astronomical unit, Saturn 60330 km in radius); the
+  // precise model has them for the moment itself. ComputeEphemeris leaves
+  // them; the sky model (sky_model.h) fills them.
+  float saturnAngularSizeArcsec = 0;  // equatorial diameter
+  float lightTimeMinutes = 0;
+  float ringMajorSizeArcsec = 0;  // the rings' outer diameter
+  float ringMinorSizeArcsec = 0;  // the same foreshortened by the tilt, never negative
+
+  friend bool operator==(const SaturnEphemeris&, const SaturnEphemeris&) = default;
 };
 
 }  // namespace talven

@@ -15,6 +15,12 @@ inline constexpr double saturnEquatorialRadiusKm = 60268.0;
 inline constexpr double saturnPolarRadiusKm = 54364.0;
 // Kilometres in an astronomical unit (IAU 2012).
 inline constexpr double kmPerAU = 149597870.7;
+// Obliquity of the J2000 ecliptic, 23 deg 26' 21.448" (IAU 1976, Lieske et
+// al. 1977): the ecliptic VSOP87 (through libnova) and TASS 1.7 give their
+// places on, and the one the heliocentric longitudes and Saturn's longitude
+// from the Sun (oppositions, conjunctions) are read on. IAU 2006 has
+// 84381.406".
+inline constexpr double obliquityJ2000Arcsec = 84381.448;
 // Moons of the precise model, Mimas to Iapetus; index 0 is Mimas.
 inline constexpr int preciseMoonCount = 8;
 

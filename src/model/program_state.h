@@ -16,6 +16,7 @@
 
 #include "model/clock.h"
 #include "model/compact_ephemeris.h"
+#include "model/moon_placement.h"
 #include "model/precise_ephemeris.h"
 
 namespace talven {
@@ -63,8 +64,6 @@ struct DisplayProfile {
   float statusRow = 0;    // text row of the LT line; moon k is listed on statusRow + 4 + k
 };
 
-enum View { EarthView = 1, PolarView = 2 };
-
 struct SatelliteRecord {
   std::string name;
   float orbitRadiusKm = 0;
@@ -74,13 +73,12 @@ struct SatelliteRecord {
   double periodDays = 0;
   float epochLongitudeDeg = 0;
   float orbitLongitudeDeg = 0;      // at the observation moment, 0 up to 360
-  std::array<float, 3> screenX{};   // marker centre by view (1 Earth, 2 polar)
-  std::array<float, 3> screenY{};
   // Where the precise model puts the moon, double, km from Saturn's centre:
   // on the sky turned by the pole's position angle, along the rings' major
   // axis (east at angle 0) and along the pole's projection (toward the
   // north pole); in the equatorial plane, toward the Earth. The classic
-  // model places its moons by orbitLongitudeDeg and leaves these at 0.
+  // model places its moons by orbitLongitudeDeg and leaves these, and the
+  // flags below, at 0.
   double ringMajorKm = 0;
   double ringMinorKm = 0;
   double towardEarthKm = 0;
@@ -92,10 +90,44 @@ struct SatelliteRecord {
   float transiting = 0;
   float eclipsed = 0;
   float shadowOnGlobe = 0;
+
+  friend bool operator==(const SatelliteRecord&, const SatelliteRecord&) = default;
 };
 
 // Indexed 1 to satelliteCount, Mimas to Iapetus; entry 0 is never used.
 using SatelliteCatalogue = std::array<SatelliteRecord, satelliteCount + 1>;
+
+// A moon's osculating elements of the moment as the precise model's theory
+// defines them, in Saturn's equator frame: semi-major axis, mean longitude,
+// eccentricity vector k + i h and inclination vector q + i p.
+struct OrbitElements {
+  double semiMajorAxisKm = 0;
+  double meanLongitudeRad = 0;
+  double k = 0, h = 0, q = 0, p = 0;
+
+  friend bool operator==(const OrbitElements&, const OrbitElements&) = default;
+};
+
+// The moons' true orbits as the precise model leaves them for the screens,
+// and the frame they are seen in: the line of sight from the Earth to
+// Saturn and Saturn's north pole (unit vectors, J2000 equator) and the
+// pole's position angle. All zero while the compact model computed the sky:
+// its orbits are circles of the catalogue's radii in the ring plane.
+struct TrueOrbits {
+  Vector3 earthToSaturn{};
+  Vector3 pole{};
+  double poleAngleDeg = 0;
+  std::array<OrbitElements, satelliteCount + 1> moons{};  // 1 to satelliteCount, as the catalogue
+
+  friend bool operator==(const TrueOrbits&, const TrueOrbits&) = default;
+};
+
+// Each moon as each view showed it in the last drawing of the observation
+// screen, indexed as the catalogue; the blink draws over those places.
+struct MoonPlacements {
+  std::array<MoonPlacement, satelliteCount + 1> earth{};
+  std::array<MoonPlacement, satelliteCount + 1> polar{};
+};
 
 struct ViewSettings {
   float zoomLevel = 0;  // 1 to satelliteCount: the polar view fits the orbits of moons 1 to zoomLevel
@@ -139,10 +171,16 @@ struct ProgramState {
   SatelliteCatalogue catalogue;
   ViewSettings view;
   ObservationClock clock;
+  // The sky of the moment: the ephemeris, the catalogue's places and flags
+  // and the true orbits, all from one model, the one named here. Usually
+  // the observer's choice, but no record ever depends on that choice: a
+  // build without the precise model computes the compact sky whatever the
+  // choice says.
   SaturnEphemeris ephemeris;
-  // The precise model's results of the moment, while it is the model in use.
-  PreciseEphemeris precise;
+  SkyModel skyModel = SkyModel::Classic;
+  TrueOrbits trueOrbits;
   DisplayChoices choices;
+  MoonPlacements placements;
   MainLoopState loop;
 };
 

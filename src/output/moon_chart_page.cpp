@@ -3,16 +3,15 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <erfa.h>
 #include <fontconfig/fontconfig.h>
-#include <erfam.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
-#include "output/event_formats.h"
+#include "ephemeris/calendar.h"
 
 namespace talven {
 
@@ -102,10 +101,9 @@ void DrawDays(cairo_t* cr, const ChartFrame& f) {
     const double rowTop = std::max(midnight, f.firstJulianDateUt);
     const double rowBottom = std::min(midnight + 1, f.lastJulianDateUt);
     if (rowBottom - rowTop < 0.3) continue;
-    int year = 0, month = 0, day = 0;
-    double fraction = 0;
-    eraJd2cal(midnight, 0, &year, &month, &day, &fraction);
-    const std::string label = std::string(kMonthNames[static_cast<std::size_t>(month - 1)]) + " " + std::to_string(day);
+    const CalendarMinute date = NearestGregorianMinute(midnight);
+    const std::string label =
+        std::string(kMonthNames[static_cast<std::size_t>(date.month - 1)]) + " " + std::to_string(date.day);
     cairo_set_source_rgb(cr, 0, 0, 0);
     Text(cr, f.left - 7, 0.5 * (f.Y(rowTop) + f.Y(rowBottom)) + 2.3, label, 1);
   }
@@ -150,7 +148,7 @@ void DrawCurves(cairo_t* cr, const ChartSamples& samples, const ChartFrame& f) {
         cairo_set_source_rgb(cr, 0, 0, 0);
         for (std::size_t k : {start, end}) {
           cairo_new_sub_path(cr);
-          cairo_arc(cr, f.X(samples.ringEastRadii[k][moon]), f.Y(samples.TimeOf(k)), 1.6, 0, 2 * M_PI);
+          cairo_arc(cr, f.X(samples.ringEastRadii[k][moon]), f.Y(samples.TimeOf(k)), 1.6, 0, 2 * std::numbers::pi);
         }
         cairo_fill(cr);
       }

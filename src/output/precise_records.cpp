@@ -1,27 +1,14 @@
 #include "output/precise_records.h"
 
-#include <erfa.h>
-
-#include <charconv>
-#include <cmath>
-#include <cstring>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "ephemeris/precise/precise_ephemeris.h"
-#include "output/record_block.h"
 
 namespace talven {
 namespace {
-
-constexpr std::int64_t kMinutesPerDay = 1440;
-// Julian date of Modified Julian Day 0.
-constexpr double kModifiedJulianDateZero = 2400000.5;
-constexpr int kDoubleDigits = 17;
-// Room for one record beyond the flush size: 52 numbers of at most 24
-// characters, 32 flags and the names.
-constexpr std::size_t kRecordRoom = 16384;
 
 using Field = double PreciseEphemeris::*;
 struct Column {
@@ -65,107 +52,39 @@ constexpr FlagColumn kFlagColumns[] = {
     {"shadowOnGlobe", &PreciseMoon::shadowOnGlobe},
 };
 
-// Writes the records into one large block of characters, flushed when it is
-// full; the separators and names before each value are built once.
-class PreciseRecordWriter {
- public:
-  PreciseRecordWriter(std::ostream& out, bool json) : block_(out, kRecordRoom), json_(json) {
-    std::string header = "ut";
-    for (const Column& c : kSaturnColumns) {
-      prefixes_.push_back(json_ ? ",\"" + std::string(c.name) + "\":" : ",");
-      (header += ',') += c.name;
-    }
-    for (int m = 0; m < preciseMoonCount; ++m) {
-      const std::string moon(PreciseMoonName(m));
-      bool firstOfMoon = true;
-      const auto Add = [&](std::string_view name) {
-        if (json_) {
-          prefixes_.push_back((firstOfMoon ? (m == 0 ? ",\"moons\":{\"" : "},\"") + moon + "\":{\"" : std::string(",\"")) +
-                              std::string(name) + "\":");
-        } else {
-          prefixes_.push_back(",");
-        }
-        firstOfMoon = false;
-        ((header += ',') += moon + '.') += name;
-      };
-      for (const MoonColumn& c : kMoonColumns) Add(c.name);
-      for (const FlagColumn& c : kFlagColumns) Add(c.name);
-    }
-    if (json_) {
-      Append("[");
-    } else {
-      header += '\n';
-      Append(header);
-    }
+std::vector<RecordColumn> Columns() {
+  std::vector<RecordColumn> columns = {{"ut", ""}};
+  for (const Column& c : kSaturnColumns) columns.push_back({std::string(c.name), ""});
+  for (int m = 0; m < preciseMoonCount; ++m) {
+    const std::string moon(PreciseMoonName(m));
+    for (const MoonColumn& c : kMoonColumns) columns.push_back({std::string(c.name), moon});
+    for (const FlagColumn& c : kFlagColumns) columns.push_back({std::string(c.name), moon});
   }
+  return columns;
+}
 
-  void Write(std::string_view moment, const PreciseEphemeris& e) {
-    if (json_) {
-      Append(records_ == 0 ? "\n{\"ut\":\"" : ",\n{\"ut\":\"");
-      Append(moment);
-      Append("\"");
-    } else {
-      Append(moment);
-    }
-    std::size_t p = 0;
-    for (const Column& c : kSaturnColumns) {
-      Append(prefixes_[p++]);
-      Number(e.*c.field);
-    }
-    for (const PreciseMoon& moon : e.moons) {
-      for (const MoonColumn& c : kMoonColumns) {
-        Append(prefixes_[p++]);
-        Number(moon.*c.field);
-      }
-      for (const FlagColumn& c : kFlagColumns) {
-        Append(prefixes_[p++]);
-        const bool on = moon.*c.flag;
-        Append(json_ ? (on ? "true" : "false") : (on ? "1" : "0"));
-      }
-    }
-    Append(json_ ? "}}}" : "\n");
-    ++records_;
-    block_.EndRecord();
+void Write(ColumnWriter& writer, std::string_view moment, const PreciseEphemeris& e) {
+  writer.Text(moment);
+  for (const Column& c : kSaturnColumns) writer.Number(e.*c.field);
+  for (const PreciseMoon& moon : e.moons) {
+    for (const MoonColumn& c : kMoonColumns) writer.Number(moon.*c.field);
+    for (const FlagColumn& c : kFlagColumns) writer.Flag(moon.*c.flag);
   }
-
-  bool Finish() {
-    if (json_) Append("\n]\n");
-    return block_.Finish();
-  }
-
- private:
-  void Append(std::string_view text) { block_.Append(text); }
-
-  void Number(double value) {
-    // JSON has no NaN or infinity.
-    if (json_ && !std::isfinite(value)) {
-      Append("null");
-      return;
-    }
-    block_.Number(value, kDoubleDigits);
-  }
-
-  RecordBlock block_;
-  bool json_;
-  std::vector<std::string> prefixes_;
-  std::int64_t records_ = 0;
-};
-
-double JulianDateOfMinute(std::int64_t minute) {
-  return kModifiedJulianDateZero + static_cast<double>(minute) / static_cast<double>(kMinutesPerDay);
+  writer.EndRecord();
 }
 
 }  // namespace
 
-int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t stepMinutes, bool json,
+int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t stepMinutes, RecordFormat format,
                         std::ostream& out, std::ostream& err) {
-  PreciseRecordWriter writer(out, json);
+  // The moons' fields are an object each in JSON, under "moons".
+  ColumnWriter writer(out, format, Columns(), "moons");
   // One moment is computed alone; a range by the series, within 1e-6 radii
   // of that.
-  PreciseEphemerisSeries series(JulianDateOfMinute(first),
+  PreciseEphemerisSeries series(GregorianMinuteJulianDate(first),
                                 static_cast<double>(stepMinutes) / static_cast<double>(kMinutesPerDay));
   PreciseEphemeris alone;
-  if (count == 1) alone = ComputePreciseEphemeris(JulianDateOfMinute(first));
+  if (count == 1) alone = ComputePreciseEphemeris(GregorianMinuteJulianDate(first));
   bool noted = false;
   for (std::int64_t k = 0; k < count; ++k) {
     const std::int64_t minute = first + k * stepMinutes;
@@ -175,7 +94,7 @@ int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t ste
           << GregorianMinuteText(minute) << ")\n";
       noted = true;
     }
-    writer.Write(GregorianMinuteText(minute), e);
+    Write(writer, GregorianMinuteText(minute), e);
   }
   if (!writer.Finish()) {
     err << "talven ephemeris: the output could not be written\n";

@@ -9,13 +9,14 @@
 #include <string>
 
 #include "ephemeris/calendar.h"
+#include "output/column_writer.h"
 
 namespace talven {
 
 // Writes `count` records from `first`, `stepMinutes` apart. The note that
 // the accuracy is not known outside 1900 to 2100 goes to err once; 0 when
 // done, 1 when the output could not be written.
-int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t stepMinutes, bool json,
+int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t stepMinutes, RecordFormat format,
                         std::ostream& out, std::ostream& err);
 
 }  // namespace talven

@@ -1,14 +1,10 @@
 #include "planning/moon_chart.h"
 
 #include <cmath>
-#include <numbers>
+
+#include "ephemeris/precise/ring_frame.h"
 
 namespace talven {
-
-double RingEastRadii(const PreciseMoon& moon, double poleAngleDeg) {
-  const double angle = poleAngleDeg * std::numbers::pi / 180;
-  return moon.eastRadii * std::cos(angle) - moon.northRadii * std::sin(angle);
-}
 
 ChartSamples SampleChart(double firstJulianDateUt, double lastJulianDateUt, double stepDays,
                          const std::array<bool, preciseMoonCount>& moons, SkySource& sky) {
@@ -23,9 +19,14 @@ ChartSamples SampleChart(double firstJulianDateUt, double lastJulianDateUt, doub
   sky.StartSeries(firstJulianDateUt, stepDays);
   for (std::size_t k = 0; k < count; ++k) {
     const PreciseEphemeris& e = sky.Next();
+    const RingFrame frame(e);
     for (int i = 0; i < preciseMoonCount; ++i) {
       const PreciseMoon& moon = e.moons[i];
-      samples.ringEastRadii[k][i] = RingEastRadii(moon, e.poleAngleDeg);
+      // Turned in km, as for the Earth view, so that the chart puts a moon
+      // exactly where the view does.
+      const RingFramePoint at =
+          frame.OfSky(moon.eastRadii * saturnEquatorialRadiusKm, moon.northRadii * saturnEquatorialRadiusKm);
+      samples.ringEastRadii[k][i] = at.majorKm / saturnEquatorialRadiusKm;
       samples.sight[k][i] = moon.occulted ? MoonSight::Behind : moon.eclipsed ? MoonSight::Eclipsed : MoonSight::Clear;
     }
   }

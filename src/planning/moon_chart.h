@@ -30,10 +30,6 @@ struct ChartSamples {
   double TimeOf(std::size_t sample) const { return firstJulianDateUt + static_cast<double>(sample) * stepDays; }
 };
 
-// The east-west offset along the rings: the sky offsets turned by the
-// pole's position angle, as the Earth view draws them.
-double RingEastRadii(const PreciseMoon& moon, double poleAngleDeg);
-
 // Samples from first to last (the last one included), stepDays apart.
 ChartSamples SampleChart(double firstJulianDateUt, double lastJulianDateUt, double stepDays,
                          const std::array<bool, preciseMoonCount>& moons, SkySource& sky);

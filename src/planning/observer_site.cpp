@@ -3,12 +3,12 @@
 #include <erfa.h>
 #include <erfam.h>
 
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <system_error>
 
 #include "planning/sky_events.h"
+#include "platform/number_text.h"
 
 namespace talven {
 
@@ -16,9 +16,7 @@ namespace {
 
 std::optional<double> ParseDegrees(std::string_view text, double low, double high) {
   double value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc{} || stop != end || !std::isfinite(value) || value < low || value > high) {
+  if (platform::ReadNumber(text, value, platform::Exponent::Allowed) != std::errc{} || value < low || value > high) {
     return std::nullopt;
   }
   return value;
@@ -40,11 +38,6 @@ std::optional<ObserverSite> ParseObserverSite(std::string_view text) {
   const std::optional<double> longitude = ParseDegrees(text.substr(comma + 1), -180, 180);
   if (!latitude || !longitude) return std::nullopt;
   return ObserverSite{*latitude, *longitude};
-}
-
-SiteAltitudes AltitudesAt(const ObserverSite& site, const PreciseEphemeris& e) {
-  SiteSky sky(site);
-  return sky.AltitudesAt(e);
 }
 
 SiteAltitudes SiteSky::AltitudesAt(const PreciseEphemeris& e) {

@@ -24,12 +24,9 @@ struct SiteAltitudes {
 };
 
 // Geometric altitudes (refraction ignored) of Saturn's and the Sun's
-// apparent places at the ephemeris's moment, with UT1 taken as UTC.
-SiteAltitudes AltitudesAt(const ObserverSite& site, const PreciseEphemeris& e);
-
-// The same for many moments: nutation, the costly part, is kept for a
-// day, in which it moves the altitudes by well under a thousandth of a
-// degree.
+// apparent places at an ephemeris's moment, with UT1 taken as UTC, for
+// many moments: nutation, the costly part, is kept for a day, in which it
+// moves the altitudes by well under a thousandth of a degree.
 class SiteSky {
  public:
   explicit SiteSky(const ObserverSite& site) : site_(site) {}

@@ -8,6 +8,10 @@
 #include <functional>
 #include <tuple>
 
+#include "ephemeris/precise/globe.h"
+#include "ephemeris/precise/precise_geometry.h"
+#include "ephemeris/precise/ring_frame.h"
+#include "ephemeris/precise/vectors.h"
 #include "planning/event_search.h"
 
 namespace talven {
@@ -21,11 +25,8 @@ constexpr std::array<std::string_view, eventKindCount> kKindNames = {
     "opposition",           "solar-conjunction",    "earth-ring-crossing",  "sun-ring-crossing",
 };
 
-// Stretching the pole axis by this factor turns the oblate globe into a
-// sphere of the equatorial radius.
-constexpr double kPoleStretch = saturnEquatorialRadiusKm / saturnPolarRadiusKm - 1;
-// Obliquity of the J2000 ecliptic (IAU 2006), radians.
-constexpr double kObliquityJ2000Rad = 84381.406 / 3600.0 * ERFA_DD2R;
+// Where Saturn's own kinds start in EventKind, after every moon's.
+constexpr std::ptrdiff_t kFirstSaturnKind = static_cast<std::ptrdiff_t>(EventKind::Opposition);
 // Light's speed in astronomical units a day, for the aberration of the
 // Sun's and Saturn's directions.
 constexpr double kLightAUPerDay = ERFA_CMPS * ERFA_DAYSEC / ERFA_DAU;
@@ -38,26 +39,16 @@ constexpr double kSaturnScanStepDays = 1.0;
 // half a step.
 constexpr double kGrazeRadii = 0.5;
 
-double Dot(const Vector3& a, const Vector3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+// What decides the events of one moon at one moment: the globe's
+// clearances, whose signs are the model's flags, and the offset along the
+// rings' major axis on the sky (RingFrame), east positive, in equatorial
+// radii.
+struct MoonGeometry : GlobeClearance {
+  double ringEastRadii = 0;
+};
 
-Vector3 Cross(const Vector3& a, const Vector3& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-Vector3 Scaled(const Vector3& a, double factor) { return {a[0] * factor, a[1] * factor, a[2] * factor}; }
-
-Vector3 Sum(const Vector3& a, const Vector3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-
-Vector3 Normalised(const Vector3& a) { return Scaled(a, 1 / std::sqrt(Dot(a, a))); }
-
-Vector3 Stretched(const Vector3& v, const Vector3& pole) { return Sum(v, Scaled(pole, kPoleStretch * Dot(v, pole))); }
-
-// Off-axis distance less one and the distance along the axis, for the
-// stretched position (radii) and a stretched unit direction.
-std::pair<double, double> Clearance(const Vector3& stretchedRadii, const Vector3& direction) {
-  const double along = Dot(stretchedRadii, direction);
-  const Vector3 off = Sum(stretchedRadii, Scaled(direction, -along));
-  return {std::sqrt(Dot(off, off)) - 1, along};
+MoonGeometry MeasureMoon(const MoonPoints& points, const GlobeView& globe, const Vector3& ringMajorAxis) {
+  return {globe.Measure(points), Dot(points.seenKm, ringMajorAxis) / saturnEquatorialRadiusKm};
 }
 
 // One scan moment: what the geometry of every moon needs, with the moons'
@@ -67,6 +58,7 @@ struct ScanMoment {
   Vector3 earthToSaturn{};
   Vector3 sunToSaturn{};
   Vector3 pole{};
+  Vector3 ringMajorAxis{};
   std::array<Vector3, preciseMoonCount> positionKm{};
   std::array<Vector3, preciseMoonCount> velocityKmPerDay{};
   // The light-time shifts of the tests from positionKm (PreciseMoon).
@@ -81,6 +73,7 @@ ScanMoment TakeMoment(const PreciseEphemeris& e) {
   m.earthToSaturn = e.earthToSaturn;
   m.sunToSaturn = e.sunToSaturn;
   m.pole = e.pole;
+  m.ringMajorAxis = RingFrame(e).MajorAxis();
   for (int i = 0; i < preciseMoonCount; ++i) {
     m.positionKm[i] = e.moons[i].positionKm;
     m.velocityKmPerDay[i] = e.moons[i].velocityKmPerDay;
@@ -94,7 +87,7 @@ ScanMoment TakeMoment(const PreciseEphemeris& e) {
 // The points of a moon's tests from its position and the shifts.
 MoonPoints PointsOf(const Vector3& positionKm, const Vector3& seenShiftKm, const Vector3& eclipseShiftKm,
                     const Vector3& shadowShiftKm) {
-  return {Sum(positionKm, seenShiftKm), Sum(positionKm, eclipseShiftKm), Sum(positionKm, shadowShiftKm)};
+  return {Add(positionKm, seenShiftKm), Add(positionKm, eclipseShiftKm), Add(positionKm, shadowShiftKm)};
 }
 
 // A moon between two scan moments: its position by the cubic that matches
@@ -115,13 +108,14 @@ MoonGeometry Between(const ScanMoment& a, const ScanMoment& b, int moon, double 
     position[k] = h00 * a.positionKm[moon][k] + h10 * a.velocityKmPerDay[moon][k] + h01 * b.positionKm[moon][k] +
                   h11 * b.velocityKmPerDay[moon][k];
   }
-  const auto mix = [s](const Vector3& x, const Vector3& y) { return Sum(Scaled(x, 1 - s), Scaled(y, s)); };
-  const auto blend = [&mix](const Vector3& x, const Vector3& y) { return Normalised(mix(x, y)); };
+  const auto mix = [s](const Vector3& x, const Vector3& y) { return Add(Scale(x, 1 - s), Scale(y, s)); };
+  const auto blend = [&mix](const Vector3& x, const Vector3& y) { return Unit(mix(x, y)); };
   const MoonPoints points = PointsOf(position, mix(a.seenShiftKm[moon], b.seenShiftKm[moon]),
                                      mix(a.eclipseShiftKm[moon], b.eclipseShiftKm[moon]),
                                      mix(a.shadowShiftKm[moon], b.shadowShiftKm[moon]));
-  return MeasureMoon(points, blend(a.earthToSaturn, b.earthToSaturn), blend(a.sunToSaturn, b.sunToSaturn),
-                     blend(a.pole, b.pole));
+  const GlobeView globe(blend(a.earthToSaturn, b.earthToSaturn), blend(a.sunToSaturn, b.sunToSaturn),
+                        blend(a.pole, b.pole));
+  return MeasureMoon(points, globe, blend(a.ringMajorAxis, b.ringMajorAxis));
 }
 
 // The moons' events between scan moments, from three moments at a time.
@@ -131,12 +125,13 @@ class MoonScanner {
 
   void Add(const ScanMoment& moment) {
     moments_[count_ % 3] = moment;
+    const ScanMoment& m = moments_[count_ % 3];
+    const GlobeView globe(m.earthToSaturn, m.sunToSaturn, m.pole);
     for (int moon = 0; moon < preciseMoonCount; ++moon) {
       if (!query_.moons[moon]) continue;
-      const ScanMoment& m = moments_[count_ % 3];
       geometry_[count_ % 3][moon] =
           MeasureMoon(PointsOf(m.positionKm[moon], m.seenShiftKm[moon], m.eclipseShiftKm[moon], m.shadowShiftKm[moon]),
-                      m.earthToSaturn, m.sunToSaturn, m.pole);
+                      globe, m.ringMajorAxis);
       if (count_ >= 1) Segment(moon);
       if (count_ >= 2) Turn(moon);
     }
@@ -248,14 +243,10 @@ std::pair<double, double> LongitudeFromSun(const PreciseEphemeris& e) {
   double heliocentric[2][3];
   double barycentric[2][3];
   eraEpv00(ERFA_DJ00, e.julianDateTt - ERFA_DJ00, heliocentric, barycentric);
-  const Vector3 velocity = Scaled({barycentric[1][0], barycentric[1][1], barycentric[1][2]}, 1 / kLightAUPerDay);
-  const Vector3 sun = Normalised(Sum(SunDirection(e.julianDateTt), velocity));
-  const Vector3 saturn = Normalised(Sum(e.earthToSaturn, velocity));
-  const auto longitude = [](const Vector3& v) {
-    const double y = v[1] * std::cos(kObliquityJ2000Rad) + v[2] * std::sin(kObliquityJ2000Rad);
-    return std::atan2(y, v[0]);
-  };
-  const double difference = longitude(saturn) - longitude(sun);
+  const Vector3 velocity = Scale({barycentric[1][0], barycentric[1][1], barycentric[1][2]}, 1 / kLightAUPerDay);
+  const Vector3 sun = Unit(Add(SunDirection(e.julianDateTt), velocity));
+  const Vector3 saturn = Unit(Add(e.earthToSaturn, velocity));
+  const double difference = EclipticLongitudeRad(saturn) - EclipticLongitudeRad(sun);
   return {std::sin(difference), std::cos(difference)};
 }
 
@@ -319,60 +310,18 @@ std::optional<EventKind> ParseEventKind(std::string_view name) {
   return std::nullopt;
 }
 
-bool IsSaturnEvent(EventKind kind) { return static_cast<int>(kind) >= static_cast<int>(EventKind::Opposition); }
-
-MoonGeometry MeasureMoon(const MoonPoints& points, const Vector3& earthToSaturn, const Vector3& sunToSaturn,
-                         const Vector3& pole) {
-  MoonGeometry g;
-  const auto stretchedRadii = [&pole](const Vector3& km) {
-    return Stretched(Scaled(km, 1 / saturnEquatorialRadiusKm), pole);
-  };
-  const Vector3 radii = Scaled(points.seenKm, 1 / saturnEquatorialRadiusKm);
-  const Vector3 fromEarth = Normalised(Stretched(earthToSaturn, pole));
-  std::tie(g.earthClearanceRadii, g.beyondFromEarthRadii) = Clearance(Stretched(radii, pole), fromEarth);
-  const Vector3 sun = Normalised(Stretched(sunToSaturn, pole));
-  std::tie(g.sunClearanceRadii, g.beyondFromSunRadii) = Clearance(stretchedRadii(points.eclipseKm), sun);
-  // The shadow's clearances from where the moon cast it; the Sun's
-  // clearance above is the eclipse's.
-  const Vector3 caster = stretchedRadii(points.shadowKm);
-  const auto [casterClearance, casterBeyond] = Clearance(caster, sun);
-  g.shadowClearanceRadii = casterClearance;
-  if (casterBeyond < 0 && casterClearance < 0) {
-    // Where the sunlight through the moon first meets the (stretched)
-    // globe, and which side of the Earth's limb that is on; the stretch
-    // keeps the limb a plane through the centre.
-    const double offAxis = casterClearance + 1;
-    const Vector3 hit = Sum(caster, Scaled(sun, -casterBeyond - std::sqrt(1 - offAxis * offAxis)));
-    g.shadowClearanceRadii = std::max(casterClearance, Dot(hit, fromEarth));
-  } else if (casterBeyond >= 0) {
-    // Beyond the centre from the Sun the shadow falls away from the globe;
-    // on the way there the moon's clearance is more than one radius.
-    g.shadowClearanceRadii = std::max(casterClearance, 1.0);
-  }
-  // Sky axes at Saturn: east toward increasing right ascension, north
-  // toward the J2000 pole; the rings' long axis lies a quarter turn east of
-  // the projected pole.
-  const Vector3 east = Normalised(Cross({0, 0, 1}, earthToSaturn));
-  const Vector3 north = Cross(earthToSaturn, east);
-  const double poleEast = Dot(pole, east);
-  const double poleNorth = Dot(pole, north);
-  const double length = std::hypot(poleEast, poleNorth);
-  const Vector3 axis = Sum(Scaled(east, poleNorth / length), Scaled(north, -poleEast / length));
-  g.ringEastRadii = Dot(radii, axis);
-  return g;
-}
-
 Vector3 SunDirection(double julianDateTt) {
   double heliocentric[2][3];
   double barycentric[2][3];
   eraEpv00(ERFA_DJ00, julianDateTt - ERFA_DJ00, heliocentric, barycentric);
-  return Normalised({-heliocentric[0][0], -heliocentric[0][1], -heliocentric[0][2]});
+  return Unit({-heliocentric[0][0], -heliocentric[0][1], -heliocentric[0][2]});
 }
 
 std::vector<SkyEvent> FindEvents(const EventQuery& query, SkySource& sky) {
   std::vector<SkyEvent> events;
   const bool anyMoon = std::find(query.moons.begin(), query.moons.end(), true) != query.moons.end();
-  const bool anyMoonKind = std::any_of(query.kinds.begin(), query.kinds.end() - 4, [](bool k) { return k; });
+  const bool anyMoonKind =
+      std::any_of(query.kinds.begin(), query.kinds.begin() + kFirstSaturnKind, [](bool k) { return k; });
   if (anyMoon && anyMoonKind) {
     // One step either side, so that a turn or a sign change at either end
     // of the range is bracketed.

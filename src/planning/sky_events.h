@@ -14,6 +14,7 @@
 
 namespace talven {
 
+// A moon's kinds first, then Saturn's own from Opposition on.
 enum class EventKind {
   TransitStart,
   TransitEnd,
@@ -39,8 +40,6 @@ inline constexpr int saturnItself = -1;
 // "transit-start" and so on, as the output and --kinds write them.
 std::string_view EventKindName(EventKind kind);
 std::optional<EventKind> ParseEventKind(std::string_view name);
-// True for the kinds that belong to Saturn rather than to a moon.
-bool IsSaturnEvent(EventKind kind);
 
 struct SkyEvent {
   double julianDateUt = 0;
@@ -83,50 +82,6 @@ class PreciseSky final : public SkySource {
  private:
   std::optional<PreciseEphemerisSeries> series_;
 };
-
-// What decides the events of one moon at one moment, in equatorial radii.
-// The globe is made a sphere by stretching the pole axis by its ratio of
-// radii (which keeps lines straight), and the view from the Earth or the
-// Sun is taken as parallel lines, as the model's visibility flags are.
-struct MoonGeometry {
-  // Distance from the line through Saturn's centre toward the Earth, less
-  // the globe's radius: negative while the moon is in front of the globe's
-  // disc or behind it.
-  double earthClearanceRadii = 0;
-  // Positive on the far side of the centre seen from the Earth.
-  double beyondFromEarthRadii = 0;
-  // The same for the Sun's rays: negative while the moon's shadow meets
-  // the globe (moon sunward) or the moon is in the globe's shadow.
-  double sunClearanceRadii = 0;
-  double beyondFromSunRadii = 0;
-  // Negative while the moon's shadow falls on the face of the globe the
-  // Earth sees: the Sun's clearance, or where the shadow has met the globe
-  // on the far side of the Earth's limb, how far beyond that limb (as a
-  // fraction of the radius).
-  double shadowClearanceRadii = 0;
-  // East-west offset along the rings' long axis on the sky, east positive:
-  // the east and north offsets turned by the pole's position angle.
-  double ringEastRadii = 0;
-
-  bool Transiting() const { return earthClearanceRadii < 0 && beyondFromEarthRadii < 0; }
-  bool Occulted() const { return earthClearanceRadii < 0 && beyondFromEarthRadii > 0; }
-  bool ShadowOnGlobe() const { return shadowClearanceRadii < 0; }
-  bool Eclipsed() const { return sunClearanceRadii < 0 && beyondFromSunRadii > 0; }
-};
-
-// Where a moon stands for each test (Saturn-centred km): against the globe
-// as the Earth sees it, against Saturn's shadow, and where it cast the
-// shadow the Earth sees on the globe; light time makes them differ.
-struct MoonPoints {
-  Vector3 seenKm{};
-  Vector3 eclipseKm{};
-  Vector3 shadowKm{};
-};
-
-// earthToSaturn, sunToSaturn and pole are unit vectors on the same axes as
-// the points.
-MoonGeometry MeasureMoon(const MoonPoints& points, const Vector3& earthToSaturn, const Vector3& sunToSaturn,
-                         const Vector3& pole);
 
 // The Sun's geocentric direction on the J2000 equator at a moment in TT,
 // from ERFA's Earth (eraEpv00).

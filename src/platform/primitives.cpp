@@ -47,10 +47,23 @@ bool Near(double a, double b) { return std::fabs(a - b) < kAngleTolerance; }
 
 enum class Arc { Full, Upper, Lower, Other };
 
+// The clip tests, made on the values as given: the single-precision sums
+// are the ones a caller testing the same shape by hand would form.
+bool PointInside(const ClipRect& clip, float x, float y) {
+  return x > clip.left && x < clip.right && y > clip.top && y < clip.bottom;
+}
+
+bool EllipseInside(const ClipRect& clip, float cx, float cy, float radius, const EllipseShape& shape) {
+  const float across = std::fabs(radius);
+  const float upDown = shape.aspect ? across * std::fabs(*shape.aspect) : across;
+  return cx - across > clip.left && cx + across < clip.right && cy - upDown > clip.top && cy + upDown < clip.bottom;
+}
+
 }  // namespace
 
 void DrawEllipse(Surface& surface, float cx, float cy, float radius, float colour,
                  const EllipseShape& shape) {
+  if (surface.Clip() && !EllipseInside(*surface.Clip(), cx, cy, radius, shape)) return;
   const auto ink = ColourIndex(static_cast<double>(colour));
   const auto x0 = RoundCoordinate(static_cast<double>(cx));
   const auto y0 = RoundCoordinate(static_cast<double>(cy));
@@ -173,6 +186,7 @@ void DrawEllipse(Surface& surface, float cx, float cy, float radius, float colou
 }
 
 void DrawLine(Surface& surface, float x1f, float y1f, float x2f, float y2f, float colour) {
+  if (surface.Clip() && !(PointInside(*surface.Clip(), x1f, y1f) && PointInside(*surface.Clip(), x2f, y2f))) return;
   const auto ink = ColourIndex(static_cast<double>(colour));
   auto x1 = RoundCoordinate(static_cast<double>(x1f));
   auto y1 = RoundCoordinate(static_cast<double>(y1f));
@@ -212,6 +226,7 @@ void DrawLine(Surface& surface, float x1f, float y1f, float x2f, float y2f, floa
 }
 
 void DrawBox(Surface& surface, float x1f, float y1f, float x2f, float y2f, float colour) {
+  if (surface.Clip() && !(PointInside(*surface.Clip(), x1f, y1f) && PointInside(*surface.Clip(), x2f, y2f))) return;
   const auto ink = ColourIndex(static_cast<double>(colour));
   const auto x1 = RoundCoordinate(static_cast<double>(x1f));
   const auto y1 = RoundCoordinate(static_cast<double>(y1f));

@@ -19,9 +19,12 @@ constexpr std::uint8_t kBlank = 32;
 constexpr std::array<std::uint64_t, 256> MakeRowMasks() {
   std::array<std::uint64_t, 256> masks{};
   for (unsigned bits = 0; bits < 256; ++bits) {
-    std::array<std::uint8_t, 8> bytes{};
-    for (unsigned dx = 0; dx < 8; ++dx) bytes[dx] = (bits & (0x80u >> dx)) != 0 ? 0xFF : 0;
-    masks[bits] = std::bit_cast<std::uint64_t>(bytes);
+    std::uint64_t mask = 0;
+    for (unsigned dx = 0; dx < 8; ++dx) {
+      const unsigned byteShift = std::endian::native == std::endian::little ? 8 * dx : 56 - 8 * dx;
+      if ((bits & (0x80u >> dx)) != 0) mask |= std::uint64_t{0xFF} << byteShift;
+    }
+    masks[bits] = mask;
   }
   return masks;
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -15,7 +14,6 @@
 
 #include "platform/quoted.h"
 #include "platform/sdl_window_logic.h"
-#include "platform/virtual_host.h"
 
 namespace talven::platform {
 
@@ -386,41 +384,6 @@ void SdlHost::Fail(const char* what) {
 }
 
 }  // namespace
-
-std::optional<WindowOptions> ParseWindowOptions(std::span<const std::string> args, std::string& error) {
-  WindowOptions options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& name = args[i];
-    if (name != "--clock" && name != "--scale") {
-      error = "unknown command or option " + Quoted(name) + "; see talven --help";
-      return std::nullopt;
-    }
-    if (i + 1 >= args.size()) {
-      error = name == "--clock" ? "--clock needs a moment \"MM-DD-YYYY HH:MM:SS\""
-                                : "--scale needs a whole number from 1 to " + std::to_string(kMaxWindowScale);
-      return std::nullopt;
-    }
-    const std::string& value = args[++i];
-    if (name == "--clock") {
-      VirtualClock clock;
-      if (!clock.Set(value)) {
-        error = "--clock " + Quoted(value) + " is not a moment \"MM-DD-YYYY HH:MM:SS\"";
-        return std::nullopt;
-      }
-      options.stillClock = clock.Read();
-    } else {
-      int scale = 0;
-      const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), scale);
-      if (fault != std::errc{} || end != value.data() + value.size() || scale < 1 ||
-          scale > kMaxWindowScale) {
-        error = "--scale " + Quoted(value) + " is not a whole number from 1 to " + std::to_string(kMaxWindowScale);
-        return std::nullopt;
-      }
-      options.scale = scale;
-    }
-  }
-  return options;
-}
 
 std::unique_ptr<Host> OpenWindowHost(const Screen& screen, const WindowOptions& options,
                                      std::string& error) {

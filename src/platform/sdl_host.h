@@ -3,7 +3,6 @@
 
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "platform/host.h"
@@ -17,14 +16,6 @@ struct WindowOptions {
   // The window's starting scale; 0 for the largest that fits the desktop.
   int scale = 0;
 };
-
-// The largest starting scale --scale takes: 640 x 480 times this already
-// exceeds any desktop.
-inline constexpr int kMaxWindowScale = 16;
-
-// The window session's options: [--clock "MM-DD-YYYY HH:MM:SS"] [--scale N].
-// nullopt with one line in error for anything else.
-std::optional<WindowOptions> ParseWindowOptions(std::span<const std::string> args, std::string& error);
 
 // Opens the window for the screen; nullptr with the reason in error when
 // there is no display.

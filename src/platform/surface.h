@@ -12,6 +12,22 @@ namespace talven::platform {
 inline constexpr int kSurfaceWidth = 640;
 inline constexpr int kSurfaceHeight = 480;
 
+// The painter's clip rectangle, in pixel coordinates before rounding. While
+// one is set on a surface, the outline primitives (DrawEllipse, DrawLine,
+// DrawBox) draw a shape only when it lies strictly inside the rectangle, and
+// otherwise return before drawing any of it: a shape across an edge is left
+// out whole, not cut at the edge, so that a moon standing across the polar
+// box's frame shows on neither side of it. An ellipse's extent is its radius
+// across and its radius times its aspect up and down, whatever its arc; a
+// line's and a box's are their end points. Fills and text are not clipped:
+// a fill stops at its border colour, text at its cell.
+struct ClipRect {
+  double left = 0;
+  double top = 0;
+  double right = 0;
+  double bottom = 0;
+};
+
 // Red, green, blue of one palette entry.
 struct Rgb {
   std::uint8_t r, g, b;
@@ -59,16 +75,38 @@ class Surface {
   // contents mean nothing between calls.
   std::vector<std::uint8_t>& FillScratch() { return fillScratch_; }
 
+  // The clip rectangle the primitives test first; none by default.
+  void SetClip(const std::optional<ClipRect>& clip) { clip_ = clip; }
+  const std::optional<ClipRect>& Clip() const { return clip_; }
+
  private:
   std::array<std::uint8_t, kSurfaceWidth * kSurfaceHeight> pixels_{};
   std::uint64_t generation_ = 0;
   std::vector<std::uint8_t> fillScratch_;
+  std::optional<ClipRect> clip_;
+};
+
+// A clip rectangle set for the life of the object; the one set before it is
+// put back at the end.
+class ClipScope {
+ public:
+  ClipScope(Surface& surface, const ClipRect& clip) : surface_(surface), before_(surface.Clip()) {
+    surface.SetClip(clip);
+  }
+  ~ClipScope() { surface_.SetClip(before_); }
+  ClipScope(const ClipScope&) = delete;
+  ClipScope& operator=(const ClipScope&) = delete;
+
+ private:
+  Surface& surface_;
+  std::optional<ClipRect> before_;
 };
 
 // Coordinates and radii are single-precision and often fractional; they are
 // rounded to whole pixels, halves to the even neighbour, before drawing.
 // Everything is clipped to the surface: values far off screen, huge radii,
-// NaN and infinities draw at most what is visible and never fail.
+// NaN and infinities draw at most what is visible and never fail. A shape
+// is first tested against the surface's clip rectangle, if one is set.
 
 // Optional start and end angles (radians, counter-clockwise from +x as seen
 // on the screen) and aspect (vertical semi-axis / horizontal semi-axis).

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -13,8 +12,9 @@
 #include <system_error>
 
 #include "model/program_state.h"
+#include "platform/file_replacement.h"
+#include "platform/number_text.h"
 #include "platform/quoted.h"
-#include "platform/replace_target.h"
 
 namespace talven {
 
@@ -60,24 +60,21 @@ std::optional<float> ParseOffsetText(std::string_view text) {
   }
   if (digits == 0 || i != text.size()) return std::nullopt;
 
-  // from_chars takes no leading "+"; the sign is applied afterwards.
+  // The number is read without its sign, which is applied afterwards.
   std::string_view body = text;
   bool negative = false;
   if (body.front() == '+' || body.front() == '-') {
     negative = body.front() == '-';
     body.remove_prefix(1);
   }
-  // Straight to the nearest single: through double, a text just past the
-  // midpoint of two singles would be rounded twice and land on the lower one.
   float hours = 0;
-  const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), hours,
-                                         std::chars_format::fixed);
+  const std::errc ec = platform::ReadNumber(body, hours, platform::Exponent::Refused);
   if (ec == std::errc::result_out_of_range) {
     // Below 1 it is too small for single precision, and that many hours are
     // none; from 1 up it is beyond the range, and no number of hours.
     if (body.find_first_not_of("0.") < body.find('.')) return std::nullopt;
     hours = 0;
-  } else if (ec != std::errc{} || end != body.data() + body.size()) {
+  } else if (ec != std::errc{}) {
     return std::nullopt;
   }
   if (negative) hours = -hours;
@@ -148,12 +145,9 @@ std::optional<ConfigFile> ReadConfigFile(const std::filesystem::path& path, std:
 
 std::string FormatNumericText(float value) {
   if (value == 0.0f || std::isnan(value)) value = 0.0f;
-  char digits[64];
   // The shortest fixed-point text that reads back to the same float: whole
   // numbers without a point, fractions with only the digits they need.
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, std::fabs(value),
-                                       std::chars_format::fixed);
-  const std::string body = ec == std::errc{} ? std::string(digits, end) : std::string("0");
+  const std::string body = platform::ShortestFixedText(std::fabs(value));
   return (value < 0 ? "-" : " ") + body + " ";
 }
 
@@ -167,57 +161,21 @@ bool WriteConfigFile(const std::filesystem::path& path, const ConfigFile& config
 
 bool ReplaceFileContents(const std::filesystem::path& path, std::string_view contents, std::string& error) {
   // The new contents replace those of the file the name leads to, as writing
-  // the file in place would: through a link to it, keeping its permissions
-  // and owner, and not at all when it is no regular file or the user could
-  // not open it for writing.
-  std::string cause;
-  const std::optional<platform::ReplaceTarget> found = platform::FindReplaceTarget(path.string(), cause);
-  if (!found) {
-    error = Printable(path.string()) + ": cannot be written: " + cause + "; the old file is unchanged";
-    return false;
+  // the file in place would: through its links, keeping its permissions and
+  // owner, and not at all when it is no regular file the user could open
+  // for writing (platform/file_replacement.h checks that).
+  platform::ReplacementFault fault;
+  if (platform::ReplaceFile(path, contents, fault)) return true;
+  const std::string name = Printable(path.string());
+  using Step = platform::ReplacementFault::Step;
+  if (fault.step == Step::Temporary) {
+    error = name + ": cannot be written (" + Printable(fault.temporary) + ": " + fault.Cause() + ")";
+  } else if (fault.step == Step::Folder) {
+    error = name + ": written, but its folder could not be synced: " + fault.Cause();
+  } else {
+    error = name + ": cannot be written: " + fault.Cause() + "; the old file is unchanged";
   }
-  const std::string& target = found->path;
-  const std::string temp = target + ".new-" + std::to_string(::getpid());
-
-  // Only a file this call creates is written: a name left over from a run
-  // that was killed, or a link put there, is removed first, never followed.
-  const auto createTemp = [&temp] { return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644); };
-  int fd = createTemp();
-  if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = createTemp();
-  if (fd < 0) {
-    error = Printable(path.string()) + ": cannot be written (" + Printable(temp) + ": " + SystemError(errno) + ")";
-    return false;
-  }
-  std::size_t written = 0;
-  int fault = 0;
-  if (found->exists) {
-    // The owner too, where this user may set it (the superuser rewriting
-    // someone else's file); an ordinary user cannot give a file away, and
-    // may only replace a file it could write, which is then its own.
-    if (::fchown(fd, found->owner, found->group) != 0 && errno != EPERM) fault = errno;
-    if (fault == 0 && ::fchmod(fd, found->mode) != 0) fault = errno;
-  }
-  while (fault == 0 && written < contents.size()) {
-    const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fault = errno;
-      break;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (fault == 0 && ::fsync(fd) != 0) fault = errno;
-  if (::close(fd) != 0 && fault == 0) fault = errno;
-  if (fault == 0 && ::rename(temp.c_str(), target.c_str()) != 0) fault = errno;
-  if (fault != 0) {
-    ::unlink(temp.c_str());
-    error = Printable(path.string()) + ": cannot be written: " + SystemError(fault) + "; the old file is unchanged";
-    return false;
-  }
-  // The rename is made lasting; should that fail, the new file is in place
-  // all the same.
-  platform::SyncFolderOf(target);
-  return true;
+  return false;
 }
 
 }  // namespace talven

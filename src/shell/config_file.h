@@ -46,17 +46,17 @@ std::string FormatNumericText(float value);
 // rest as it was read: what WriteConfigFile writes.
 std::string FormatConfigText(const ConfigFile& config);
 
-// Writes both lines ending CR LF, then the rest as it was read, into a
-// temporary file beside the target, flushes it and renames it over the
-// target, so that the old file stays whole when anything fails. false with a
-// message naming the fault.
+// Writes FormatConfigText through ReplaceFileContents, so that the old file
+// stays whole when anything fails. false with a message naming the fault.
 bool WriteConfigFile(const std::filesystem::path& path, const ConfigFile& config, std::string& error);
 
-// The whole of a small file of the program's own replaced as
-// WriteConfigFile replaces the configuration file: through a temporary file
-// created afresh beside the target, synced and renamed over it, keeping the
-// target's permissions and owner and following a link to it; the old file
-// stays whole when anything fails. false with a message naming the fault.
+// The whole of a small file of the program's own replaced through
+// platform/file_replacement.h (a temporary file created afresh beside the
+// target, synced and renamed over it, the folder synced), keeping the
+// target's permissions and owner and following its links (a dangling one's
+// file is created); refused when what is there is no regular file the user
+// could open for writing. The old file stays whole when anything fails.
+// false with a message naming the fault.
 bool ReplaceFileContents(const std::filesystem::path& path, std::string_view contents, std::string& error);
 
 }  // namespace talven

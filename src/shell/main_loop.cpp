@@ -53,11 +53,11 @@ bool ClockPass(Program& program) {
   // A new ten minutes clears the screen; every new minute then paints over
   // it, so at such a change both drawings run, in this order.
   if (std::floor(loop.lastMinute / 10) != std::floor(clock.minute / 10)) {
-    ComputeSky(state);
+    ComputeSky(state, state.choices.model);
     Redraw(program, Clear::First);
   }
   if (loop.lastMinute != clock.minute) {
-    ComputeSky(state);
+    ComputeSky(state, state.choices.model);
     Redraw(program, Clear::No);
   }
   loop.lastMinute = clock.minute;
@@ -89,7 +89,7 @@ bool KeyStep(Program& program) {
   if (Is(key, 'D', 'd')) {
     if (!EnterObservationTime(program)) return true;  // the session ended inside the dialog
     loop.userTimeActive = 1;
-    ComputeSky(state);
+    ComputeSky(state, state.choices.model);
     Redraw(program, Clear::First);
   }
   if (Is(key, 'X', 'x')) {
@@ -142,7 +142,7 @@ bool KeyStep(Program& program) {
     DisplayChoices& choices = state.choices;
     choices.model = choices.model == SkyModel::Classic ? SkyModel::Precise : SkyModel::Classic;
     program.host.ShowTitle(WindowTitle(choices.model));
-    ComputeSky(state);
+    ComputeSky(state, state.choices.model);
     Redraw(program, Clear::First);
     RememberDisplayChoices(program);
   }
@@ -168,7 +168,7 @@ void Redraw(Program& program, Clear clearFirst) {
 void Restart(Program& program) {
   ReadClock(program);
   program.state.loop.lastMinute = program.state.clock.minute;
-  ComputeSky(program.state);
+  ComputeSky(program.state, program.state.choices.model);
   Redraw(program, Clear::First);
 }
 

@@ -1,11 +1,12 @@
 #include "shell/script_host.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <ostream>
+#include <system_error>
 
 #include "platform/headless.h"
+#include "platform/number_text.h"
 #include "platform/quoted.h"
 
 namespace talven {
@@ -31,9 +32,7 @@ int HexDigit(char c) {
 // milliseconds.
 std::optional<std::int64_t> ParseWait(std::string_view text) {
   double seconds = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds,
-                                         std::chars_format::fixed);
-  if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  if (platform::ReadNumber(text, seconds, platform::Exponent::Refused) != std::errc{}) return std::nullopt;
   if (!(seconds >= 0 && seconds <= kLongestWaitSeconds)) return std::nullopt;
   return static_cast<std::int64_t>(std::llround(seconds * 1000));
 }

@@ -6,9 +6,13 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "ephemeris/precise/precise_ephemeris.h"
 #include "ephemeris/saturn_ephemeris.h"
+#include "model/display_choices.h"
 #include "shell/program_harness.h"
+#include "cli/choice_options.h"
 #include "cli/command_line.h"
 #include "shell/shell_test_support.h"
 
@@ -49,7 +53,7 @@ TEST_F(DisplayChoicesTest, ModelKeyTogglesRedrawsWithClearingNamesTheModelAndIsR
   ComputeEphemeris(classic);
   EXPECT_EQ(state.ephemeris.centralMeridianDeg, classic.ephemeris.centralMeridianDeg);
   Press("m");
-  EXPECT_EQ(state.ephemeris.centralMeridianDeg, state.precise.centralMeridianDeg);
+  EXPECT_EQ(state.ephemeris.centralMeridianDeg, ComputePreciseEphemeris(state.ephemeris.julianDate).centralMeridianDeg);
   EXPECT_NE(state.ephemeris.centralMeridianDeg, classic.ephemeris.centralMeridianDeg);
 }
 
@@ -107,18 +111,46 @@ TEST_F(DisplayChoicesTest, AFileThatCannotBeWrittenIsSaidOnceAndTheSessionGoesOn
   EXPECT_FALSE(program.ended);
 }
 
-TEST(ChoiceOptions, NamesAndComplaints) {
-  std::string complaint;
-  EXPECT_EQ(ParseModelOption("precise", complaint), SkyModel::Precise);
-  EXPECT_EQ(ParseOrientationOption("direct", complaint), Orientation::Direct);
-  EXPECT_EQ(ParsePaletteOption("day", complaint), Palette::Day);
-  EXPECT_EQ(complaint, "");
-  EXPECT_FALSE(ParseOrientationOption("upside", complaint));
-  EXPECT_EQ(complaint, "--orientation \"upside\" is none of inverted, mirrored, direct");
-  EXPECT_FALSE(ParseModelOption("", complaint));
-  EXPECT_EQ(complaint, "--model \"\" is none of classic, precise");
-  EXPECT_FALSE(ParsePaletteOption("red", complaint));
-  EXPECT_EQ(complaint, "--palette \"red\" is none of day, night");
+// Each command takes the choices it has a use for; the given ones are
+// checked model first, and one that names none of its values is said with
+// the values it could have been.
+TEST(ChoiceOptions, TakenByTheCommandAndCheckedInOrder) {
+  struct Case {
+    std::vector<std::string> args;
+    ChoiceSet set;
+    std::string complaint;
+    SessionChoices choices;
+  };
+  const Case cases[] = {
+      {{"--model", "precise", "--orientation=direct", "--palette", "night"}, ChoiceSet::All, "",
+       {SkyModel::Precise, Orientation::Direct, Palette::Night}},
+      {{"--palette", "day"}, ChoiceSet::All, "", {std::nullopt, std::nullopt, Palette::Day}},
+      {{"--orientation", "upside"}, ChoiceSet::All,
+       "--orientation \"upside\" is none of inverted, mirrored, direct", {}},
+      {{"--model="}, ChoiceSet::Model, "--model \"\" is none of classic, precise", {}},
+      {{"--palette", "red", "--model", "x"}, ChoiceSet::All, "--model \"x\" is none of classic, precise", {}},
+      {{"--palette", "red", "--orientation", "mirrored"}, ChoiceSet::All, "--palette \"red\" is none of day, night",
+       {std::nullopt, Orientation::Mirrored, std::nullopt}},
+      {{"--palette", "night"}, ChoiceSet::Model | ChoiceSet::Orientation,
+       "unknown option \"--palette\"; see talven --help", {}},
+  };
+  for (const Case& c : cases) {
+    GivenChoices given;
+    std::string complaint = SortArguments(c.args, WithChoiceOptions({}, c.set, given));
+    SessionChoices choices;
+    if (complaint.empty()) complaint = CheckChoices(given, c.set, choices);
+    EXPECT_EQ(complaint, c.complaint) << c.args[0];
+    EXPECT_EQ(choices.model, c.choices.model) << c.args[0];
+    EXPECT_EQ(choices.orientation, c.choices.orientation) << c.args[0];
+    EXPECT_EQ(choices.palette, c.choices.palette) << c.args[0];
+  }
+  // A set checked apart, as snapshot checks the palette after its own
+  // options, leaves the others alone.
+  GivenChoices given{"bad", std::nullopt, "night"};
+  SessionChoices choices;
+  EXPECT_EQ(CheckChoices(given, ChoiceSet::Palette, choices), "");
+  EXPECT_EQ(choices.palette, Palette::Night);
+  EXPECT_FALSE(choices.model);
 }
 
 }  // namespace

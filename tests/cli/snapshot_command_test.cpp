@@ -16,6 +16,7 @@
 #include "display/observation_screen.h"
 #include "ephemeris/precise/precise_ephemeris.h"
 #include "ephemeris/saturn_ephemeris.h"
+#include "ephemeris/sky_model.h"
 #include "platform/host.h"
 #include "platform/screen.h"
 #include "cli/commands.h"
@@ -92,7 +93,7 @@ platform::Screen ProgramScreen(const Expected& e, ProgramState& state) {
   FillProgramState(state);
   state.clock.hoursToUniversal = e.offsetHours;
   SetUniversalMoment(state.clock, UniversalMoment{2003, 1, 1, 0, 0});
-  ComputeEphemeris(state);
+  ComputeSky(state, SkyModel::Classic);
   state.view.zoomLevel = e.zoomLevel;
   if (e.orbits) {
     state.view.orbitsShown = 1;

@@ -1,9 +1,14 @@
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "display/data_table.h"
 #include "display_fixture.h"
+#include "ephemeris/calendar.h"
+#include "ephemeris/precise/precise_ephemeris.h"
+#include "ephemeris/sky_model.h"
 #include "platform/virtual_host.h"
 
 namespace talven {
@@ -35,7 +40,12 @@ struct Scene : DisplayScene {
     e.earthSaturnDistanceAU = 9;
   }
 
-  void Draw() { DrawDataTable(state, screen); }
+  // The page for the ephemeris set by hand, completed as the compact model
+  // completes its own (the light time and the angular sizes).
+  void Draw() {
+    CompleteCompactSky(state);
+    DrawDataTable(state, screen);
+  }
   std::string Row(int row) const { return TextAt(row, 1, 80); }
 };
 
@@ -92,6 +102,33 @@ TEST(DataTable, MinorRingSizeIsNeverNegative) {
     scene.state.ephemeris.ringTiltEarthDeg = tilt;
     scene.Draw();
     EXPECT_EQ(scene.TextAt(16, 42, 6), text) << tilt;  // the field's six columns
+  }
+}
+
+// The number in the field that starts at the column of a row.
+double NumberAt(const DisplayScene& scene, int row, int column) {
+  return std::strtod(scene.TextAt(row, column, 8).c_str(), nullptr);
+}
+
+TEST(DataTable, ThePreciseModelsOwnLightTimeAndSizes) {
+  // Near opposition in 2025 and at quadrature in 2026: the precise light
+  // time (the distance the light covered, at its own speed) against the
+  // compact model's 8.28 minutes an astronomical unit, which would be a
+  // third of a minute short, and the sizes of Saturn's own radius.
+  for (const UniversalMoment moment : {UniversalMoment{2025, 9, 21, 3, 0}, UniversalMoment{2026, 6, 30, 12, 0}}) {
+    SCOPED_TRACE(moment.year);
+    DisplayScene scene;
+    SetUniversalMoment(scene.state.clock, moment);
+    ComputeSky(scene.state, SkyModel::Precise);
+    DrawDataTable(scene.state, scene.screen);
+    const PreciseEphemeris precise = ComputePreciseEphemeris(scene.state.ephemeris.julianDate);
+    ASSERT_GT(std::fabs(precise.lightTimeMinutes - 8.28 * precise.earthSaturnDistanceAU), 0.1);
+    EXPECT_NEAR(NumberAt(scene, 13, 42), precise.lightTimeMinutes, 0.005);
+    EXPECT_NEAR(NumberAt(scene, 14, 42), precise.saturnAngularSizeArcsec, 0.005);
+    const double rings = 136500.0 / saturnEquatorialRadiusKm * precise.saturnAngularSizeArcsec;
+    EXPECT_NEAR(NumberAt(scene, 15, 42), rings, 0.005);
+    EXPECT_NEAR(NumberAt(scene, 16, 42), rings * std::fabs(std::sin(precise.ringTiltEarthDeg * 3.14159265358979 / 180)),
+                0.006);
   }
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "display/moon_placement.h"
+#include "display/observation_screen.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
 #include "model/program_state.h"
@@ -25,6 +27,16 @@ struct DisplayScene {
     state.ephemeris.iapetusTiltEarthDeg = 0;
     state.ephemeris.iapetusSkyRotationDeg = 0;
   }
+
+  // The moons placed as DrawViews places them, at the view scale of the
+  // zoom level; returns that scale.
+  float Place() {
+    const float scale = ViewScale(state);
+    PlaceMoons(state, scale);
+    return scale;
+  }
+  const MoonPlacement& OnTheSky(int index) const { return state.placements.earth[static_cast<std::size_t>(index)]; }
+  const MoonPlacement& FromAbove(int index) const { return state.placements.polar[static_cast<std::size_t>(index)]; }
 
   int Pixel(int x, int y) const { return screen.Pixels().At(x, y); }
 

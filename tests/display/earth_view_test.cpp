@@ -5,6 +5,9 @@
 
 #include "display/observation_screen.h"
 #include "display_fixture.h"
+#include "ephemeris/calendar.h"
+#include "ephemeris/precise/precise_ephemeris.h"
+#include "ephemeris/sky_model.h"
 
 namespace talven {
 namespace {
@@ -16,7 +19,7 @@ constexpr int kCentreX = 320;
 constexpr int kCentreRow = 120;
 
 struct Scene : DisplayScene {
-  void DrawEarth() { DrawEarthView(state, screen, ViewScale(state)); }
+  void DrawEarth() { DrawEarthView(state, screen, Place()); }
 };
 
 // Radii the views are built on, from the start scale and the two extremes.
@@ -169,7 +172,7 @@ TEST(EarthView, TiltOfExactlyZero) {
   EXPECT_EQ(scene.CountInRect(8, kCentreX - 2, kCentreRow + 1, kCentreX + 2, kCentreRow + 14), 0);
   EXPECT_EQ(scene.Pixel(kCentreX, kCentreRow + 6), 7);
   // The moons stand on the centre row itself.
-  EXPECT_FLOAT_EQ(scene.state.catalogue[1].screenY[EarthView], 119.75f);
+  EXPECT_FLOAT_EQ(scene.OnTheSky(1).at.y, 119.75f);
 }
 
 struct OrbitCase {
@@ -213,18 +216,18 @@ TEST(EarthView, MarkersStandWhereTheCatalogueSays) {
   const SatelliteCatalogue& moons = scene.state.catalogue;
   // Mimas at longitude 0 straight below the centre on the near side; Rhea at
   // 90 on the left end of its 112.76-pixel orbit.
-  EXPECT_FLOAT_EQ(moons[1].screenX[EarthView], 319.5f);
-  EXPECT_FLOAT_EQ(moons[1].screenY[EarthView], 132.75f);  // INT(39.70 * sin 20) + 119.75
-  EXPECT_NEAR(moons[5].screenX[EarthView], 319.5 - 112.76, 0.01);
+  EXPECT_FLOAT_EQ(scene.OnTheSky(1).at.x, 319.5f);
+  EXPECT_FLOAT_EQ(scene.OnTheSky(1).at.y, 132.75f);  // INT(39.70 * sin 20) + 119.75
+  EXPECT_NEAR(scene.OnTheSky(5).at.x, 319.5 - 112.76, 0.01);
   for (int i = 1; i <= satelliteCount; ++i) {
     SCOPED_TRACE(moons[i].name);
-    const float x = moons[i].screenX[EarthView];
-    const float y = moons[i].screenY[EarthView];
+    const float x = scene.OnTheSky(i).at.x;
+    const float y = scene.OnTheSky(i).at.y;
     ASSERT_TRUE(x >= 0 && x <= 639 && y >= 0 && y < 239.5f);
     // Rhea and Titan are circles of radius 1, the others single pixels.
     EXPECT_EQ(scene.PixelAt(x, y - moons[i].markerRadius), 15);
   }
-  EXPECT_EQ(scene.PixelAt(moons[1].screenX[EarthView], moons[1].screenY[EarthView] + 1), 0);
+  EXPECT_EQ(scene.PixelAt(scene.OnTheSky(1).at.x, scene.OnTheSky(1).at.y + 1), 0);
 }
 
 TEST(EarthView, NegativeTiltPutsTheNearSideAboveTheCentre) {
@@ -232,11 +235,10 @@ TEST(EarthView, NegativeTiltPutsTheNearSideAboveTheCentre) {
   scene.state.ephemeris.ringTiltEarthDeg = -20;
   scene.DrawEarth();
   for (int i = 1; i < satelliteCount; ++i) {
-    EXPECT_LT(scene.state.catalogue[i].screenY[EarthView], 119.75f) << scene.state.catalogue[i].name;
+    EXPECT_LT(scene.OnTheSky(i).at.y, 119.75f) << scene.state.catalogue[i].name;
   }
   // Mimas's marker, just above the globe, is drawn.
-  EXPECT_EQ(scene.PixelAt(scene.state.catalogue[1].screenX[EarthView], scene.state.catalogue[1].screenY[EarthView]),
-            15);
+  EXPECT_EQ(scene.PixelAt(scene.OnTheSky(1).at.x, scene.OnTheSky(1).at.y), 15);
 }
 
 TEST(EarthView, MarkerTestUsesThePolarBoxEdgeNotTheFrame) {
@@ -249,8 +251,10 @@ TEST(EarthView, MarkerTestUsesThePolarBoxEdgeNotTheFrame) {
     Scene scene;
     scene.state.ephemeris.ringTiltEarthDeg = tilt;
     scene.DrawEarth();
-    const SatelliteRecord& titan = scene.state.catalogue[6];
-    EXPECT_EQ(titan.screenY[EarthView] < 239.5f, drawn);
+    const MoonPlacement& titan = scene.OnTheSky(6);
+    EXPECT_EQ(titan.at.y < 239.5f, drawn);
+    // Nor does the blink draw it there.
+    EXPECT_EQ(titan.blinks, drawn);
     EXPECT_EQ(scene.CountInRect(15, 318, 232, 322, 479), drawn ? 4 : 0);  // a circle of radius 1
   }
 }
@@ -272,8 +276,8 @@ float IapetusCoordinate(const IapetusBound& b, float radiusKm, Scene& scene) {
   scene.state.catalogue[satelliteCount].orbitRadiusKm = radiusKm;
   scene.screen.ClearScreen();
   scene.DrawEarth();
-  const SatelliteRecord& iapetus = scene.state.catalogue[satelliteCount];
-  return b.alongX ? iapetus.screenX[EarthView] : iapetus.screenY[EarthView];
+  const MoonPlacement& iapetus = scene.OnTheSky(satelliteCount);
+  return b.alongX ? iapetus.at.x : iapetus.at.y;
 }
 
 TEST(EarthView, IapetusIsDrawnOnItsBoundsAndNotBeyond) {
@@ -319,8 +323,8 @@ TEST(EarthView, IapetusIsDrawnOnItsBoundsAndNotBeyond) {
     if (b.bound != 0 || b.alongX) {
       EXPECT_EQ(at, b.bound);
     }
-    const SatelliteRecord& iapetus = scene.state.catalogue[satelliteCount];
-    EXPECT_EQ(scene.PixelAt(iapetus.screenX[EarthView], iapetus.screenY[EarthView]), 15);
+    const MoonPlacement& iapetus = scene.OnTheSky(satelliteCount);
+    EXPECT_EQ(scene.PixelAt(iapetus.at.x, iapetus.at.y), 15);
     EXPECT_GT(scene.CountOnSurface(8), without.CountOnSurface(8));
 
     // Just beyond: the picture is the one without Iapetus, orbit included.
@@ -361,9 +365,9 @@ TEST(EarthView, IapetusOrbitStopsAtThePolarBoxEdge) {
   scene.state.ephemeris.iapetusTiltEarthDeg = 60;
   scene.state.catalogue[satelliteCount].orbitLongitudeDeg = 75;
   scene.DrawEarth();
-  const SatelliteRecord& iapetus = scene.state.catalogue[satelliteCount];
-  ASSERT_NEAR(iapetus.screenX[EarthView], 2.1, 0.1);
-  ASSERT_FLOAT_EQ(iapetus.screenY[EarthView], 192.75f);
+  const MoonPlacement& iapetus = scene.OnTheSky(satelliteCount);
+  ASSERT_NEAR(iapetus.at.x, 2.1, 0.1);
+  ASSERT_FLOAT_EQ(iapetus.at.y, 192.75f);
   EXPECT_GT(scene.CountInRect(8, 0, 150, 639, 239), 0);
   EXPECT_EQ(scene.CountInRect(8, 0, 240, 639, 479), 0);
 }
@@ -377,9 +381,51 @@ TEST(EarthView, FarOffCoordinatesAreClipped) {
   scene.state.ephemeris.ringTiltEarthDeg = 3;
   for (int i = 1; i <= satelliteCount; ++i) scene.state.catalogue[i].orbitLongitudeDeg = 90;
   scene.DrawEarth();
-  EXPECT_LT(scene.state.catalogue[7].screenX[EarthView], -500);
+  EXPECT_LT(scene.OnTheSky(7).at.x, -500);
   // Mimas's orbit (112.76 pixels) is still drawn: its half-height is small.
   EXPECT_EQ(scene.Pixel(kCentreX + 113, kCentreRow), 8);
+}
+
+// With the orbits shown (the key "o") the precise Earth view draws each
+// moon's true orbit through its points 2 degrees of mean longitude apart,
+// the ring frame of the model's own record turning them onto the sky. 9 July
+// 2019, near opposition, the south face turned 24 degrees to the Earth: at
+// the start level the orbits of Mimas to Titan fit the view.
+TEST(PreciseEarthView, TrueOrbitsWithTheOrbitsShown) {
+  Scene with;
+  Scene without;
+  for (Scene* scene : {&with, &without}) {
+    SetUniversalMoment(scene->state.clock, UniversalMoment{2019, 7, 9, 12, 0});
+    ComputeSky(scene->state, SkyModel::Precise);
+  }
+  with.state.view.orbitsShown = 1;
+  with.DrawEarth();
+  without.DrawEarth();
+
+  const PreciseEphemeris precise = ComputePreciseEphemeris(with.state.ephemeris.julianDate);
+  const RingFrame frame(precise);
+  const double s = ViewScale(with.state);
+  constexpr double kRadPerDeg = 3.14159265358979323846 / 180.0;
+  for (int i = 1; i <= 6; ++i) {
+    SCOPED_TRACE(with.state.catalogue[i].name);
+    const PreciseMoon& moon = precise.moons[static_cast<std::size_t>(i - 1)];
+    int onBlackSky = 0;
+    for (int k = 0; k <= 180; k += 3) {
+      const RingFramePoint p = frame.Of(OrbitPointKm(moon, moon.meanLongitudeRad + static_cast<double>(k) * 2 * kRadPerDeg));
+      const float x = static_cast<float>(319.5f + p.majorKm * s);
+      const float y = static_cast<float>(std::floor(p.minorKm * s) + 119.75f);
+      // Where the picture without orbits shows black sky, away from the
+      // globe, the rings and the other moons' markers.
+      if (without.PixelAt(x, y) != 0) continue;
+      EXPECT_EQ(with.PixelAt(x, y), 8) << "point " << k;
+      ++onBlackSky;
+    }
+    EXPECT_GT(onBlackSky, 20);
+  }
+  // Without the key, no orbit: the Earth view's dark grey is the rings'
+  // and the globe's alone, as in a picture of the same moment in which the
+  // moons stand elsewhere.
+  EXPECT_LT(without.CountInRect(8, 0, 0, 639, 239), with.CountInRect(8, 0, 0, 639, 239) / 4);
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ TEST(Orientation, AMarkerIsMirroredAboutTheViewsCentre) {
   TurnedScene inverted(Orientation::Inverted);
   inverted.Draw();
   const SatelliteRecord& rhea = inverted.state.catalogue[5];
-  const float x = rhea.screenX[EarthView];
-  const float y = rhea.screenY[EarthView];
+  const float x = inverted.OnTheSky(5).at.x;
+  const float y = inverted.OnTheSky(5).at.y;
   // West of the centre and below it on the near side.
   ASSERT_LT(x, kCentreXf - 20);
   ASSERT_GT(y, kCentreYf + 5);
@@ -96,14 +96,14 @@ TEST(Orientation, AMarkerIsMirroredAboutTheViewsCentre) {
     TurnedScene scene(c.orientation);
     scene.Draw();
     const SatelliteRecord& moon = scene.state.catalogue[5];
-    EXPECT_FLOAT_EQ(moon.screenX[EarthView], c.x);
-    EXPECT_FLOAT_EQ(moon.screenY[EarthView], c.y);
+    EXPECT_FLOAT_EQ(scene.OnTheSky(5).at.x, c.x);
+    EXPECT_FLOAT_EQ(scene.OnTheSky(5).at.y, c.y);
     EXPECT_EQ(scene.PixelAt(c.x + 1, c.y), AsIndex(moon.markerColour));
     // Nothing where the inverting telescope showed it.
     EXPECT_NE(scene.PixelAt(x + 1, y), AsIndex(moon.markerColour));
     // The polar view does not turn.
-    EXPECT_FLOAT_EQ(moon.screenX[PolarView], rhea.screenX[PolarView]);
-    EXPECT_FLOAT_EQ(moon.screenY[PolarView], rhea.screenY[PolarView]);
+    EXPECT_FLOAT_EQ(scene.FromAbove(5).at.x, inverted.FromAbove(5).at.x);
+    EXPECT_FLOAT_EQ(scene.FromAbove(5).at.y, inverted.FromAbove(5).at.y);
   }
 }
 
@@ -112,7 +112,7 @@ TEST(Orientation, AMarkerIsMirroredAboutTheViewsCentre) {
 // the shadow beyond the globe, Dione in the open.
 struct PreciseScene : DisplayScene {
   PreciseScene() {
-    state.choices.model = SkyModel::Precise;
+    state.skyModel = SkyModel::Precise;
     state.view.zoomLevel = 1;  // the globe 37 pixels in radius
     const double scale = ViewScale(state);
     // Quarter and half pixels off, so that the pixel each lands on is plain.
@@ -178,6 +178,7 @@ TEST(PreciseEarthView, BlinkSkipsAMoonBehindTheGlobe) {
   EXPECT_EQ(scene.CountInRect(14, kCentreX - 40, kCentreRow - 35, kCentreX + 40, kCentreRow + 35), 0);
   // Without the flag the blink shows where it is.
   scene.state.catalogue[3].occulted = 0;
+  scene.Draw();
   DrawBlinkPhase(scene.state, scene.screen);
   EXPECT_EQ(scene.Pixel(kCentreX - 15, kCentreRow + 8), 14);
 }
@@ -192,10 +193,9 @@ TEST(PreciseSky, TheSunSaturnEarthAngleTurnsThePolarViewAsTheCompactModelDoes) {
     DisplayScene scene;
     SetUniversalMoment(scene.state.clock, UniversalMoment{static_cast<float>(2025 + month / 12),
                                                           static_cast<float>(month % 12 + 1), 15, 0, 0});
-    ComputeSky(scene.state);
+    ComputeSky(scene.state, SkyModel::Classic);
     const float compact = scene.state.ephemeris.sunSaturnEarthAngleDeg;
-    scene.state.choices.model = SkyModel::Precise;
-    ComputeSky(scene.state);
+    ComputeSky(scene.state, SkyModel::Precise);
     const float precise = scene.state.ephemeris.sunSaturnEarthAngleDeg;
     EXPECT_NEAR(precise, compact, 1.0f) << "month " << month;
     if (std::fabs(compact) > 1) {

@@ -13,7 +13,7 @@ constexpr int kCentreX = 319;
 constexpr int kCentreRow = 359;
 
 struct Scene : DisplayScene {
-  void DrawPolar() { DrawPolarView(state, screen, ViewScale(state)); }
+  void DrawPolar() { DrawPolarView(state, screen, Place()); }
 
   // Light grey pixels of the rings above the globe, left and right of the
   // centre column: the shadow eats into one side more than the other when
@@ -108,23 +108,25 @@ TEST(PolarView, MarkersOfTheInnermostMoonsAtTheirCataloguePlaces) {
   Scene scene;
   const float longitudes[] = {0, 0, 45, 120, 180, 90, 0, 0, 0};
   for (int i = 1; i <= satelliteCount; ++i) scene.state.catalogue[i].orbitLongitudeDeg = longitudes[i];
-  scene.state.catalogue[6].screenX[PolarView] = 123;  // beyond the zoom level: kept
-  scene.state.catalogue[6].screenY[PolarView] = 45;
   scene.DrawPolar();
   const SatelliteCatalogue& moons = scene.state.catalogue;
   // Longitude 0 straight below the centre, toward the Earth; Rhea at 90 on
   // the left of its 112.76-pixel orbit. INT of the tiny positive cosine of
   // 90 degrees (in single-precision radians) is 0.
-  EXPECT_FLOAT_EQ(moons[1].screenX[PolarView], 319.0f);
-  EXPECT_FLOAT_EQ(moons[1].screenY[PolarView], 359.25f + 39.0f);  // INT(39.70)
-  EXPECT_NEAR(moons[5].screenX[PolarView], 319 - 112.7647, 1e-3);
-  EXPECT_FLOAT_EQ(moons[5].screenY[PolarView], 359.25f);
+  EXPECT_FLOAT_EQ(scene.FromAbove(1).at.x, 319.0f);
+  EXPECT_FLOAT_EQ(scene.FromAbove(1).at.y, 359.25f + 39.0f);  // INT(39.70)
+  EXPECT_NEAR(scene.FromAbove(5).at.x, 319 - 112.7647, 1e-3);
+  EXPECT_FLOAT_EQ(scene.FromAbove(5).at.y, 359.25f);
   for (int i = 1; i <= 5; ++i) {
     SCOPED_TRACE(moons[i].name);
-    EXPECT_EQ(scene.PixelAt(moons[i].screenX[PolarView], moons[i].screenY[PolarView] - moons[i].markerRadius), 15);
+    EXPECT_EQ(scene.PixelAt(scene.FromAbove(i).at.x, scene.FromAbove(i).at.y - moons[i].markerRadius), 15);
   }
-  EXPECT_EQ(moons[6].screenX[PolarView], 123);
-  EXPECT_EQ(moons[6].screenY[PolarView], 45);
+  // Beyond the zoom level nothing is drawn, and nothing blinks.
+  for (int i = 6; i <= satelliteCount; ++i) {
+    EXPECT_EQ(scene.FromAbove(i).marker, MarkerDrawn::No) << moons[i].name;
+    EXPECT_EQ(scene.FromAbove(i).orbit, OrbitDrawn::No) << moons[i].name;
+    EXPECT_FALSE(scene.FromAbove(i).blinks) << moons[i].name;
+  }
 }
 
 TEST(PolarView, RoundsTheOrbitOffsetDown) {
@@ -133,8 +135,8 @@ TEST(PolarView, RoundsTheOrbitOffsetDown) {
   Scene scene;
   scene.state.catalogue[5].orbitLongitudeDeg = 270;
   scene.DrawPolar();
-  EXPECT_FLOAT_EQ(scene.state.catalogue[5].screenY[PolarView], 358.25f);
-  EXPECT_NEAR(scene.state.catalogue[5].screenX[PolarView], 319 + 112.7647, 1e-3);
+  EXPECT_FLOAT_EQ(scene.FromAbove(5).at.y, 358.25f);
+  EXPECT_NEAR(scene.FromAbove(5).at.x, 319 + 112.7647, 1e-3);
 }
 
 TEST(PolarView, OrbitsRegardlessOfTheEarthViewToggleAndOnlyUpToTheZoomLevel) {

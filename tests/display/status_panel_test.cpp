@@ -156,12 +156,11 @@ TEST(ObservationScreen, BothViewsShareOneScaleAndKeepTheMarkerPlaces) {
   for (int i = 1; i <= satelliteCount; ++i) scene.state.catalogue[i].orbitLongitudeDeg = 90;
   DrawViews(scene.state, scene.screen, Clear::First);
   // Rhea's orbit is 112.76 pixels in radius in both views at the start level.
-  const SatelliteRecord& rhea = scene.state.catalogue[5];
-  EXPECT_NEAR(rhea.screenX[EarthView], 319.5 - 112.7647, 1e-3);
-  EXPECT_NEAR(rhea.screenX[PolarView], 319.0 - 112.7647, 1e-3);
+  EXPECT_NEAR(scene.OnTheSky(5).at.x, 319.5 - 112.7647, 1e-3);
+  EXPECT_NEAR(scene.FromAbove(5).at.x, 319.0 - 112.7647, 1e-3);
   for (int i = 1; i <= 5; ++i) {
-    const SatelliteRecord& moon = scene.state.catalogue[i];
-    EXPECT_EQ(scene.PixelAt(moon.screenX[PolarView], moon.screenY[PolarView] - moon.markerRadius), 15) << moon.name;
+    const MoonPlacement& moon = scene.FromAbove(i);
+    EXPECT_EQ(scene.PixelAt(moon.at.x, moon.at.y - moon.radius), 15) << scene.state.catalogue[i].name;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "ephemeris/precise/precise_geometry.h"
 #include "ephemeris/precise/tass17.h"
+#include "ephemeris/precise/vectors.h"
 
 namespace talven {
 namespace {
@@ -130,67 +131,6 @@ TEST(PreciseEphemeris, AccuracyIsKnownFrom1900To2100) {
   EXPECT_FALSE(PreciseAccuracyUnknown(2415020.5));         // 1900-01-01
   EXPECT_FALSE(PreciseAccuracyUnknown(2488434.5 - 1e-3));  // 2100-12-31 23:58
   EXPECT_TRUE(PreciseAccuracyUnknown(2488434.5));          // 2101-01-01
-}
-
-// A pole along z; the Earth and the Sun toward +x or +y.
-const Vector3 kPoleZ{0, 0, 1};
-constexpr double kR = saturnEquatorialRadiusKm;
-
-TEST(GlobeGeometry, InFrontBehindAndPastTheOblateLimb) {
-  struct Case {
-    const char* what;
-    Vector3 moonKm;
-    bool inFront, behind;
-  };
-  const Vector3 fromEarth{1, 0, 0};  // the Earth at -x, looking along +x
-  const Case cases[] = {
-      {"on the line, near side", {-300000, 0, 0}, true, false},
-      {"on the line, far side", {300000, 0, 0}, false, true},
-      {"inside the equatorial limb", {-300000, 0.99 * kR, 0}, true, false},
-      {"outside the equatorial limb", {-300000, 1.01 * kR, 0}, false, false},
-      // 58 000 km north: inside a sphere of the equatorial radius, but past
-      // the polar radius of 54 364 km.
-      {"past the polar limb", {-300000, 0, 58000}, false, false},
-      {"inside the polar limb", {300000, 0, 54000}, false, true},
-      // On the limb's ellipse at 45 degrees: x^2/a^2 + z^2/b^2 = 1.
-      {"just inside the limb at 45 degrees", {-300000, 0.999 * kR * std::sqrt(0.5), 0.999 * saturnPolarRadiusKm * std::sqrt(0.5)}, true, false},
-      {"just outside the limb at 45 degrees", {-300000, 1.001 * kR * std::sqrt(0.5), 1.001 * saturnPolarRadiusKm * std::sqrt(0.5)}, false, false},
-  };
-  for (const Case& c : cases) {
-    const GlobeSight sight = SightOfGlobe(c.moonKm, fromEarth, kPoleZ);
-    EXPECT_EQ(sight.InFront(), c.inFront) << c.what;
-    EXPECT_EQ(sight.Covered(), c.behind) << c.what;
-  }
-}
-
-TEST(GlobeGeometry, TheShadowIsAnOblateCylinderBehindTheGlobe) {
-  const Vector3 fromSun{0, 1, 0};  // the Sun at -y
-  EXPECT_TRUE(SightOfGlobe({0, 500000, 0}, fromSun, kPoleZ).Covered());
-  EXPECT_TRUE(SightOfGlobe({0, 500000, 50000}, fromSun, kPoleZ).Covered());
-  EXPECT_FALSE(SightOfGlobe({0, 500000, 56000}, fromSun, kPoleZ).Covered());
-  EXPECT_FALSE(SightOfGlobe({0, -500000, 0}, fromSun, kPoleZ).Covered());  // sunward
-  EXPECT_FALSE(SightOfGlobe({61000, 500000, 0}, fromSun, kPoleZ).Covered());
-}
-
-TEST(GlobeGeometry, AMoonsShadowFallsWhereSunlightThroughItMeetsTheGlobe) {
-  // Sun and Earth both at -x (opposition): a moon in front casts its shadow
-  // on the face the Earth sees, at the sunward point of the spheroid on the
-  // line through it.
-  const Vector3 along{1, 0, 0};
-  const Vector3 moon{-400000, 10000, 20000};
-  const std::optional<Vector3> shadow = ShadowOnGlobeKm(moon, along, along, kPoleZ);
-  ASSERT_TRUE(shadow.has_value());
-  const double b = saturnPolarRadiusKm;
-  const double expectedX = -kR * std::sqrt(1 - (10000.0 * 10000) / (kR * kR) - (20000.0 * 20000) / (b * b));
-  EXPECT_NEAR((*shadow)[0], expectedX, 1e-6);
-  EXPECT_NEAR((*shadow)[1], 10000, 1e-6);
-  EXPECT_NEAR((*shadow)[2], 20000, 1e-6);
-  // Seen from the other side, that point is on the far face.
-  EXPECT_FALSE(ShadowOnGlobeKm(moon, along, Vector3{-1, 0, 0}, kPoleZ).has_value());
-  // Past the polar limb the shadow misses the globe; a moon behind the
-  // globe casts none on it.
-  EXPECT_FALSE(ShadowOnGlobeKm({-400000, 0, 56000}, along, along, kPoleZ).has_value());
-  EXPECT_FALSE(ShadowOnGlobeKm({400000, 0, 0}, along, along, kPoleZ).has_value());
 }
 
 TEST(SaturnPole, IauDirectionAndItsPositionAngle) {

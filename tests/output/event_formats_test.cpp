@@ -1,5 +1,4 @@
-// The events' text, CSV, JSON and calendar, and the calendar arithmetic
-// under them.
+// The events' text, CSV, JSON and calendar.
 #include "output/event_formats.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "ephemeris/calendar.h"
 
 namespace talven {
 namespace {
@@ -21,31 +22,6 @@ std::vector<EventLine> Lines() {
       {{kTransit + 90 * kMinute, 3, EventKind::EclipseEnd, false}, "Dione", SiteAltitudes{20.0, -0.04}},
       {{kTransit + 1.5, saturnItself, EventKind::Opposition, true}, "", SiteAltitudes{-5.5, 12}},
   };
-}
-
-TEST(EventFormats, MinutesRoundAndCarryThroughTheCalendar) {
-  struct Case {
-    double julianDate;
-    const char* text;
-  };
-  const Case cases[] = {
-      {*GregorianJulianDate(2027, 1, 3, 18, 42), "2027-01-03 18:42"},
-      {*GregorianJulianDate(2027, 1, 3, 18, 42) + 29.0 / 86400, "2027-01-03 18:42"},
-      {*GregorianJulianDate(2027, 1, 3, 18, 42) + 31.0 / 86400, "2027-01-03 18:43"},
-      {*GregorianJulianDate(2026, 12, 31, 23, 59) + 45.0 / 86400, "2027-01-01 00:00"},
-      {*GregorianJulianDate(2028, 2, 28, 23, 59) + 59.0 / 86400, "2028-02-29 00:00"},
-      {*GregorianJulianDate(2100, 2, 28, 23, 59) + 59.0 / 86400, "2100-03-01 00:00"},
-      {*GregorianJulianDate(1900, 1, 1, 0, 0) - 20.0 / 86400, "1900-01-01 00:00"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(MinuteText(c.julianDate), c.text);
-  // Dates the calendar lacks.
-  EXPECT_FALSE(GregorianJulianDate(2100, 2, 29, 0, 0));
-  EXPECT_FALSE(GregorianJulianDate(2027, 2, 30, 0, 0));
-  EXPECT_TRUE(GregorianJulianDate(2000, 2, 29, 0, 0));
-  const auto [first, next] = GregorianMonth(2027, 12);
-  EXPECT_EQ(MinuteText(*first), "2027-12-01 00:00");
-  EXPECT_EQ(MinuteText(*next), "2028-01-01 00:00");
-  EXPECT_FALSE(GregorianMonth(2027, 13).first);
 }
 
 TEST(EventFormats, TextIsAlignedWithAHeaderAndTheOptionalColumns) {

@@ -1,14 +1,17 @@
 // The chart's drawing, from samples made up for the test: a curve must pass
 // through the pixels of its elongation, on the side the orientation puts
-// east, and the three kinds of file come from the same drawing.
+// east, and the SVG and PDF hold the same drawing as the PNG.
 #include "output/moon_chart_page.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,17 +61,31 @@ struct Picture {
   const platform::Rgb& At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
-Picture Render(const ChartSamples& samples, const ChartStyle& style, const std::string& name) {
-  std::string error;
-  const std::optional<std::string> bytes = DrawMoonChart(samples, style, ChartFormat::Png, error);
-  EXPECT_TRUE(bytes) << error;
+std::filesystem::path OutputPath(const std::string& name) {
   const std::filesystem::path dir = std::filesystem::path(TALVEN_TEST_OUTPUT_DIR) / "chart";
   std::filesystem::create_directories(dir);
-  const std::string path = (dir / name).string();
-  std::ofstream(path, std::ios::binary) << bytes.value_or("");
+  return dir / name;
+}
+
+Picture ReadPicture(const std::filesystem::path& path) {
   Picture picture;
-  EXPECT_TRUE(platform::ReadPngRgb(path, picture.pixels, picture.width, picture.height, error)) << error;
+  std::string error;
+  EXPECT_TRUE(platform::ReadPngRgb(path.string(), picture.pixels, picture.width, picture.height, error)) << error;
   return picture;
+}
+
+// The chart drawn into a file of the format, its bytes kept.
+std::string Draw(const ChartSamples& samples, const ChartStyle& style, ChartFormat format, const std::string& name) {
+  std::string error;
+  const std::optional<std::string> bytes = DrawMoonChart(samples, style, format, error);
+  EXPECT_TRUE(bytes) << error;
+  std::ofstream(OutputPath(name), std::ios::binary) << bytes.value_or("");
+  return bytes.value_or("");
+}
+
+Picture Render(const ChartSamples& samples, const ChartStyle& style, const std::string& name) {
+  Draw(samples, style, ChartFormat::Png, name);
+  return ReadPicture(OutputPath(name));
 }
 
 // How near the nearest pixel within two of (xPt, yPt) comes to the colour,
@@ -112,19 +129,97 @@ TEST(MoonChart, CurvesPassThroughTheirElongationsOnTheSideOfEast) {
   }
 }
 
-TEST(MoonChart, SvgAndPdfComeFromTheSameDrawing) {
+// Pixels darker than the page's white.
+int InkedPixels(const Picture& p) {
+  int inked = 0;
+  for (const platform::Rgb& c : p.pixels) inked += std::min({c.r, c.g, c.b}) < 200 ? 1 : 0;
+  return inked;
+}
+
+// The PDF as poppler renders it at the PNG's 96 dots an inch holds the
+// same drawing: about as much ink, and both curves through their
+// elongations.
+TEST(MoonChart, ThePdfShowsTheDrawingOfThePng) {
   const ChartSamples samples = MadeUpSamples();
-  std::string error;
-  const std::optional<std::string> svg = DrawMoonChart(samples, Style(true), ChartFormat::Svg, error);
-  ASSERT_TRUE(svg) << error;
-  EXPECT_NE(svg->find("<svg"), std::string::npos);
-  EXPECT_NE(svg->find("</svg>"), std::string::npos);
-  EXPECT_NE(svg->find("width=\"595.276pt\""), std::string::npos);
-  const std::optional<std::string> pdf = DrawMoonChart(samples, Style(true), ChartFormat::Pdf, error);
-  ASSERT_TRUE(pdf) << error;
-  EXPECT_EQ(pdf->substr(0, 5), "%PDF-");
-  EXPECT_NE(pdf->find("/MediaBox [ 0 0 595.276 841.89 ]"), std::string::npos);
-  EXPECT_NE(pdf->rfind("%%EOF"), std::string::npos);
+  const ChartStyle style = Style(true);
+  const Picture png = Render(samples, style, "same.png");
+  Draw(samples, style, ChartFormat::Pdf, "same.pdf");
+  const std::filesystem::path rendered = OutputPath("same-pdf");
+  std::filesystem::remove(rendered.string() + ".png");
+  const std::string command = "pdftoppm -png -r 96 -singlefile '" + OutputPath("same.pdf").string() + "' '" +
+                              rendered.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command << " (pdftoppm is in poppler-utils)";
+  const Picture pdf = ReadPicture(rendered.string() + ".png");
+  ASSERT_EQ(pdf.width, png.width);
+  ASSERT_EQ(pdf.height, png.height);
+  EXPECT_NEAR(InkedPixels(pdf), InkedPixels(png), InkedPixels(png) / 5) << "inked pixels";
+  EXPECT_GT(InkedPixels(png), png.width * png.height / 50);
+  const ChartFrame f = FrameFor(samples, style);
+  EXPECT_LE(NearestColourDistance(pdf, f.X(3), f.Y(kStart + 0.5), MoonChartColour(kMimas)), 40);
+  EXPECT_LE(NearestColourDistance(pdf, f.X(-6), f.Y(kStart + 3), MoonChartColour(kDione)), 40);
+}
+
+struct SvgPoint {
+  double x, y;
+};
+
+// The vertices of the SVG's paths stroked in the colour at full opacity, as
+// cairo writes them ("stroke:rgb(12%,47%,71%);stroke-opacity:1;" and
+// d="M x y L x y ..."), in points from the page's top left.
+std::vector<SvgPoint> StrokedVertices(const std::string& svg, ChartColour colour) {
+  const auto percent = [](double c) { return std::to_string(static_cast<int>(std::lround(c * 100))) + "%"; };
+  const std::string stroke = "stroke:rgb(" + percent(colour.r) + "," + percent(colour.g) + "," + percent(colour.b) +
+                             ");stroke-opacity:1;";
+  std::vector<SvgPoint> points;
+  for (std::size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1)) {
+    const std::string element = svg.substr(at, svg.find('>', at) - at);
+    const std::size_t d = element.find(" d=\"");
+    if (element.find(stroke) == std::string::npos || d == std::string::npos) continue;
+    std::istringstream data(element.substr(d + 4, element.find('"', d + 4) - d - 4));
+    std::string command;
+    SvgPoint p{};
+    while (data >> command >> p.x >> p.y) {
+      EXPECT_TRUE(command == "M" || command == "L") << command;
+      points.push_back(p);
+    }
+  }
+  return points;
+}
+
+// The SVG holds each moon's curve, from the top of the plot to its bottom,
+// through its elongations east and west.
+TEST(MoonChart, TheSvgHoldsTheCurves) {
+  const ChartSamples samples = MadeUpSamples();
+  const ChartStyle style = Style(true);
+  const std::string svg = Draw(samples, style, ChartFormat::Svg, "curves.svg");
+  EXPECT_NE(svg.find("width=\"595.276pt\""), std::string::npos);
+  EXPECT_EQ(svg.find("transform="), std::string::npos) << "vertices would not be in page points";
+  const ChartFrame f = FrameFor(samples, style);
+  const struct {
+    int moon;
+    double swingRadii;
+  } curves[] = {{kMimas, 3}, {kDione, 6}};
+  for (const auto& curve : curves) {
+    SCOPED_TRACE(style.names[curve.moon]);
+    std::vector<SvgPoint> points = StrokedVertices(svg, MoonChartColour(curve.moon));
+    // The legend's stroke above the plot is in the moon's line too.
+    std::erase_if(points, [&f](const SvgPoint& p) { return p.y < f.top - 1; });
+    ASSERT_GT(points.size(), 100u);
+    double left = f.right, right = f.left, top = f.bottom, bottom = f.top;
+    for (const SvgPoint& p : points) {
+      left = std::min(left, p.x);
+      right = std::max(right, p.x);
+      top = std::min(top, p.y);
+      bottom = std::max(bottom, p.y);
+    }
+    EXPECT_NEAR(left, f.X(-curve.swingRadii), 0.5);
+    EXPECT_NEAR(right, f.X(curve.swingRadii), 0.5);
+    EXPECT_NEAR(top, f.top, 0.5);
+    EXPECT_NEAR(bottom, f.bottom, 0.5);
+  }
+  const std::string pdf = Draw(samples, style, ChartFormat::Pdf, "curves.pdf");
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  EXPECT_NE(pdf.find("/MediaBox [ 0 0 595.276 841.89 ]"), std::string::npos);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "ephemeris/precise/planets.h"
 #include "ephemeris/precise/precise_geometry.h"
 #include "ephemeris/precise/tass17.h"
+#include "ephemeris/precise/vectors.h"
 #include "planning/event_search.h"
 #include "planning/sky_events.h"
 

@@ -62,9 +62,10 @@ check(len(set(uids)) == len(uids), "ics: UIDs repeat")
 again = icalendar.Calendar.from_ical(run("events", *week, "--format", "ics"))
 check([str(e["UID"]) for e in again.walk() if e.name == "VEVENT"] == uids, "ics: UIDs differ between runs")
 
-# The SVG is XML with an svg root of A4 size.
-svg_path = os.path.join(OUT, "chart.svg")
-run("chart", "--month", "2027-01", "-o", svg_path)
+# The SVG is XML with an svg root of A4 size; its drawing is checked below
+# with the PDF's.
+svg_path = os.path.join(OUT, "titan.svg")
+run("chart", "--month", "2027-01", "--moons", "titan", "-o", svg_path)
 root = ElementTree.parse(svg_path).getroot()
 check(root.tag.endswith("svg") and root.get("width") == "595.276pt", f"svg: root {root.tag} {root.attrib}")
 
@@ -121,6 +122,19 @@ def darkest_near(cx, cy):
 check(darkest_near(x, y) < 110, f"chart: no Titan at its elongation ({x:.0f}, {y:.0f}): {darkest_near(x, y)}")
 mirror = ((left + right) / 2 - elongation / half_range * (right - left) / 2) * scale
 check(darkest_near(mirror, y) > 200, "chart: a curve on the west side at Titan's eastern elongation")
+# In the SVG, Titan's line (stroked dark grey, rgb(20%,20%,20%)) has a
+# vertex at its elongation, in points, and none on the west side there.
+titan_vertices = []
+for element in root.iter():
+    style = element.get("style") or ""
+    if element.tag.endswith("path") and "stroke:rgb(20%,20%,20%)" in style and "stroke-opacity:1;" in style:
+        numbers = [float(v) for v in element.get("d").replace("M", " ").replace("L", " ").split()]
+        titan_vertices += list(zip(numbers[0::2], numbers[1::2]))
+check(len(titan_vertices) > 1000, f"svg: {len(titan_vertices)} vertices of Titan's line")
+check(any(abs(vx - x / scale) < 1.5 and abs(vy - y / scale) < 1.5 for vx, vy in titan_vertices),
+      f"svg: no vertex of Titan's line at its elongation ({x / scale:.1f}, {y / scale:.1f}) pt")
+check(not any(abs(vx - mirror / scale) < 20 and abs(vy - y / scale) < 3 for vx, vy in titan_vertices),
+      "svg: Titan's line on the west side at its eastern elongation")
 print(f"Titan east {elongation:.2f} radii at {ephem.Date(elongation_jd - 2415020.0)}: pixel ({x:.0f}, {y:.0f})")
 
 if failures:

@@ -298,6 +298,79 @@ TEST(DrawBoxTest, OutlineOnlyBetweenRoundedCornersInAnyOrder) {
   EXPECT_EQ(PixelsOf(huge, 15).size(), 640U);
 }
 
+// A shape is drawn whole when it lies strictly inside the clip rectangle,
+// as given before rounding, and not at all otherwise; each case against the
+// same shape drawn with no clip.
+TEST(ClipRectTest, ShapesWhollyInsideAreDrawnWholeOthersNotAtAll) {
+  const ClipRect box{199.6875, 239.5, 439.3125, 478};
+  struct Case {
+    const char* name;
+    void (*draw)(Surface&);
+    bool inside;
+  };
+  const Case cases[] = {
+      {"circle inside", [](Surface& s) { DrawEllipse(s, 300, 300, 20, 15); }, true},
+      {"circle touching the left edge", [](Surface& s) { DrawEllipse(s, 219.6875F, 300, 20, 15); }, false},
+      {"circle a hair inside it", [](Surface& s) { DrawEllipse(s, 219.7F, 300, 20, 15); }, true},
+      {"circle across the bottom", [](Surface& s) { DrawEllipse(s, 300, 470, 10, 15); }, false},
+      {"negative radius across the top", [](Surface& s) { DrawEllipse(s, 300, 245, -10, 15); }, false},
+      {"flat ellipse inside, its circle would not be",
+       [](Surface& s) { DrawEllipse(s, 300, 250, 20, 15, EllipseShape{std::nullopt, std::nullopt, 0.25F}); }, true},
+      {"lower half below the top, its whole ellipse across it",
+       [](Surface& s) { DrawEllipse(s, 300, 250, 20, 15, EllipseShape{kPi, 0.0F, 1.0F}); }, false},
+      {"dot inside", [](Surface& s) { DrawEllipse(s, 439.3F, 477.9F, 0, 15); }, true},
+      {"dot on the right edge", [](Surface& s) { DrawEllipse(s, 439.3125F, 300, 0, 15); }, false},
+      {"line inside", [](Surface& s) { DrawLine(s, 200, 240, 439, 477, 15); }, true},
+      {"line with one end outside", [](Surface& s) { DrawLine(s, 300, 300, 300, 478, 15); }, false},
+      {"line with both ends outside", [](Surface& s) { DrawLine(s, 100, 300, 500, 300, 15); }, false},
+      {"box inside", [](Surface& s) { DrawBox(s, 210, 250, 400, 400, 15); }, true},
+      {"box around the clip", [](Surface& s) { DrawBox(s, 190, 230, 450, 479, 15); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface unclipped;
+    c.draw(unclipped);
+    ASSERT_GT(CountOf(unclipped, 15), 0U);
+    Surface clipped;
+    clipped.SetClip(box);
+    c.draw(clipped);
+    if (c.inside) {
+      EXPECT_TRUE(SamePixels(clipped, unclipped));
+    } else {
+      EXPECT_EQ(CountOf(clipped, 15), 0U);
+    }
+  }
+}
+
+TEST(ClipRectTest, FillsAndTheSurfaceItselfAreNotClipped) {
+  Surface s;
+  s.SetClip(ClipRect{100, 100, 200, 200});
+  FloodFill(s, 10, 10, 7, 15);
+  s.Set(5, 5, 15);
+  EXPECT_EQ(CountOf(s, 7), static_cast<std::size_t>(kSurfaceWidth * kSurfaceHeight - 1));
+  EXPECT_EQ(s.At(5, 5), 15);
+}
+
+TEST(ClipRectTest, AScopeSetsItsClipAndPutsTheOneBeforeBack) {
+  Surface s;
+  const ClipRect outer{0, 0, 100, 100};
+  {
+    const ClipScope first(s, outer);
+    {
+      const ClipScope second(s, ClipRect{10, 10, 20, 20});
+      DrawEllipse(s, 50, 50, 5, 15);  // outside the inner clip
+      EXPECT_EQ(CountOf(s, 15), 0U);
+    }
+    ASSERT_TRUE(s.Clip().has_value());
+    EXPECT_EQ(s.Clip()->right, outer.right);
+    DrawEllipse(s, 50, 50, 5, 15);
+    EXPECT_GT(CountOf(s, 15), 0U);
+  }
+  EXPECT_FALSE(s.Clip().has_value());
+  DrawEllipse(s, 300, 300, 100, 8);  // beyond the outer clip
+  EXPECT_GT(CountOf(s, 8), 0U);
+}
+
 TEST(FloodFillTest, PaintsTheWholeRegionWhateverItsColours) {
   Surface s;
   DrawBox(s, 100, 100, 200, 150, 15);

@@ -5,8 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "shell_test_support.h"
@@ -106,6 +110,21 @@ TEST(ConfigFile, FormatsTheNumericTextForm) {
       {12.0f, " 12 "}, {5.5f, " 5.5 "}, {-3.5f, "-3.5 "}, {0.25f, " 0.25 "},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(FormatNumericText(value), text) << value;
+}
+
+// Singles of every scale, subnormals and those beyond any clock's offset
+// included, read back from the text they are written as: the writing never
+// takes a form the reading refuses, such as an exponent.
+TEST(ConfigFile, NumericTextReadsBackToTheSameHours) {
+  std::mt19937_64 random(5);
+  for (int i = 0; i < 100000; ++i) {
+    const auto bits = static_cast<std::uint32_t>(random());
+    float hours = 0;
+    std::memcpy(&hours, &bits, sizeof hours);
+    if (!std::isfinite(hours)) continue;
+    const std::string text = FormatNumericText(hours);
+    ASSERT_EQ(ParseOffsetText(text), hours) << '"' << text << '"';
+  }
 }
 
 TEST(ConfigFile, WritesCrLfAndReadsBackTheSameLabelAndValue) {

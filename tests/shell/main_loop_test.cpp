@@ -7,6 +7,8 @@
 #include "platform/surface.h"
 #include "shell/moment.h"
 #include "program_harness.h"
+#include "shell/config_file.h"
+#include "shell_test_support.h"
 
 namespace talven {
 namespace {
@@ -36,11 +38,12 @@ TEST_F(MainLoopTest, StartsWithOneClearingDrawingAndRheaBlinking) {
   EXPECT_EQ(ScreenRow(screen, 17).substr(0, 24), "LT: 21: 5:30   3/15/2026");
   EXPECT_EQ(state.view.blinkColour, 7);
   EXPECT_EQ(CellColours(screen, ListRow(5), 5), std::set<int>{7});  // "R" of Rhea in grey
-  const SatelliteRecord& rhea = state.catalogue[5];
-  ASSERT_LT(rhea.screenY[EarthView], 239.5f);
+  const ScreenPoint onTheSky = state.placements.earth[5].at;
+  const ScreenPoint fromAbove = state.placements.polar[5].at;
+  ASSERT_LT(onTheSky.y, 239.5f);
   // Radius 1: the pixel right of the centre belongs to the circle.
-  EXPECT_EQ(Pixel(screen, rhea.screenX[EarthView] + 1, rhea.screenY[EarthView]), 7);
-  EXPECT_EQ(Pixel(screen, rhea.screenX[PolarView] + 1, rhea.screenY[PolarView]), 7);
+  EXPECT_EQ(Pixel(screen, onTheSky.x + 1, onTheSky.y), 7);
+  EXPECT_EQ(Pixel(screen, fromAbove.x + 1, fromAbove.y), 7);
 
   EXPECT_FALSE(RunPass(program));  // the same second: nothing to do
   NextSecond();
@@ -72,16 +75,20 @@ TEST_F(MainLoopTest, BlinkSkipsMarkersOutsideTheirViewsButNotTheName) {
   RunPass(program);
   NextSecond();  // blink colour back at 15
 
-  // Rhea beyond the polar view's zoom: its polar marker is left alone.
+  // Rhea beyond the polar view's zoom: its polar marker is left alone,
+  // wherever its place was last.
   Press("Z");
   ASSERT_EQ(state.view.zoomLevel, 4);
-  SatelliteRecord& rhea = state.catalogue[5];
-  rhea.screenX[PolarView] = 320;  // a black spot inside the polar view's first ring gap
-  rhea.screenY[PolarView] = 250;
+  MoonPlacement& fromAbove = state.placements.polar[5];
+  EXPECT_FALSE(fromAbove.blinks);
+  fromAbove.at = {320, 250};  // a black spot inside the polar view's first ring gap
   ASSERT_EQ(Pixel(screen, 321, 250), 0);
-  // In the lower half the Earth-view marker is not drawn either.
-  rhea.screenX[EarthView] = 100;
-  rhea.screenY[EarthView] = 239.5f;
+  // Where the Earth view's placement says no blink (in the lower half, as
+  // display/earth_view_test.cpp shows), the Earth-view marker is not drawn
+  // either.
+  MoonPlacement& onTheSky = state.placements.earth[5];
+  onTheSky.at = {100, 239.5f};
+  onTheSky.blinks = false;
   ASSERT_EQ(Pixel(screen, 101, 239.5f), 0);
 
   NextSecond();
@@ -89,6 +96,34 @@ TEST_F(MainLoopTest, BlinkSkipsMarkersOutsideTheirViewsButNotTheName) {
   EXPECT_EQ(Pixel(screen, 321, 250), 0);
   EXPECT_EQ(Pixel(screen, 101, 239.5f), 0);
   EXPECT_EQ(CellColours(screen, ListRow(5), 5), std::set<int>{7});
+}
+
+// The model key there and back at a moment when the precise model has
+// Titan and its shadow on the globe: nothing of the precise sky stays, in
+// the records or on the screen.
+TEST_F(MainLoopTest, ModelKeyThereAndBackLeavesNothingOfThePreciseSky) {
+  program.configPath = test::FreshDirectory("ModelKeyThereAndBack") / ConfigFileName();
+  ASSERT_TRUE(host.clock.Set("04-13-2025 16:17:10"));
+  Restart(program);
+  const SatelliteCatalogue catalogue = state.catalogue;
+  const SaturnEphemeris ephemeris = state.ephemeris;
+  const platform::Surface shown = screen.Pixels();
+
+  Press("m");
+  ASSERT_EQ(state.skyModel, SkyModel::Precise);
+  ASSERT_EQ(state.catalogue[6].transiting, 1);
+  ASSERT_EQ(state.catalogue[6].shadowOnGlobe, 1);
+  Press("m");
+  EXPECT_EQ(state.choices.model, SkyModel::Classic);
+  EXPECT_EQ(state.skyModel, SkyModel::Classic);
+  for (int i = 1; i <= satelliteCount; ++i) EXPECT_EQ(state.catalogue[i], catalogue[i]) << catalogue[i].name;
+  EXPECT_EQ(state.ephemeris, ephemeris);
+  EXPECT_EQ(state.trueOrbits, TrueOrbits{});
+  int differences = 0;
+  for (int y = 0; y < platform::kSurfaceHeight; ++y) {
+    for (int x = 0; x < platform::kSurfaceWidth; ++x) differences += screen.Pixels().At(x, y) != shown.At(x, y);
+  }
+  EXPECT_EQ(differences, 0);
 }
 
 TEST_F(MainLoopTest, ZoomKeysRedrawWithClearingExceptAtTheLimits) {

@@ -1,11 +1,11 @@
 // The window's decisions that need no display: keys, scale and placement,
-// the areas sent to the display, the command line.
+// the areas sent to the display.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/sdl_host.h"
 #include "platform/sdl_window_logic.h"
 #include "platform/surface.h"
 
@@ -103,35 +103,6 @@ TEST(WindowUpdates, OnlyTheChangedBandsAreSentEachFromFirstToLastChange) {
   EXPECT_EQ(areas[1].x, 639);
   EXPECT_EQ(areas[1].y, 464);
   EXPECT_EQ(areas[1].width, 1);
-}
-
-TEST(WindowOptions, ClockAndScaleAreTakenAndAnythingElseIsRefused) {
-  std::string error;
-  const std::vector<std::string> none;
-  const auto defaults = ParseWindowOptions(none, error);
-  ASSERT_TRUE(defaults);
-  EXPECT_FALSE(defaults->stillClock);
-  EXPECT_EQ(defaults->scale, 0);
-
-  const std::vector<std::string> both = {"--clock", "12-31-2025 23:59:58", "--scale", "3"};
-  const auto given = ParseWindowOptions(both, error);
-  ASSERT_TRUE(given) << error;
-  ASSERT_TRUE(given->stillClock);
-  EXPECT_EQ(given->stillClock->date, "12-31-2025");
-  EXPECT_EQ(given->stillClock->time, "23:59:58");
-  EXPECT_EQ(given->scale, 3);
-
-  const std::vector<std::vector<std::string>> refused = {
-      {"--clock"},          {"--clock", "2025-12-31 23:59:58"}, {"--clock", "02-30-2025 10:00:00"},
-      {"--scale"},          {"--scale", "0"},                   {"--scale", "17"},
-      {"--scale", "2x"},    {"--scale", "-1"},                  {"--zoom", "2"},
-  };
-  for (const auto& args : refused) {
-    SCOPED_TRACE(args.size() > 1 ? args[0] + " " + args[1] : args[0]);
-    error.clear();
-    EXPECT_FALSE(ParseWindowOptions(args, error));
-    EXPECT_NE(error.find(args[0]), std::string::npos) << error;
-  }
 }
 
 }  // namespace

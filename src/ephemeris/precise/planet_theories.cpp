@@ -7,13 +7,6 @@
 #include <cmath>
 
 namespace talven {
-namespace {
-
-// Obliquity of the J2000 ecliptic (IAU 1976), the plane libnova gives
-// VSOP87's places on.
-constexpr double obliquityJ2000Arcsec = 84381.448;
-
-}  // namespace
 
 EarthPlace EarthFromTheory(double julianDateTt) {
   double helio[2][3], bary[2][3];

@@ -5,11 +5,12 @@
 
 #include <algorithm>
 
+#include "ephemeris/precise/globe.h"
+#include "ephemeris/precise/ring_frame.h"
+
 namespace talven {
 namespace {
 
-// Stretch of the pole axis that makes the globe a sphere.
-constexpr double globeStretch = saturnEquatorialRadiusKm / saturnPolarRadiusKm;
 constexpr double lightDaysPerAU = ERFA_AULT / ERFA_DAYSEC;
 // Saturn's pole (IAU WGCCRE 2000, unchanged in 2009 and 2015), ICRF:
 // right ascension and declination at J2000 and their rates per century.
@@ -22,70 +23,20 @@ constexpr double poleDeclinationRateDegPerCentury = -0.004;
 // the node of Saturn's equator on the ICRF equator at J2000, and its rate.
 constexpr double systemOneMeridianJ2000Deg = 227.2037;
 constexpr double systemOneRateDegPerDay = 844.3;
-// Obliquity of the J2000 ecliptic (IAU 1976).
-constexpr double obliquityJ2000Arcsec = 84381.448;
 
 double Normalised360(double deg) {
   const double r = std::fmod(deg, 360.0);
   return r < 0 ? r + 360.0 : r;
 }
 
-Vector3 Stretched(const Vector3& v, const Vector3& pole) { return Add(v, Scale(pole, (globeStretch - 1) * Dot(v, pole))); }
-Vector3 Unstretched(const Vector3& v, const Vector3& pole) {
-  return Add(v, Scale(pole, (1 / globeStretch - 1) * Dot(v, pole)));
-}
+double EclipticLongitudeDeg(const Vector3& v) { return Normalised360(EclipticLongitudeRad(v) * ERFA_DR2D); }
 
-double EclipticLongitudeDeg(const Vector3& v) {
+}  // namespace
+
+double EclipticLongitudeRad(const Vector3& v) {
   const double eps = obliquityJ2000Arcsec * ERFA_DAS2R;
   const double y = std::cos(eps) * v[1] + std::sin(eps) * v[2];
-  return Normalised360(std::atan2(y, v[0]) * ERFA_DR2D);
-}
-
-// Sky axes at a place: east and north on the J2000 equator's axes.
-struct SkyAxes {
-  Vector3 east, north;
-};
-SkyAxes AxesAt(const Vector3& toward) {
-  const Vector3 east = Unit(Vector3{-toward[1], toward[0], 0});
-  return {east, Cross(toward, east)};
-}
-
-}  // namespace
-
-namespace {
-
-// The sight of a stretched point along a stretched unit direction.
-GlobeSight Sight(const Vector3& stretchedKm, const Vector3& stretchedDirection) {
-  GlobeSight sight;
-  sight.alongKm = Dot(stretchedKm, stretchedDirection);
-  sight.offAxisKm = std::sqrt(std::max(0.0, Dot(stretchedKm, stretchedKm) - sight.alongKm * sight.alongKm));
-  return sight;
-}
-
-// The shadow's point from stretched vectors: the moon, the unit direction
-// of the sunlight and the direction from the Earth.
-std::optional<Vector3> Shadow(const Vector3& d, const Vector3& s, const Vector3& fromEarth, const Vector3& pole) {
-  const double along = Dot(d, s);
-  const double offAxis2 = Dot(d, d) - along * along;
-  const double r2 = saturnEquatorialRadiusKm * saturnEquatorialRadiusKm;
-  if (along >= 0 || offAxis2 >= r2) return std::nullopt;
-  // The first meeting of the sunlight through the moon with the sphere.
-  const Vector3 hit = Add(d, Scale(s, -along - std::sqrt(r2 - offAxis2)));
-  // Seen from the Earth when it lies on the hemisphere facing it; the
-  // stretch keeps that, being linear.
-  if (Dot(hit, fromEarth) >= 0) return std::nullopt;
-  return Unstretched(hit, pole);
-}
-
-}  // namespace
-
-GlobeSight SightOfGlobe(const Vector3& pointKm, const Vector3& direction, const Vector3& pole) {
-  return Sight(Stretched(pointKm, pole), Unit(Stretched(direction, pole)));
-}
-
-std::optional<Vector3> ShadowOnGlobeKm(const Vector3& moonKm, const Vector3& sunToSaturn, const Vector3& earthToSaturn,
-                                        const Vector3& pole) {
-  return Shadow(Stretched(moonKm, pole), Unit(Stretched(sunToSaturn, pole)), Stretched(earthToSaturn, pole), pole);
+  return std::atan2(y, v[0]);
 }
 
 Vector3 SaturnPoleAt(double julianDateTt) {
@@ -96,7 +47,7 @@ Vector3 SaturnPoleAt(double julianDateTt) {
 }
 
 double PositionAngleDeg(const Vector3& pole, const Vector3& toward) {
-  const SkyAxes axes = AxesAt(toward);
+  const SkyAxes axes = AxesOfSky(toward);
   return Normalised360(std::atan2(Dot(pole, axes.east), Dot(pole, axes.north)) * ERFA_DR2D);
 }
 
@@ -151,22 +102,6 @@ void FillSaturn(PreciseEphemeris& e, const SaturnPlace& place, const double prec
   e.earthHelioLongitudeDeg = EclipticLongitudeDeg(place.earthHelioAU);
 }
 
-namespace {
-
-// The cloud top where the sunlight through a Saturn-centred point (km)
-// first meets the globe; where the light passes the globe, the point of the
-// line nearest the centre (after the stretch), so that it changes smoothly
-// at the globe's edge.
-Vector3 CloudTopUnder(const Vector3& pointKm, const Vector3& fromSun, const Vector3& pole) {
-  const Vector3 p = Stretched(pointKm, pole);
-  const double along = Dot(p, fromSun);
-  const double offAxis2 = Dot(p, p) - along * along;
-  const double r2 = saturnEquatorialRadiusKm * saturnEquatorialRadiusKm;
-  return Unstretched(Add(p, Scale(fromSun, -along - std::sqrt(std::max(0.0, r2 - offAxis2)))), pole);
-}
-
-}  // namespace
-
 // Light time in the moons' tests. The Earth sees Saturn's centre at t - T
 // (T the light time) and the model's moments are counted from there, with
 // Saturn-centred vectors d (the moon), V (Saturn's heliocentric velocity),
@@ -196,10 +131,9 @@ Vector3 CloudTopUnder(const Vector3& pointKm, const Vector3& fromSun, const Vect
 void FillMoons(PreciseEphemeris& e, const std::array<tass17::MoonState, 8>& states) {
   const Vector3& u = e.earthToSaturn;
   const Vector3& sun = e.sunToSaturn;
-  const SkyAxes axes = AxesAt(u);
+  const SkyAxes axes = AxesOfSky(u);
   const double distanceKm = e.earthSaturnDistanceAU * kmPerAU;
-  const Vector3 fromEarth = Unit(Stretched(u, e.pole));
-  const Vector3 fromSun = Unit(Stretched(sun, e.pole));
+  const GlobeView globe(u, sun, e.pole);
   const double lightDaysPerKm = lightDaysPerAU / kmPerAU;
   const Vector3& saturnVelocity = e.saturnVelocityKmPerDay;
   for (int m = 0; m < preciseMoonCount; ++m) {
@@ -217,7 +151,7 @@ void FillMoons(PreciseEphemeris& e, const std::array<tass17::MoonState, 8>& stat
     // globe: its caster is its place against the shadow.
     Vector3 casterKm = Add(atLightKm, moon.eclipseShiftKm);
     if (Dot(atLightKm, sun) < 0) {
-      const Vector3 top = CloudTopUnder(atLightKm, fromSun, e.pole);
+      const Vector3 top = globe.CloudTopUnderKm(atLightKm);
       const double sunlightDays = (Dot(atLightKm, sun) - Dot(top, sun)) * lightDaysPerKm;
       const double leadDays = sunlightDays - Dot(top, u) * lightDaysPerKm;
       casterKm = Add(Add(atSaturnKm, Scale(vKm, leadDays)), Scale(saturnVelocity, sunlightDays));
@@ -231,15 +165,14 @@ void FillMoons(PreciseEphemeris& e, const std::array<tass17::MoonState, 8>& stat
     moon.towardEarthRadii = -Dot(dKm, u) / saturnEquatorialRadiusKm;
     moon.eastArcsec = eastKm / distanceKm * ERFA_DR2AS;
     moon.northArcsec = northKm / distanceKm * ERFA_DR2AS;
-    const Vector3 stretched = Stretched(dKm, e.pole);
-    const GlobeSight seen = Sight(stretched, fromEarth);
-    moon.occulted = seen.Covered();
-    moon.transiting = seen.InFront();
-    moon.eclipsed = Sight(Stretched(Add(atLightKm, moon.eclipseShiftKm), e.pole), fromSun).Covered();
-    const std::optional<Vector3> shadow = Shadow(Stretched(casterKm, e.pole), fromSun, fromEarth, e.pole);
-    moon.shadowOnGlobe = shadow.has_value();
-    moon.shadowEastRadii = shadow ? Dot(*shadow, axes.east) / saturnEquatorialRadiusKm : 0;
-    moon.shadowNorthRadii = shadow ? Dot(*shadow, axes.north) / saturnEquatorialRadiusKm : 0;
+    const GlobeClearance clearance = globe.Measure({dKm, Add(atLightKm, moon.eclipseShiftKm), casterKm});
+    moon.occulted = clearance.Occulted();
+    moon.transiting = clearance.Transiting();
+    moon.eclipsed = clearance.Eclipsed();
+    moon.shadowOnGlobe = clearance.ShadowOnGlobe();
+    const Vector3& shadow = clearance.shadowOnGlobeKm;
+    moon.shadowEastRadii = moon.shadowOnGlobe ? Dot(shadow, axes.east) / saturnEquatorialRadiusKm : 0;
+    moon.shadowNorthRadii = moon.shadowOnGlobe ? Dot(shadow, axes.north) / saturnEquatorialRadiusKm : 0;
     moon.semiMajorAxisKm = s.elements.semiMajorAxisAU * kmPerAU;
     moon.meanLongitudeRad = s.elements.meanLongitudeRad;
     moon.k = s.elements.k;

@@ -1,44 +1,20 @@
 // The geometry of the precise model shared by the single moment and the
-// series: vectors, Saturn's apparent place and orientation, the moons' sky
-// offsets and the flags from the oblate globe.
+// series: Saturn's apparent place and orientation, the moons' sky offsets,
+// their light-time shifts and their flags (from the globe, globe.h).
 #pragma once
 
 #include <array>
 #include <cmath>
-#include <optional>
 
 #include "ephemeris/precise/precise_ephemeris.h"
 #include "ephemeris/precise/tass17.h"
+#include "ephemeris/precise/vectors.h"
 
 namespace talven {
 
-inline Vector3 Sub(const Vector3& a, const Vector3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-inline Vector3 Add(const Vector3& a, const Vector3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-inline Vector3 Scale(const Vector3& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-inline double Dot(const Vector3& a, const Vector3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-inline double Norm(const Vector3& a) { return std::sqrt(Dot(a, a)); }
-inline Vector3 Unit(const Vector3& a) { return Scale(a, 1 / Norm(a)); }
-inline Vector3 Cross(const Vector3& a, const Vector3& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-// Where a Saturn-centred point (km) stands against the globe seen along a
-// direction (the viewer or the Sun toward Saturn), measured after
-// stretching the pole axis by equatorial / polar radius, which turns the
-// spheroid into a sphere of the equatorial radius and keeps lines straight.
-struct GlobeSight {
-  double alongKm = 0;    // > 0 beyond the centre, as seen along the direction
-  double offAxisKm = 0;  // from the line through the centre
-  bool Covered() const { return alongKm > 0 && offAxisKm < saturnEquatorialRadiusKm; }  // behind / in shadow
-  bool InFront() const { return alongKm < 0 && offAxisKm < saturnEquatorialRadiusKm; }
-};
-GlobeSight SightOfGlobe(const Vector3& pointKm, const Vector3& direction, const Vector3& pole);
-
-// Where the line from the Sun through a moon meets the globe (km, Saturn
-// centred), when it does on the face the Earth sees; nullopt when the
-// shadow misses the globe or falls on its far side.
-std::optional<Vector3> ShadowOnGlobeKm(const Vector3& moonKm, const Vector3& sunToSaturn,
-                                        const Vector3& earthToSaturn, const Vector3& pole);
+// The longitude on the J2000 ecliptic (obliquityJ2000Arcsec) of a vector on
+// the J2000 equator, radians, -pi up to pi.
+double EclipticLongitudeRad(const Vector3& v);
 
 // Saturn's pole (unit vector, J2000 equator) at a moment in TT.
 Vector3 SaturnPoleAt(double julianDateTt);
@@ -47,10 +23,10 @@ Vector3 SaturnPoleAt(double julianDateTt);
 // on the sky, the pole, seen at the place of the unit vector toward.
 double PositionAngleDeg(const Vector3& pole, const Vector3& toward);
 
-// Everything about Saturn: from its heliocentric place at the moment the
-// light left it, the geocentric vector, the Earth (heliocentric position,
-// barycentric velocity in AU/day), the light time and the
-// precession-nutation matrix of date. Needs julianDateTt set.
+// Saturn as the Earth sees it at one moment: its heliocentric place and
+// velocity at the moment the light left it, the vector from the Earth to
+// that place, the Earth's heliocentric place and barycentric velocity, and
+// the light time (J2000 equator, AU, AU/day, days).
 struct SaturnPlace {
   Vector3 saturnHelioAU{};
   Vector3 saturnHelioVelocityAUPerDay{};
@@ -64,6 +40,9 @@ SaturnPlace LocateSaturn(double julianDateTt);
 // The matrix from the J2000 mean equator (ICRS) to the true equator and
 // equinox of date.
 void PrecessionNutation(double julianDateTt, double matrix[3][3]);
+// Saturn's fields of the ephemeris (apparent place of date, distances,
+// pole, ring tilts, central meridian, heliocentric longitudes) from its
+// place and that matrix; needs e.julianDateTt set.
 void FillSaturn(PreciseEphemeris& e, const SaturnPlace& place, const double precessionNutation[3][3]);
 
 // The moons' offsets and flags from their Saturn-centred states (J2000

@@ -13,9 +13,6 @@ namespace {
 constexpr double moonsEpochJulianDate = 2444240.0;
 constexpr double daysPerJulianYear = 365.25;
 constexpr double hyperionEpochJulianDate = 2451545.0;
-// Obliquity of the J2000 ecliptic (IAU 1976), the frame the theory's
-// equator angles are given in.
-constexpr double obliquityJ2000Arcsec = 84381.448;
 constexpr double radiansPerArcsec = 3.14159265358979323846 / (180.0 * 3600.0);
 constexpr double radiansPerDeg = 3.14159265358979323846 / 180.0;
 constexpr double twoPi = 6.28318530717958647693;

@@ -69,7 +69,8 @@ std::array<MoonState, 8> MoonStatesFromSums(double julianDateTdb, const std::arr
 // another mean longitude.
 Vector3 OrbitPointAU(const MoonElements& elements, double meanLongitudeRad);
 
-// From the J2000 ecliptic to the J2000 mean equator (obliquity 84381.448").
+// From the J2000 ecliptic to the J2000 mean equator (obliquityJ2000Arcsec),
+// the ecliptic the theory's equator angles are given on.
 Vector3 EclipticToEquator(const Vector3& v);
 
 // cos and sin of n angles, vectorised where the processor allows.

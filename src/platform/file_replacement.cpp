@@ -1,0 +1,202 @@
+#include "platform/file_replacement.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace talven::platform {
+
+namespace {
+
+// A new file's permissions before the umask: readable by all, as the
+// pictures and texts are meant to be shared.
+constexpr mode_t kNewFileMode = 0644;
+
+// As many links as the system itself follows before it says ELOOP.
+constexpr int kMostLinks = 40;
+
+ReplacementFault Fault(ReplacementFault::Step step, int code, std::string temporary = {}) {
+  return {step, code, std::move(temporary), {}};
+}
+
+ReplacementFault Refusal(std::string reason) { return {ReplacementFault::Step::Target, 0, {}, std::move(reason)}; }
+
+// The file a replacement renames over, and the one that stands there.
+struct Target {
+  std::filesystem::path path;
+  std::optional<struct stat> existing;  // a regular file the user could write
+};
+
+// The text of a link; nullopt with errno set.
+std::optional<std::string> LinkText(const std::filesystem::path& path) {
+  std::vector<char> buffer(PATH_MAX + 1);
+  const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+  if (n < 0) return std::nullopt;
+  if (static_cast<std::size_t>(n) >= buffer.size()) {
+    errno = ENAMETOOLONG;
+    return std::nullopt;
+  }
+  return std::string(buffer.data(), static_cast<std::size_t>(n));
+}
+
+// Follows the name through its links as writing the file in place would,
+// and checks what stands at their end; nullopt with the fault.
+std::optional<Target> FindTarget(const std::filesystem::path& name, ReplacementFault& fault) {
+  // The end of the chain: the first name that is not a link, or that does
+  // not exist (the file a dangling link names).
+  std::filesystem::path path = name;
+  struct stat status {};
+  bool exists = false;
+  for (int links = 0;; ++links) {
+    if (::lstat(path.c_str(), &status) != 0) {
+      if (errno != ENOENT) {
+        fault = Fault(ReplacementFault::Step::Target, errno);
+        return std::nullopt;
+      }
+      break;
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      exists = true;
+      break;
+    }
+    const std::optional<std::string> text = links < kMostLinks ? LinkText(path) : std::nullopt;
+    if (!text) {
+      fault = Fault(ReplacementFault::Step::Target, links < kMostLinks ? errno : ELOOP);
+      return std::nullopt;
+    }
+    path = path.parent_path() / *text;  // an absolute link text replaces the folder
+  }
+  Target target{path, std::nullopt};
+  if (!exists) return target;
+  if (!S_ISREG(status.st_mode)) {
+    fault = S_ISDIR(status.st_mode) ? Fault(ReplacementFault::Step::Target, EISDIR) : Refusal("it is not a regular file");
+    return std::nullopt;
+  }
+  // The system's own answer to whether this user may write the file: its
+  // permissions and owner, a read-only file system, an immutable flag.
+  // Without blocking, should a FIFO have taken its place since.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    fault = Fault(ReplacementFault::Step::Target, errno);
+    return std::nullopt;
+  }
+  struct stat opened {};
+  const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+  ::close(fd);
+  if (!regular) {
+    fault = Refusal("it is not a regular file");
+    return std::nullopt;
+  }
+  target.existing = opened;
+  return target;
+}
+
+// Writes all of the contents; 0 or the error.
+int WriteAll(int fd, std::string_view contents) {
+  std::size_t written = 0;
+  while (written < contents.size()) {
+    const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// Makes the rename itself durable. A file system that cannot sync a folder
+// (EINVAL) and a folder this user may write but not read, which cannot be
+// opened to sync it, leave the rename as the system keeps it; 0 or the
+// error.
+int SyncFolder(const std::filesystem::path& file) {
+  std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno == EACCES ? 0 : errno;
+  int fault = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  if (::close(fd) != 0 && fault == 0) fault = errno;
+  return fault;
+}
+
+}  // namespace
+
+std::string ReplacementFault::Cause() const {
+  return reason.empty() ? std::generic_category().message(code) : reason;
+}
+
+PendingReplacement::PendingReplacement(std::filesystem::path temporary, std::filesystem::path target)
+    : temporary_(std::move(temporary)), target_(std::move(target)) {}
+
+PendingReplacement::PendingReplacement(PendingReplacement&& other) noexcept
+    : temporary_(std::exchange(other.temporary_, {})), target_(std::move(other.target_)) {}
+
+PendingReplacement::~PendingReplacement() {
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+bool PendingReplacement::Commit(ReplacementFault& fault) {
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    fault = Fault(ReplacementFault::Step::Rename, errno);
+    return false;  // the destructor removes the temporary file
+  }
+  temporary_.clear();
+  if (const int code = SyncFolder(target_); code != 0) {
+    fault = Fault(ReplacementFault::Step::Folder, code);
+    return false;
+  }
+  return true;
+}
+
+std::optional<PendingReplacement> PrepareReplacement(const std::filesystem::path& path, std::string_view contents,
+                                                     ReplacementFault& fault) {
+  const std::optional<Target> found = FindTarget(path, fault);
+  if (!found) return std::nullopt;
+  const std::filesystem::path& target = found->path;
+
+  std::filesystem::path temporary = target;
+  temporary += ".new-" + std::to_string(::getpid());
+  // Only a file this call creates is written: a name left over from a run
+  // that was killed, or a link put there, is removed first, never followed.
+  const auto create = [&temporary] {
+    return ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+  };
+  int fd = create();
+  if (fd < 0 && errno == EEXIST && ::unlink(temporary.c_str()) == 0) fd = create();
+  if (fd < 0) {
+    fault = Fault(ReplacementFault::Step::Temporary, errno, temporary.string());
+    return std::nullopt;
+  }
+  // From here on the pending replacement removes the temporary file unless
+  // it is committed.
+  PendingReplacement pending(temporary, target);
+  int code = 0;
+  if (const std::optional<struct stat>& old = found->existing) {
+    // An ordinary user cannot give a file away, and may only replace a file
+    // it could write: the new file is then that user's.
+    if (::fchown(fd, old->st_uid, old->st_gid) != 0 && errno != EPERM) code = errno;
+    if (code == 0 && ::fchmod(fd, old->st_mode & 07777) != 0) code = errno;
+  }
+  if (code == 0) code = WriteAll(fd, contents);
+  if (code == 0 && ::fsync(fd) != 0) code = errno;
+  if (::close(fd) != 0 && code == 0) code = errno;
+  if (code != 0) {
+    fault = Fault(ReplacementFault::Step::Write, code);
+    return std::nullopt;
+  }
+  return pending;
+}
+
+bool ReplaceFile(const std::filesystem::path& path, std::string_view contents, ReplacementFault& fault) {
+  std::optional<PendingReplacement> pending = PrepareReplacement(path, contents, fault);
+  return pending && pending->Commit(fault);
+}
+
+}  // namespace talven::platform
