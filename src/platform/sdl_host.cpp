@@ -12,7 +12,6 @@
 #include <iostream>
 #include <vector>
 
-#include "platform/quoted.h"
 #include "platform/sdl_window_logic.h"
 
 namespace talven::platform {
