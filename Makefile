@@ -7,10 +7,19 @@ BENCH_BUILD ?= build-bench
 RUN_DIR    ?= run
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+# Each parser's fuzz target in `make fuzz` (and so in `make test`).
+FUZZ_PARSER_SECONDS ?= 5
+# The key stream's longest input and the time one input may take.
+FUZZ_KEYS_MAX_LEN ?= 64
+FUZZ_KEYS_TIMEOUT ?= 1
+# Inputs a long run stops after (-1: none), the parsers' and the key stream's.
+FUZZ_RUNS ?= -1
+FUZZ_KEYS_RUNS ?= -1
+FUZZ_PARSERS = config preferences script command_line
 WEB_BUILD  ?= build-web
 WEB_PORT   ?= 8000
 
-.PHONY: all deps build run test test-plain test-asan test-web bench fuzz web web-serve clean
+.PHONY: all deps build run test test-plain test-asan test-web bench fuzz fuzz-build fuzz-all fuzz-one web web-serve clean
 
 all: build
 
@@ -33,7 +42,8 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# The fuzzer runs for its 60 seconds from the committed corpus as part of the tests.
+# The key-stream fuzzer runs for its 60 seconds and each parser's for 5 from
+# the committed corpora as part of the tests.
 test: test-plain test-asan test-web test-docs test-deb test-setup
 	$(MAKE) fuzz FUZZ_SECONDS=60
 
@@ -46,16 +56,42 @@ bench: deps web
 # Arbitrary key streams to the whole program under AddressSanitizer and
 # UndefinedBehaviorSanitizer, for FUZZ_SECONDS; an input that runs over a
 # second counts as a failure. Inputs are kept to 64 bytes: even 64 keys that
-# each redraw the screen take about half a second under the sanitizers. New
-# inputs go to the build directory, the committed corpus in fuzz/corpus is
-# only read.
-fuzz: deps
+# each redraw the screen take about half a second under the sanitizers. Then
+# each reader of what a user hands the program (configuration file,
+# preferences file, script, each command's arguments) for
+# FUZZ_PARSER_SECONDS. New inputs go to the build directory, the committed
+# corpora in fuzz/corpus/TARGET are only read.
+fuzz-build: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DTALVEN_TESTS=OFF -DTALVEN_FUZZ=ON -DTALVEN_SANITIZE=ON
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target program_fuzz
-	@mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/artifacts
-	$(FUZZ_BUILD)/fuzz/program_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=1 -max_len=64 \
-	  -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ $(FUZZ_BUILD)/corpus fuzz/corpus
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target program_fuzz $(addsuffix _fuzz,$(FUZZ_PARSERS))
+	@mkdir -p $(FUZZ_BUILD)/artifacts $(addprefix $(FUZZ_BUILD)/corpus/,program $(FUZZ_PARSERS))
+
+# One target: $(call run-fuzz,NAME,SECONDS,EXTRA FLAGS)
+run-fuzz = $(FUZZ_BUILD)/fuzz/$(1)_fuzz -max_total_time=$(2) -print_final_stats=1 $(3) \
+	  -artifact_prefix=$(FUZZ_BUILD)/artifacts/$(1)- $(FUZZ_BUILD)/corpus/$(1) fuzz/corpus/$(1)
+
+fuzz: fuzz-build
+	$(call run-fuzz,program,$(FUZZ_SECONDS),-timeout=1 -max_len=64)
+	@for t in $(FUZZ_PARSERS); do \
+	  echo "fuzz $$t for $(FUZZ_PARSER_SECONDS) s"; \
+	  $(MAKE) --no-print-directory fuzz-one FUZZ_TARGET=$$t FUZZ_TIME=$(FUZZ_PARSER_SECONDS) || exit 1; \
+	done
+
+# Long runs, one target after the other, each for FUZZ_SECONDS or FUZZ_RUNS
+# inputs: the parsers, then the key stream with inputs of up to
+# FUZZ_KEYS_MAX_LEN keys, long ones tried too (-len_control=0), each allowed
+# FUZZ_KEYS_TIMEOUT seconds, for FUZZ_KEYS_RUNS inputs.
+fuzz-all: fuzz-build
+	@for t in $(FUZZ_PARSERS); do \
+	  $(MAKE) --no-print-directory fuzz-one FUZZ_TARGET=$$t FUZZ_TIME=$(FUZZ_SECONDS) FUZZ_ONE_RUNS=$(FUZZ_RUNS) || exit 1; \
+	done
+	$(call run-fuzz,program,$(FUZZ_SECONDS),-timeout=$(FUZZ_KEYS_TIMEOUT) -max_len=$(FUZZ_KEYS_MAX_LEN) -len_control=0 \
+	  -runs=$(FUZZ_KEYS_RUNS))
+
+FUZZ_ONE_RUNS ?= -1
+fuzz-one:
+	$(call run-fuzz,$(FUZZ_TARGET),$(FUZZ_TIME),-timeout=1 -runs=$(FUZZ_ONE_RUNS))
 
 # The page: the same layer libraries built with Debian's emscripten into one
 # self-contained build-web/index.html that also opens from file://; the
@@ -91,6 +127,9 @@ DEPS_FOR_test       = test web deb
 DEPS_FOR_test-plain = test
 DEPS_FOR_test-asan  = test
 DEPS_FOR_fuzz       = test
+DEPS_FOR_fuzz-all   = test
+DEPS_FOR_fuzz-build = test
+DEPS_FOR_fuzz-one   = test
 DEPS_FOR_bench      = test web
 DEPS_FOR_test-web   = test web
 DEPS_FOR_web        = web

@@ -20,6 +20,17 @@ int RunHeadlessCommand(Arguments args, std::ostream& out, std::ostream& err);
 int RunEventsCommand(Arguments args, std::ostream& out, std::ostream& err);
 int RunChartCommand(Arguments args, std::ostream& out, std::ostream& err);
 
+// Each command's checking of its arguments alone, as the command does it
+// before it reads a file, computes or writes anything: "" when they are
+// good, else the one-line complaint. The command line's fuzz target runs
+// these, which write nothing.
+std::string CheckEphemerisArguments(Arguments args);
+std::string CheckSnapshotArguments(Arguments args);
+std::string CheckTableArguments(Arguments args);
+std::string CheckHeadlessArguments(Arguments args);
+std::string CheckEventsArguments(Arguments args);
+std::string CheckChartArguments(Arguments args);
+
 // The text of `talven --help`.
 std::string UsageText();
 // One command's lines of UsageText ("events", "--headless" and so on),

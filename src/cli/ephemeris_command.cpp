@@ -91,48 +91,70 @@ int RunPrecise(const std::optional<UniversalMoment>& start, const std::optional<
   return WritePreciseRecords(*first, *count, step, format, out, err);
 }
 
-}  // namespace
+struct EphemerisRequest {
+  std::optional<UniversalMoment> start;
+  std::optional<UniversalMoment> end;
+  std::optional<std::int64_t> step;
+  std::optional<float> offsetOption;
+  RecordFormat format = RecordFormat::Csv;
+  SkyModel model = SkyModel::Classic;
+};
 
-int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err) {
-  // Every argument is checked before anything is printed, so that a bad
-  // one leaves stdout empty.
+// Every argument is checked before anything is printed, so that a bad one
+// leaves stdout empty.
+std::optional<EphemerisRequest> ParseEphemerisArguments(Arguments args, std::string& complaint) {
   Options options;
   const CommandOption own[] = {{"--ut", &options.ut}, {"--to", &options.to}, {"--step", &options.step},
                                {"--offset", &options.offset}, {"--format", &options.format}};
-  if (std::string complaint = SortArguments(args, WithChoiceOptions(own, ChoiceSet::Model, options.choices));
-      !complaint.empty()) {
-    return Complain(err, complaint);
-  }
+  complaint = SortArguments(args, WithChoiceOptions(own, ChoiceSet::Model, options.choices));
+  if (!complaint.empty()) return std::nullopt;
 
-  std::string complaint;
-  std::optional<UniversalMoment> start;
-  if (options.ut && !(start = ParseMomentOption("--ut", *options.ut, complaint))) return Complain(err, complaint);
-  std::optional<UniversalMoment> end;
-  if (options.to && !(end = ParseMomentOption("--to", *options.to, complaint))) return Complain(err, complaint);
-  std::optional<std::int64_t> step;
+  EphemerisRequest request;
+  if (options.ut && !(request.start = ParseMomentOption("--ut", *options.ut, complaint))) return std::nullopt;
+  if (options.to && !(request.end = ParseMomentOption("--to", *options.to, complaint))) return std::nullopt;
   if (options.step) {
-    step = ParseStep(*options.step);
-    if (!step) return Complain(err, "--step " + Quoted(*options.step) + " is not a whole number of minutes above 0");
+    request.step = ParseStep(*options.step);
+    if (!request.step) {
+      complaint = "--step " + Quoted(*options.step) + " is not a whole number of minutes above 0";
+      return std::nullopt;
+    }
   }
-  if (end && !step) return Complain(err, "--to needs --step MINUTES");
-  if (step && !end) return Complain(err, "--step needs --to \"YYYY-MM-DD HH:MM\"");
-  std::optional<float> offsetOption;
-  if (options.offset && !(offsetOption = ParseOffsetOption(*options.offset, complaint))) {
-    return Complain(err, complaint);
-  }
-  RecordFormat format = RecordFormat::Csv;
+  if (request.end && !request.step) complaint = "--to needs --step MINUTES";
+  if (request.step && !request.end) complaint = "--step needs --to \"YYYY-MM-DD HH:MM\"";
+  if (!complaint.empty()) return std::nullopt;
+  if (options.offset && !(request.offsetOption = ParseOffsetOption(*options.offset, complaint))) return std::nullopt;
   if (options.format) {
     if (*options.format == "json") {
-      format = RecordFormat::Json;
+      request.format = RecordFormat::Json;
     } else if (*options.format != "csv") {
-      return Complain(err, "--format " + Quoted(*options.format) + " is neither csv nor json");
+      complaint = "--format " + Quoted(*options.format) + " is neither csv nor json";
+      return std::nullopt;
     }
   }
   SessionChoices choices;
-  if (complaint = CheckChoices(options.choices, ChoiceSet::Model, choices); !complaint.empty()) {
-    return Complain(err, complaint);
-  }
-  const SkyModel model = choices.model.value_or(SkyModel::Classic);
+  if (complaint = CheckChoices(options.choices, ChoiceSet::Model, choices); !complaint.empty()) return std::nullopt;
+  request.model = choices.model.value_or(SkyModel::Classic);
+  return request;
+}
+
+}  // namespace
+
+std::string CheckEphemerisArguments(Arguments args) {
+  std::string complaint;
+  ParseEphemerisArguments(args, complaint);
+  return complaint;
+}
+
+int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err) {
+  std::string complaint;
+  std::optional<EphemerisRequest> request = ParseEphemerisArguments(args, complaint);
+  if (!request) return Complain(err, complaint);
+  std::optional<UniversalMoment>& start = request->start;
+  const std::optional<UniversalMoment>& end = request->end;
+  const std::optional<std::int64_t>& step = request->step;
+  const std::optional<float>& offsetOption = request->offsetOption;
+  const RecordFormat format = request->format;
+  const SkyModel model = request->model;
 
   ProgramState state;
   FillProgramState(state);

@@ -1,12 +1,13 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/screen.h"
 #include "platform/virtual_host.h"
@@ -25,56 +26,97 @@ int BadArguments(std::ostream& err, const std::string& message) {
   return 2;
 }
 
-// The whole script text; false with the message on err when it cannot be
-// read. A read error (a directory, a device) is reported, not thrown.
+std::string ScriptPlace(const std::string& name) {
+  return name == "-" ? std::string("on standard input") : Printable(name);
+}
+
+// The script's text; false with the message on err when it cannot be read.
+// Only a regular file (or a link to one) or standard input is read: a pipe
+// named on the command line would block, a device could be read without
+// end. Reading stops once a line passes the longest script line or the text
+// passes the longest script, so that whatever arrives on standard input the
+// memory stays bounded; ParseScript then names that line.
 bool ReadScript(const std::string& name, std::string& script, std::ostream& err) {
-  std::ifstream file;
-  std::istream* in = &std::cin;
+  int fd = STDIN_FILENO;
   if (name != "-") {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(name, ignored)) {
-      err << "talven: script " << name << ": is a directory\n";
+    struct stat status {};
+    if (::stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+      err << "talven: script " << Printable(name) << ": "
+          << (S_ISDIR(status.st_mode) ? "is a directory" : "is not a regular file") << '\n';
       return false;
     }
-    file.open(name, std::ios::binary);
-    if (!file) {
-      err << "talven: script " << name << ": cannot be opened: " << std::strerror(errno) << '\n';
+    // Without blocking, should a pipe be put in its place since.
+    fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+      err << "talven: script " << Printable(name) << ": "
+          << (fd < 0 ? "cannot be opened: " + std::string(std::strerror(errno)) : "is not a regular file") << '\n';
+      if (fd >= 0) ::close(fd);
       return false;
     }
-    in = &file;
   }
-  std::ostringstream text;
-  // Inserting a stream buffer catches what its reads throw and marks the
-  // inserting stream instead; an empty script marks it too, and is fine.
-  text << in->rdbuf();
-  if (in->bad() || (text.fail() && !text.str().empty())) {
-    err << "talven: script " << (name == "-" ? std::string("on standard input") : name)
-        << ": cannot be read\n";
+  std::string text;
+  std::size_t lineStart = 0;
+  bool overlong = false;
+  std::vector<char> chunk(std::size_t{1} << 16);
+  int fault = 0;
+  while (!overlong) {
+    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fault = errno;
+    if (n <= 0) break;
+    const std::size_t before = text.size();
+    text.append(chunk.data(), static_cast<std::size_t>(n));
+    const std::size_t lf = text.rfind('\n');
+    if (lf != std::string::npos && lf >= before) lineStart = lf + 1;
+    overlong = text.size() > kLongestScriptBytes || text.size() - lineStart > kLongestScriptLineBytes + 1;
+  }
+  if (fd != STDIN_FILENO) ::close(fd);
+  if (fault != 0) {
+    err << "talven: script " << ScriptPlace(name) << ": cannot be read: " << std::strerror(fault) << '\n';
     return false;
   }
-  script = text.str();
+  script = std::move(text);
   return true;
+}
+
+struct HeadlessRequest {
+  SessionChoices choices;
+  std::optional<std::string> clockText;
+  std::string scriptName;
+};
+
+std::optional<HeadlessRequest> ParseHeadlessArguments(Arguments args, std::string& complaint) {
+  HeadlessRequest request;
+  std::optional<std::string> scriptOption;
+  GivenChoices given;
+  const CommandOption own[] = {{"--clock", &request.clockText}, {"--script", &scriptOption}};
+  complaint = SortArguments(args, WithChoiceOptions(own, ChoiceSet::All, given));
+  if (complaint.empty()) complaint = CheckChoices(given, ChoiceSet::All, request.choices);
+  platform::VirtualClock clock;
+  if (complaint.empty() && request.clockText) SetClockOption(*request.clockText, clock, complaint);
+  if (!complaint.empty()) return std::nullopt;
+  request.scriptName = scriptOption.value_or("-");
+  return request;
 }
 
 }  // namespace
 
+std::string CheckHeadlessArguments(Arguments args) {
+  std::string complaint;
+  ParseHeadlessArguments(args, complaint);
+  return complaint;
+}
+
 int RunHeadlessCommand(Arguments args, std::ostream& out, std::ostream& err) {
-  std::optional<std::string> clockText;
-  std::optional<std::string> scriptOption;
-  GivenChoices given;
-  const CommandOption own[] = {{"--clock", &clockText}, {"--script", &scriptOption}};
-  if (std::string complaint = SortArguments(args, WithChoiceOptions(own, ChoiceSet::All, given)); !complaint.empty()) {
-    return BadArguments(err, complaint);
-  }
-  SessionChoices choices;
-  if (std::string complaint = CheckChoices(given, ChoiceSet::All, choices); !complaint.empty()) {
-    return BadArguments(err, complaint);
-  }
-  const std::string scriptName = scriptOption.value_or("-");
+  std::string complaint;
+  const std::optional<HeadlessRequest> request = ParseHeadlessArguments(args, complaint);
+  if (!request) return BadArguments(err, complaint);
+  const SessionChoices& choices = request->choices;
+  const std::string& scriptName = request->scriptName;
 
   platform::VirtualClock clock;
-  if (clockText) {
-    if (std::string complaint; !SetClockOption(*clockText, clock, complaint)) return BadArguments(err, complaint);
+  if (request->clockText) {
+    clock.Set(*request->clockText);  // checked with the arguments
   } else {
     const platform::ClockReading now = platform::ReadLocalClock();
     if (!clock.Set(now.date + " " + now.time)) {
@@ -90,8 +132,7 @@ int RunHeadlessCommand(Arguments args, std::ostream& out, std::ostream& err) {
   std::string error;
   std::optional<std::vector<ScriptCommand>> commands = ParseScript(script, error);
   if (!commands) {
-    err << "talven: script " << (scriptName == "-" ? std::string("on standard input") : scriptName) << ", "
-        << error << '\n';
+    err << "talven: script " << ScriptPlace(scriptName) << ", " << error << '\n';
     return 2;
   }
 

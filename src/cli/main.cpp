@@ -55,6 +55,12 @@ int RunCommandLine(const std::vector<std::string>& args) {
   const std::string first = args.empty() ? "" : args[0];
   const talven::Arguments rest = args.empty() ? talven::Arguments{} : talven::Arguments(args).subspan(1);
 
+  // Neither takes anything after it: "--help ephemeris" would suggest a
+  // help of that command, which there is not.
+  if ((first == "--help" || first == "-h" || first == "--version") && !rest.empty()) {
+    std::cerr << "talven: " << first << " takes nothing after it, not " << talven::Quoted(rest[0]) << "\n";
+    return 2;
+  }
   if (first == "--help" || first == "-h") {
     std::cout << talven::UsageText();
     return 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "ephemeris/calendar.h"
@@ -130,34 +131,50 @@ void WarnOutsideCoverage(std::ostream& err, std::string_view command, double fir
   }
 }
 
-}  // namespace
+// Sets the complaint; returned by a parser that gives up.
+std::nullopt_t Refuse(std::string& complaint, std::string problem) {
+  complaint = std::move(problem);
+  return std::nullopt;
+}
 
-int RunEventsCommand(Arguments args, std::ostream& out, std::ostream& err) {
-  constexpr std::string_view kName = "events";
+struct EventsRequest {
+  EventQuery query;
+  std::optional<ObserverSite> site;
+  bool visible = false;
+  std::optional<float> offset;
+  EventTableOptions table;
+  double now = 0;
+};
+
+std::optional<EventsRequest> ParseEventsArguments(Arguments args, std::string& complaint) {
+  EventsRequest request;
+  EventQuery& query = request.query;
+  bool& visible = request.visible;
+  std::optional<ObserverSite>& site = request.site;
+  std::optional<float>& offset = request.offset;
+  EventTableOptions& table = request.table;
   std::optional<std::string> from, to, moonsText, kindsText, siteText, offsetText, formatText, contactsText,
       shadowText;
-  bool visible = false;
   const CommandOption known[] = {{"--from", &from},          {"--to", &to},         {"--moons", &moonsText},
                                  {"--kinds", &kindsText},    {"--site", &siteText}, {"--offset", &offsetText},
                                  {"--format", &formatText},  {"--contacts", &contactsText},
                                  {"--shadow", &shadowText},  {"--visible", nullptr, &visible}};
-  if (std::string complaint = SortArguments(args, known); !complaint.empty()) return Complain(err, kName, complaint);
+  complaint = SortArguments(args, known);
+  if (!complaint.empty()) return std::nullopt;
 
-  std::string complaint;
-  EventQuery query;
   query.moons.fill(true);
   query.kinds.fill(true);
   std::optional<double> first, last;
-  if (from && !(first = ParseRangeMoment("--from", *from, complaint))) return Complain(err, kName, complaint);
-  if (to && !(last = ParseRangeMoment("--to", *to, complaint))) return Complain(err, kName, complaint);
+  if (from && !(first = ParseRangeMoment("--from", *from, complaint))) return std::nullopt;
+  if (to && !(last = ParseRangeMoment("--to", *to, complaint))) return std::nullopt;
   if (moonsText) {
     const auto moons = ParseMoonList(*moonsText, complaint);
-    if (!moons) return Complain(err, kName, complaint);
+    if (!moons) return std::nullopt;
     query.moons = *moons;
   }
   if (kindsText) {
     const auto kinds = ParseKindList(*kindsText, complaint);
-    if (!kinds) return Complain(err, kName, complaint);
+    if (!kinds) return std::nullopt;
     query.kinds = *kinds;
   }
   if (contactsText) {
@@ -166,49 +183,141 @@ int RunEventsCommand(Arguments args, std::ostream& out, std::ostream& err) {
     const auto* match = std::find_if(std::begin(kChoices), std::end(kChoices),
                                      [&](const auto& c) { return c.first == *contactsText; });
     if (match == std::end(kChoices)) {
-      return Complain(err, kName, "--contacts " + Quoted(*contactsText) + " is none of centre, disc and all");
+      return Refuse(complaint, "--contacts " + Quoted(*contactsText) + " is none of centre, disc and all");
     }
     query.contacts = match->second;
   }
   if (shadowText) {
     if (*shadowText != "umbra" && *shadowText != "penumbra") {
-      return Complain(err, kName, "--shadow " + Quoted(*shadowText) + " is neither umbra nor penumbra");
+      return Refuse(complaint, "--shadow " + Quoted(*shadowText) + " is neither umbra nor penumbra");
     }
     query.shadow = *shadowText == "penumbra" ? ShadowEdge::Penumbra : ShadowEdge::Umbra;
   }
-  std::optional<ObserverSite> site;
   if (siteText && !(site = ParseObserverSite(*siteText))) {
-    return Complain(err, kName,
-                    "--site " + Quoted(*siteText) +
-                        " is not LATITUDE,LONGITUDE in degrees (latitude -90 to 90, longitude -180 to 180, east positive)");
+    return Refuse(complaint, "--site " + Quoted(*siteText) +
+                                 " is not LATITUDE,LONGITUDE in degrees (latitude -90 to 90, longitude -180 to 180, "
+                                 "east positive)");
   }
-  if (visible && !site) return Complain(err, kName, "--visible needs --site LATITUDE,LONGITUDE");
-  std::optional<float> offset;
-  if (offsetText && !(offset = ParseOffsetOption(*offsetText, complaint))) return Complain(err, kName, complaint);
-  EventTableOptions table;
+  if (visible && !site) return Refuse(complaint, "--visible needs --site LATITUDE,LONGITUDE");
+  if (offsetText && !(offset = ParseOffsetOption(*offsetText, complaint))) return std::nullopt;
   if (formatText) {
     constexpr std::pair<std::string_view, EventFormat> kFormats[] = {
         {"text", EventFormat::Text}, {"csv", EventFormat::Csv}, {"json", EventFormat::Json}, {"ics", EventFormat::Ics}};
     const auto* match = std::find_if(std::begin(kFormats), std::end(kFormats),
                                      [&](const auto& f) { return f.first == *formatText; });
     if (match == std::end(kFormats)) {
-      return Complain(err, kName, "--format " + Quoted(*formatText) + " is none of text, csv, json and ics");
+      return Refuse(complaint, "--format " + Quoted(*formatText) + " is none of text, csv, json and ics");
     }
     table.format = match->second;
   }
   const double now = NowJulianDate();
+  request.now = now;
   if (!first) first = now;
   if (!last) last = *first + kDefaultEventDays;
   if (*last < *first) {
-    return Complain(err, kName, "--to " + MinuteText(*last) + " lies before the start " + MinuteText(*first));
+    return Refuse(complaint, "--to " + MinuteText(*last) + " lies before the start " + MinuteText(*first));
   }
   if (*last - *first > kMaxEventYears * kDaysPerYear) {
-    return Complain(err, kName, "the range from " + MinuteText(*first) + " to " + MinuteText(*last) +
-                                    " is longer than the 1000 years one call covers");
+    return Refuse(complaint, "the range from " + MinuteText(*first) + " to " + MinuteText(*last) +
+                                 " is longer than the 1000 years one call covers");
   }
   query.firstJulianDateUt = *first;
   query.lastJulianDateUt = *last;
-  WarnOutsideCoverage(err, kName, *first, *last);
+  return request;
+}
+
+struct ChartRequest {
+  double first = 0;
+  double last = 0;
+  Orientation orientation = Orientation::Inverted;
+  MoonSet moons{};
+  std::string outputPath;
+  ChartFormat format = ChartFormat::Png;
+};
+
+std::optional<ChartRequest> ParseChartArguments(Arguments args, std::string& complaint) {
+  std::optional<std::string> month, from, to, moonsText, outputPath;
+  GivenChoices given;
+  const CommandOption own[] = {
+      {"--month", &month}, {"--from", &from}, {"--to", &to}, {"--moons", &moonsText}, {"-o", &outputPath}};
+  complaint = SortArguments(args, WithChoiceOptions(own, ChoiceSet::Orientation, given));
+  if (!complaint.empty()) return std::nullopt;
+
+  std::optional<double> first, last;
+  if (month && (from || to)) return Refuse(complaint, "--month and --from/--to cannot be given together");
+  if (from.has_value() != to.has_value()) return Refuse(complaint, "--from and --to go together");
+  if (month) {
+    // "YYYY-MM": the month from its first day at 0 h to the next month's.
+    const std::string& text = *month;
+    const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+    const bool shaped = text.size() == 7 && text[4] == '-' && digit(0) && digit(1) && digit(2) && digit(3) &&
+                        digit(5) && digit(6);
+    const int year = shaped ? std::stoi(text.substr(0, 4)) : 0;
+    const int monthNumber = shaped ? std::stoi(text.substr(5, 2)) : 0;
+    if (shaped) std::tie(first, last) = GregorianMonth(year, monthNumber);
+    if (!first) return Refuse(complaint, "--month " + Quoted(*month) + " is not a month \"YYYY-MM\"");
+  }
+  if (from && !(first = ParseRangeMoment("--from", *from, complaint))) return std::nullopt;
+  if (to && !(last = ParseRangeMoment("--to", *to, complaint))) return std::nullopt;
+  SessionChoices choices;
+  if (complaint = CheckChoices(given, ChoiceSet::Orientation, choices); !complaint.empty()) return std::nullopt;
+  const Orientation orientation = choices.orientation.value_or(Orientation::Inverted);
+  MoonSet moons{};
+  moons.fill(true);
+  if (moonsText) {
+    const auto parsed = ParseMoonList(*moonsText, complaint);
+    if (!parsed) return std::nullopt;
+    moons = *parsed;
+  }
+  if (!outputPath || outputPath->empty()) return Refuse(complaint, "-o FILE.png, FILE.svg or FILE.pdf is required");
+  const std::string extension = Lower(outputPath->substr(std::min(outputPath->size(), outputPath->rfind('.'))));
+  ChartFormat format = ChartFormat::Png;
+  if (extension == ".svg") format = ChartFormat::Svg;
+  else if (extension == ".pdf") format = ChartFormat::Pdf;
+  else if (extension != ".png") {
+    return Refuse(complaint, "-o " + Quoted(*outputPath) + " ends in none of .png, .svg and .pdf");
+  }
+  if (!first) {
+    // This month by the computer's clock.
+    const auto [year, monthNumber] = GregorianMonthOf(NowJulianDate());
+    std::tie(first, last) = GregorianMonth(year, monthNumber);
+  }
+  if (*last <= *first) {
+    return Refuse(complaint, "--to " + MinuteText(*last) + " does not lie after --from " + MinuteText(*first));
+  }
+  if (*last - *first > kMaxChartDays) {
+    return Refuse(complaint, "the range from " + MinuteText(*first) + " to " + MinuteText(*last) +
+                                 " is longer than the 62 days a chart shows");
+  }
+  return ChartRequest{*first, *last, orientation, moons, *outputPath, format};
+}
+
+}  // namespace
+
+std::string CheckEventsArguments(Arguments args) {
+  std::string complaint;
+  ParseEventsArguments(args, complaint);
+  return complaint;
+}
+
+std::string CheckChartArguments(Arguments args) {
+  std::string complaint;
+  ParseChartArguments(args, complaint);
+  return complaint;
+}
+
+int RunEventsCommand(Arguments args, std::ostream& out, std::ostream& err) {
+  constexpr std::string_view kName = "events";
+  std::string complaint;
+  const std::optional<EventsRequest> request = ParseEventsArguments(args, complaint);
+  if (!request) return Complain(err, kName, complaint);
+  const EventQuery& query = request->query;
+  const std::optional<ObserverSite>& site = request->site;
+  const bool visible = request->visible;
+  const std::optional<float>& offset = request->offset;
+  EventTableOptions table = request->table;
+  const double now = request->now;
+  WarnOutsideCoverage(err, kName, query.firstJulianDateUt, query.lastJulianDateUt);
 
   if (offset) table.hoursToUniversal = *offset;
   table.site = site.has_value();
@@ -243,68 +352,19 @@ int RunEventsCommand(Arguments args, std::ostream& out, std::ostream& err) {
 
 int RunChartCommand(Arguments args, std::ostream&, std::ostream& err) {
   constexpr std::string_view kName = "chart";
-  std::optional<std::string> month, from, to, moonsText, outputPath;
-  GivenChoices given;
-  const CommandOption own[] = {
-      {"--month", &month}, {"--from", &from}, {"--to", &to}, {"--moons", &moonsText}, {"-o", &outputPath}};
-  if (std::string complaint = SortArguments(args, WithChoiceOptions(own, ChoiceSet::Orientation, given));
-      !complaint.empty()) {
-    return Complain(err, kName, complaint);
-  }
-
   std::string complaint;
-  std::optional<double> first, last;
-  if (month && (from || to)) return Complain(err, kName, "--month and --from/--to cannot be given together");
-  if (from.has_value() != to.has_value()) return Complain(err, kName, "--from and --to go together");
-  if (month) {
-    // "YYYY-MM": the month from its first day at 0 h to the next month's.
-    const std::string& text = *month;
-    const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
-    const bool shaped = text.size() == 7 && text[4] == '-' && digit(0) && digit(1) && digit(2) && digit(3) &&
-                        digit(5) && digit(6);
-    const int year = shaped ? std::stoi(text.substr(0, 4)) : 0;
-    const int monthNumber = shaped ? std::stoi(text.substr(5, 2)) : 0;
-    if (shaped) std::tie(first, last) = GregorianMonth(year, monthNumber);
-    if (!first) return Complain(err, kName, "--month " + Quoted(*month) + " is not a month \"YYYY-MM\"");
-  }
-  if (from && !(first = ParseRangeMoment("--from", *from, complaint))) return Complain(err, kName, complaint);
-  if (to && !(last = ParseRangeMoment("--to", *to, complaint))) return Complain(err, kName, complaint);
-  SessionChoices choices;
-  if (complaint = CheckChoices(given, ChoiceSet::Orientation, choices); !complaint.empty()) {
-    return Complain(err, kName, complaint);
-  }
-  const Orientation orientation = choices.orientation.value_or(Orientation::Inverted);
-  MoonSet moons{};
-  moons.fill(true);
-  if (moonsText) {
-    const auto parsed = ParseMoonList(*moonsText, complaint);
-    if (!parsed) return Complain(err, kName, complaint);
-    moons = *parsed;
-  }
-  if (!outputPath || outputPath->empty()) return Complain(err, kName, "-o FILE.png, FILE.svg or FILE.pdf is required");
-  const std::string extension = Lower(outputPath->substr(std::min(outputPath->size(), outputPath->rfind('.'))));
-  ChartFormat format = ChartFormat::Png;
-  if (extension == ".svg") format = ChartFormat::Svg;
-  else if (extension == ".pdf") format = ChartFormat::Pdf;
-  else if (extension != ".png") {
-    return Complain(err, kName, "-o " + Quoted(*outputPath) + " ends in none of .png, .svg and .pdf");
-  }
-  if (!first) {
-    // This month by the computer's clock.
-    const auto [year, monthNumber] = GregorianMonthOf(NowJulianDate());
-    std::tie(first, last) = GregorianMonth(year, monthNumber);
-  }
-  if (*last <= *first) {
-    return Complain(err, kName, "--to " + MinuteText(*last) + " does not lie after --from " + MinuteText(*first));
-  }
-  if (*last - *first > kMaxChartDays) {
-    return Complain(err, kName, "the range from " + MinuteText(*first) + " to " + MinuteText(*last) +
-                                    " is longer than the 62 days a chart shows");
-  }
-  WarnOutsideCoverage(err, kName, *first, *last);
+  const std::optional<ChartRequest> request = ParseChartArguments(args, complaint);
+  if (!request) return Complain(err, kName, complaint);
+  const double first = request->first;
+  const double last = request->last;
+  const MoonSet& moons = request->moons;
+  const Orientation orientation = request->orientation;
+  const ChartFormat format = request->format;
+  const std::string& outputPath = request->outputPath;
+  WarnOutsideCoverage(err, kName, first, last);
 
   PreciseSky sky;
-  const ChartSamples samples = SampleChart(*first, *last, kChartStepDays, moons, sky);
+  const ChartSamples samples = SampleChart(first, last, kChartStepDays, moons, sky);
   ChartStyle style;
   // East is on the right in the telescope's views, on the left to the eye.
   style.eastOnRight = orientation != Orientation::Direct;
@@ -312,7 +372,7 @@ int RunChartCommand(Arguments args, std::ostream&, std::ostream& err) {
   std::string error;
   const std::optional<std::string> bytes = DrawMoonChart(samples, style, format, error);
   std::optional<platform::PendingFile> file =
-      bytes ? platform::PrepareOutputFile(*bytes, *outputPath, error) : std::nullopt;
+      bytes ? platform::PrepareOutputFile(*bytes, outputPath, error) : std::nullopt;
   if (!file || !file->Commit(error)) {
     err << "talven chart: " << error << "\n";
     return 1;

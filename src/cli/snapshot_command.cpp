@@ -102,6 +102,12 @@ std::string CheckMoment(const GivenOptions& given, MomentOptions& when) {
   if (complaint.empty()) complaint = CheckChoices(given.choices, ChoiceSet::Model | ChoiceSet::Orientation, choices);
   when.choices.model = choices.model.value_or(when.choices.model);
   when.choices.orientation = choices.orientation.value_or(when.choices.orientation);
+  // The precise model counts its moments in the Gregorian calendar, as the
+  // ephemeris command does: a day the program's own calendar allows but the
+  // Gregorian does not (2100-02-29) would be computed as the next one.
+  if (complaint.empty() && when.moment && when.choices.model == SkyModel::Precise && !IsGregorianDate(*when.moment)) {
+    complaint = "--ut " + Quoted(*given.ut) + " is not a date of the Gregorian calendar, which the precise model reckons in";
+  }
   return complaint;
 }
 
@@ -169,6 +175,18 @@ void PrepareState(ProgramState& state, const MomentOptions& when) {
 }
 
 }  // namespace
+
+std::string CheckSnapshotArguments(Arguments args) {
+  std::string message;
+  ParseSnapshotOptions(args, message);
+  return message;
+}
+
+std::string CheckTableArguments(Arguments args) {
+  std::string message;
+  ParseTableOptions(args, message);
+  return message;
+}
 
 int RunSnapshotCommand(Arguments args, std::ostream&, std::ostream& err) {
   std::string message;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "ephemeris/observation_clock.h"
 #include "platform/cp437.h"
 
 namespace talven {
@@ -26,11 +27,15 @@ void DrawDataTable(const ProgramState& state, platform::Screen& screen) {
 
   screen.ClearScreen();
   screen.PrintText("", LineEnd::End);
+  // The true times of both scales, whatever fraction of an hour the offset
+  // has (the records keep it in the hour).
+  const ShownTime local = ShownLocalTime(clock);
+  const ShownTime universal = ShownUniversalTime(clock);
   screen.PrintUsing("          Local Date: ##/##/####    Univ. Date: ##/##/####",
-                    {clock.localMonth, clock.localDay, clock.localYear, clock.utMonth, clock.utDay, clock.utYear},
+                    {local.month, local.day, local.year, universal.month, universal.day, universal.year},
                     LineEnd::End);
   screen.PrintUsing("          Local Time:  ##:##:##     Univ. Time:  ##:##:##",
-                    {clock.localHour, clock.minute, clock.second, clock.utHour, clock.minute, clock.second},
+                    {local.hour, local.minute, local.second, universal.hour, universal.minute, universal.second},
                     LineEnd::End);
   screen.PrintText("", LineEnd::End);
   screen.PrintUsing("                           Julian Date : ########.###", {ephemeris.julianDate}, LineEnd::End);

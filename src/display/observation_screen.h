@@ -29,4 +29,9 @@ void DrawEarthView(const ProgramState& state, platform::Screen& screen, float vi
 void DrawPolarView(const ProgramState& state, platform::Screen& screen, float viewScale);
 void DrawStatusPanel(const ProgramState& state, platform::Screen& screen);
 
+// The local and the universal time line of the panel, as the main loop also
+// rewrites them every second: the true time of each scale, whatever fraction
+// of an hour the offset has.
+void DrawTimeLines(const ObservationClock& clock, const DisplayProfile& profile, platform::Screen& screen);
+
 }  // namespace talven

@@ -5,6 +5,7 @@
 
 #include "display/colours.h"
 #include "display/observation_screen.h"
+#include "ephemeris/observation_clock.h"
 #include "platform/cp437.h"
 
 namespace talven {
@@ -25,10 +26,22 @@ void WritePlaced(platform::Screen& screen, const PlacedText& item) {
 
 }  // namespace
 
+void DrawTimeLines(const ObservationClock& clock, const DisplayProfile& profile, platform::Screen& screen) {
+  const ShownTime local = ShownLocalTime(clock);
+  const ShownTime universal = ShownUniversalTime(clock);
+  screen.MoveCursor(profile.statusRow, 1);
+  screen.PrintUsing("LT: ##:##:##  ##/##/####",
+                    {local.hour, local.minute, local.second, local.month, local.day, local.year});
+  screen.MoveCursor(profile.statusRow + 1, 1);
+  screen.PrintUsing("UT: ##:##:##  ##/##/####",
+                    {universal.hour, universal.minute, universal.second, universal.month, universal.day,
+                     universal.year},
+                    platform::LineEnd::End);
+}
+
 void DrawStatusPanel(const ProgramState& state, platform::Screen& screen) {
   using platform::LineEnd;
   const DisplayProfile& profile = state.profile;
-  const ObservationClock& clock = state.clock;
   const float row = profile.statusRow;
 
   platform::DrawBox(screen, 3, 6, static_cast<float>(profile.xMax - 4.0), static_cast<float>(profile.yMax / 2.0 - 8.0),
@@ -38,13 +51,7 @@ void DrawStatusPanel(const ProgramState& state, platform::Screen& screen) {
   platform::DrawBox(screen, static_cast<float>(5.0 * profile.xMax / 16.0), static_cast<float>(profile.yMax / 2.0),
                     static_cast<float>(11.0 * profile.xMax / 16.0), static_cast<float>(profile.yMax - 1.0), kWhite);
 
-  screen.MoveCursor(row, 1);
-  screen.PrintUsing("LT: ##:##:##  ##/##/####",
-                    {clock.localHour, clock.minute, clock.second, clock.localMonth, clock.localDay, clock.localYear});
-  screen.MoveCursor(row + 1, 1);
-  screen.PrintUsing("UT: ##:##:##  ##/##/####",
-                    {clock.utHour, clock.minute, clock.second, clock.utMonth, clock.utDay, clock.utYear},
-                    LineEnd::End);
+  DrawTimeLines(state.clock, profile, screen);
 
   screen.MoveCursor(row + 4, 1);
   screen.PrintText("No. SATELLITE  MAGNITUDE", LineEnd::End);

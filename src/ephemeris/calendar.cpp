@@ -71,6 +71,19 @@ std::optional<UniversalMoment> ParseUniversalMoment(std::string_view text) {
   return moment;
 }
 
+bool IsGregorianDate(const UniversalMoment& moment) {
+  const double year = moment.year;
+  const double month = moment.month;
+  const double day = moment.day;
+  if (year != std::floor(year) || month != std::floor(month) || day != std::floor(day)) return false;
+  if (month < 1 || month > 12 || day < 1) return false;
+  const auto wholeYear = static_cast<long long>(year);
+  const bool leap = (wholeYear % 4 == 0 && wholeYear % 100 != 0) || wholeYear % 400 == 0;
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int length = kDays[static_cast<int>(month) - 1] + (leap && month == 2 ? 1 : 0);
+  return day <= length;
+}
+
 void SetUniversalMoment(ObservationClock& clock, const UniversalMoment& moment) {
   clock.utMonth = moment.month;
   clock.utDay = moment.day;

@@ -43,6 +43,10 @@ std::optional<UniversalMoment> ParseUniversalMoment(std::string_view text);
 // same day, month and year, second 0, then NormaliseCalendar.
 void SetUniversalMoment(ObservationClock& clock, const UniversalMoment& moment);
 
+// True when the day is one of its month in the Gregorian calendar, whose
+// centuries are leap years only when divisible by 400: false for 2100-02-29.
+bool IsGregorianDate(const UniversalMoment& moment);
+
 // The value's digits, after a minus sign when it is negative, with zeros in
 // front up to `width` digits.
 void AppendZeroPadded(std::string& text, std::int64_t value, int width);

@@ -51,7 +51,35 @@ void CarryDate(float& year, float& month, float& day, float& hour) {
   }
 }
 
+ShownTime Shown(float year, float month, float day, float hour, float minute, float second) {
+  ShownTime shown{hour, minute, second, month, day, year};
+  const double whole = std::floor(static_cast<double>(hour));
+  if (!std::isfinite(whole) || whole == static_cast<double>(hour)) return shown;
+  constexpr double kSecondsPerHour = 3600;
+  constexpr double kSecondsPerMinute = 60;
+  // A single-precision 5.1 hours is 5.0999999: the nearest second is meant.
+  const double fractionSeconds = std::round((static_cast<double>(hour) - whole) * kSecondsPerHour);
+  const double seconds =
+      static_cast<double>(minute) * kSecondsPerMinute + static_cast<double>(second) + fractionSeconds;
+  const double carriedHours = std::floor(seconds / kSecondsPerHour);
+  const double left = seconds - carriedHours * kSecondsPerHour;
+  const double minutes = std::floor(left / kSecondsPerMinute);
+  shown.hour = static_cast<float>(whole + carriedHours);
+  shown.minute = static_cast<float>(minutes);
+  shown.second = static_cast<float>(left - minutes * kSecondsPerMinute);
+  CarryDate(shown.year, shown.month, shown.day, shown.hour);
+  return shown;
+}
+
 }  // namespace
+
+ShownTime ShownLocalTime(const ObservationClock& clock) {
+  return Shown(clock.localYear, clock.localMonth, clock.localDay, clock.localHour, clock.minute, clock.second);
+}
+
+ShownTime ShownUniversalTime(const ObservationClock& clock) {
+  return Shown(clock.utYear, clock.utMonth, clock.utDay, clock.utHour, clock.minute, clock.second);
+}
 
 float MonthLength(float month, float year) {
   float days = 31;

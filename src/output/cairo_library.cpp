@@ -10,6 +10,8 @@ std::unique_ptr<CairoLibrary> LoadCairoLibrary(std::string& error) {
   if (!cairo->library->Find("cairo_" #name, cairo->functions.name, error)) return nullptr;
   TALVEN_CAIRO_FUNCTIONS(TALVEN_FIND_CAIRO_FUNCTION)
 #undef TALVEN_FIND_CAIRO_FUNCTION
+  std::string noFontconfig;
+  if (!cairo->library->Find("FcFini", cairo->fontconfigFini, noFontconfig)) cairo->fontconfigFini = nullptr;
   return cairo;
 }
 

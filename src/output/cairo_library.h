@@ -15,7 +15,7 @@
 namespace talven {
 
 #define TALVEN_CAIRO_FUNCTIONS(F)                                                                              \
-  F(arc) F(clip) F(create) F(destroy) F(fill) F(image_surface_create) F(line_to) F(move_to) F(new_sub_path)     \
+  F(arc) F(clip) F(create) F(debug_reset_static_data) F(destroy) F(fill) F(image_surface_create) F(line_to) F(move_to) F(new_sub_path)     \
   F(paint) F(pdf_surface_create_for_stream) F(rectangle) F(restore) F(save) F(scale) F(select_font_face)        \
   F(set_dash) F(set_font_size) F(set_line_join) F(set_line_width) F(set_source_rgb) F(set_source_rgba)          \
   F(show_page) F(show_text) F(status) F(status_to_string) F(stroke) F(surface_destroy) F(surface_finish)        \
@@ -31,6 +31,9 @@ struct CairoFunctions {
 struct CairoLibrary {
   std::unique_ptr<platform::SharedLibrary> library;
   CairoFunctions functions;
+  // fontconfig's, which cairo loads to find its fonts; nullptr where this
+  // cairo finds them without it.
+  void (*fontconfigFini)() = nullptr;
 };
 // nullptr with one line in error when the library or a function is missing.
 std::unique_ptr<CairoLibrary> LoadCairoLibrary(std::string& error);

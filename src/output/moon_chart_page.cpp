@@ -278,16 +278,10 @@ ChartFrame FrameFor(const ChartSamples& samples, const ChartStyle& style) {
 
 ChartColour MoonChartColour(int moon) { return kMoonLines[static_cast<std::size_t>(moon)].colour; }
 
-std::optional<std::string> DrawMoonChart(const ChartSamples& samples, const ChartStyle& style, ChartFormat format,
-                                         std::string& error) {
-  // cairo is loaded by the chart alone (cairo_library.h).
-  std::string loadError;
-  const std::unique_ptr<CairoLibrary> library = LoadCairoLibrary(loadError);
-  if (!library) {
-    error = "the chart cannot be drawn: " + loadError;
-    return std::nullopt;
-  }
-  const CairoFunctions& cairo = library->functions;
+namespace {
+
+std::optional<std::string> DrawWith(const CairoFunctions& cairo, const ChartSamples& samples, const ChartStyle& style,
+                                    ChartFormat format, std::string& error) {
   std::string bytes;
   cairo_surface_t* surface = nullptr;
   if (format == ChartFormat::Png) {
@@ -320,6 +314,27 @@ std::optional<std::string> DrawMoonChart(const ChartSamples& samples, const Char
     error = "the chart cannot be drawn: " + problem;
     return std::nullopt;
   }
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> DrawMoonChart(const ChartSamples& samples, const ChartStyle& style, ChartFormat format,
+                                         std::string& error) {
+  // cairo is loaded by the chart alone (cairo_library.h).
+  std::string loadError;
+  const std::unique_ptr<CairoLibrary> library = LoadCairoLibrary(loadError);
+  if (!library) {
+    error = "the chart cannot be drawn: " + loadError;
+    return std::nullopt;
+  }
+  std::optional<std::string> bytes = DrawWith(library->functions, samples, style, format, error);
+  // What cairo and fontconfig keep for the life of the process (font caches,
+  // the configuration) is freed once the chart is drawn, so that a process
+  // that drew one ends with nothing of them left for a leak checker to
+  // report; cairo's caches first, as they hold fontconfig's patterns.
+  library->functions.debug_reset_static_data();
+  if (library->fontconfigFini != nullptr) library->fontconfigFini();
   return bytes;
 }
 

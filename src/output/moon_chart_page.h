@@ -41,6 +41,7 @@ ChartFrame FrameFor(const ChartSamples& samples, const ChartStyle& style);
 std::optional<std::string> DrawMoonChart(const ChartSamples& samples, const ChartStyle& style, ChartFormat format,
                                          std::string& error);
 
+
 // The moon's colour on the chart, 0 to 1 each.
 struct ChartColour {
   double r, g, b;

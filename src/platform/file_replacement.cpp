@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace talven::platform {
 
@@ -17,8 +19,83 @@ namespace {
 // pictures and texts are meant to be shared.
 constexpr mode_t kNewFileMode = 0644;
 
+// As many links as the system itself follows before it says ELOOP.
+constexpr int kMostLinks = 40;
+
 ReplacementFault Fault(ReplacementFault::Step step, int code, std::string temporary = {}) {
-  return {step, code, std::move(temporary)};
+  return {step, code, std::move(temporary), {}};
+}
+
+ReplacementFault Refusal(std::string reason) { return {ReplacementFault::Step::Target, 0, {}, std::move(reason)}; }
+
+// The file a replacement renames over, and the one that stands there.
+struct Target {
+  std::filesystem::path path;
+  std::optional<struct stat> existing;  // a regular file the user could write
+};
+
+// The text of a link; nullopt with errno set.
+std::optional<std::string> LinkText(const std::filesystem::path& path) {
+  std::vector<char> buffer(PATH_MAX + 1);
+  const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+  if (n < 0) return std::nullopt;
+  if (static_cast<std::size_t>(n) >= buffer.size()) {
+    errno = ENAMETOOLONG;
+    return std::nullopt;
+  }
+  return std::string(buffer.data(), static_cast<std::size_t>(n));
+}
+
+// Follows the name through its links as writing the file in place would,
+// and checks what stands at their end; nullopt with the fault.
+std::optional<Target> FindTarget(const std::filesystem::path& name, ReplacementFault& fault) {
+  // The end of the chain: the first name that is not a link, or that does
+  // not exist (the file a dangling link names).
+  std::filesystem::path path = name;
+  struct stat status {};
+  bool exists = false;
+  for (int links = 0;; ++links) {
+    if (::lstat(path.c_str(), &status) != 0) {
+      if (errno != ENOENT) {
+        fault = Fault(ReplacementFault::Step::Target, errno);
+        return std::nullopt;
+      }
+      break;
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      exists = true;
+      break;
+    }
+    const std::optional<std::string> text = links < kMostLinks ? LinkText(path) : std::nullopt;
+    if (!text) {
+      fault = Fault(ReplacementFault::Step::Target, links < kMostLinks ? errno : ELOOP);
+      return std::nullopt;
+    }
+    path = path.parent_path() / *text;  // an absolute link text replaces the folder
+  }
+  Target target{path, std::nullopt};
+  if (!exists) return target;
+  if (!S_ISREG(status.st_mode)) {
+    fault = S_ISDIR(status.st_mode) ? Fault(ReplacementFault::Step::Target, EISDIR) : Refusal("it is not a regular file");
+    return std::nullopt;
+  }
+  // The system's own answer to whether this user may write the file: its
+  // permissions and owner, a read-only file system, an immutable flag.
+  // Without blocking, should a FIFO have taken its place since.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    fault = Fault(ReplacementFault::Step::Target, errno);
+    return std::nullopt;
+  }
+  struct stat opened {};
+  const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+  ::close(fd);
+  if (!regular) {
+    fault = Refusal("it is not a regular file");
+    return std::nullopt;
+  }
+  target.existing = opened;
+  return target;
 }
 
 // Writes all of the contents; 0 or the error.
@@ -51,7 +128,9 @@ int SyncFolder(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::string ReplacementFault::Cause() const { return std::generic_category().message(code); }
+std::string ReplacementFault::Cause() const {
+  return reason.empty() ? std::generic_category().message(code) : reason;
+}
 
 PendingReplacement::PendingReplacement(std::filesystem::path temporary, std::filesystem::path target)
     : temporary_(std::move(temporary)), target_(std::move(target)) {}
@@ -78,18 +157,9 @@ bool PendingReplacement::Commit(ReplacementFault& fault) {
 
 std::optional<PendingReplacement> PrepareReplacement(const std::filesystem::path& path, std::string_view contents,
                                                      ReplacementFault& fault) {
-  std::filesystem::path target = path;
-  std::error_code ignored;
-  if (std::filesystem::is_symlink(path, ignored)) {
-    const std::filesystem::path resolved = std::filesystem::canonical(path, ignored);
-    if (!resolved.empty()) target = resolved;
-  }
-  struct stat old {};
-  const bool replacing = ::stat(target.c_str(), &old) == 0;
-  if (replacing && S_ISDIR(old.st_mode)) {
-    fault = Fault(ReplacementFault::Step::Target, EISDIR);
-    return std::nullopt;
-  }
+  const std::optional<Target> found = FindTarget(path, fault);
+  if (!found) return std::nullopt;
+  const std::filesystem::path& target = found->path;
 
   std::filesystem::path temporary = target;
   temporary += ".new-" + std::to_string(::getpid());
@@ -108,11 +178,11 @@ std::optional<PendingReplacement> PrepareReplacement(const std::filesystem::path
   // it is committed.
   PendingReplacement pending(temporary, target);
   int code = 0;
-  if (replacing) {
-    // An ordinary user cannot give a file away: the new file is then that
-    // user's.
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) code = errno;
-    if (code == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) code = errno;
+  if (const std::optional<struct stat>& old = found->existing) {
+    // An ordinary user cannot give a file away, and may only replace a file
+    // it could write: the new file is then that user's.
+    if (::fchown(fd, old->st_uid, old->st_gid) != 0 && errno != EPERM) code = errno;
+    if (code == 0 && ::fchmod(fd, old->st_mode & 07777) != 0) code = errno;
   }
   if (code == 0) code = WriteAll(fd, contents);
   if (code == 0 && ::fsync(fd) != 0) code = errno;

@@ -16,7 +16,8 @@ namespace talven::platform {
 // Where a replacement failed, with the system's error.
 struct ReplacementFault {
   enum class Step {
-    Target,     // the target is a directory
+    Target,     // the target is no regular file the user could write: a loop of
+                // links, a directory, a device, a FIFO, a file the permissions guard
     Temporary,  // the temporary file could not be created
     Write,      // nor given the target's permissions, written, synced or closed
     Rename,     // nor renamed over the target
@@ -25,8 +26,9 @@ struct ReplacementFault {
   Step step = Step::Write;
   int code = 0;  // errno
   std::string temporary;  // the temporary file's name, for Step::Temporary
+  std::string reason;     // for a target that is neither a regular file nor a directory
 
-  // The system's message for the error ("Permission denied").
+  // The reason, else the system's message for the error ("Permission denied").
   std::string Cause() const;
 };
 
@@ -54,12 +56,18 @@ class PendingReplacement {
   std::filesystem::path target_;
 };
 
-// The contents ready to replace the file `path` names: the file a link leads
-// to, when it leads to one, else the name itself. A file that is there keeps
-// its permissions and, where this user may set it (the superuser rewriting
-// another's file), its owner; a new one is made as the umask allows. nullopt
-// with the fault, and no temporary file left, when the target is a
-// directory or the temporary file cannot be created or written.
+// The contents ready to replace the file `path` names: the file its chain of
+// links ends at, else the name itself; a dangling link leads to the file it
+// names, which is then created. Only a regular file or a new name is
+// replaced: a loop of links (refused with the system's message), a
+// directory, a device, a FIFO, or a file the user could not open for
+// writing (the system itself is asked, by opening it without blocking and
+// without truncating) is refused before anything is written, so that
+// nothing else is ever replaced by a regular file and nothing waits. A file
+// that is there keeps its permissions and, where this user may set it (the
+// superuser rewriting another's file), its owner; a new one is made as the
+// umask allows. nullopt with the fault, and no temporary file left, when the
+// target is refused or the temporary file cannot be created or written.
 std::optional<PendingReplacement> PrepareReplacement(const std::filesystem::path& path, std::string_view contents,
                                                      ReplacementFault& fault);
 

@@ -6,7 +6,6 @@
 #include "platform/headless.h"
 
 #include <png.h>
-#include <sys/stat.h>
 
 #include <array>
 #include <cerrno>
@@ -18,6 +17,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/quoted.h"
 
 namespace talven::platform {
 
@@ -76,18 +77,6 @@ bool EncodePng(std::string* bytes, const std::uint8_t* pixels, const std::array<
   return true;
 }
 
-// The bytes written straight into a device or a pipe, which takes them as
-// they come and cannot be replaced; "" or the cause.
-std::string WriteInPlace(std::string_view bytes, const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return std::strerror(errno);
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  int code = written ? 0 : errno;
-  if (std::fflush(file) != 0 && code == 0) code = errno;
-  if (std::fclose(file) != 0 && code == 0) code = errno;
-  return code == 0 ? "" : std::strerror(code);
-}
-
 }  // namespace
 
 PendingFile::PendingFile(PendingReplacement replacement, std::string name)
@@ -98,7 +87,8 @@ bool PendingFile::Commit(std::string& error) {
   ReplacementFault fault;
   if (!replacement_->Commit(fault)) {
     const bool renamed = fault.step == ReplacementFault::Step::Folder;
-    error = (renamed ? "written, but cannot sync the folder of " : "cannot write ") + name_ + ": " + fault.Cause();
+    error = (renamed ? "written, but cannot sync the folder of " : "cannot write ") + Printable(name_) + ": " +
+            fault.Cause();
     return false;
   }
   replacement_.reset();
@@ -106,21 +96,14 @@ bool PendingFile::Commit(std::string& error) {
 }
 
 std::optional<PendingFile> PrepareOutputFile(std::string_view bytes, const std::string& path, std::string& error) {
-  const auto fail = [&](const std::string& cause) {
-    error = "cannot write " + path + ": " + cause;
-    return std::nullopt;
-  };
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0) {
-    if (S_ISDIR(existing.st_mode)) return fail("it is a directory");
-    if (!S_ISREG(existing.st_mode)) {
-      if (std::string cause = WriteInPlace(bytes, path); !cause.empty()) return fail(cause);
-      return PendingFile();
-    }
-  }
+  // A device, a pipe or anything else that is not a regular file is
+  // refused there, never written into or waited on.
   ReplacementFault fault;
   std::optional<PendingReplacement> replacement = PrepareReplacement(path, bytes, fault);
-  if (!replacement) return fail(fault.Cause());
+  if (!replacement) {
+    error = "cannot write " + Printable(path) + ": " + fault.Cause();
+    return std::nullopt;
+  }
   return PendingFile(std::move(*replacement), path);
 }
 
@@ -129,7 +112,7 @@ std::optional<PendingFile> PreparePng(const Surface& surface, const std::string&
   std::string bytes;
   PngFailure failure{};
   if (!EncodePng(&bytes, surface.Data(), colours, &failure)) {
-    error = "cannot write " + path + ": " + failure.message;
+    error = "cannot write " + Printable(path) + ": " + failure.message;
     return std::nullopt;
   }
   return PrepareOutputFile(bytes, path, error);

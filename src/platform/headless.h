@@ -19,7 +19,7 @@ namespace talven::platform {
 // none of them when one cannot be written.
 class PendingFile {
  public:
-  PendingFile() = default;  // nothing to commit: written straight to a device or pipe
+  PendingFile() = default;  // nothing to commit
   PendingFile(PendingReplacement replacement, std::string name);
 
   // False with the file and the cause in error when it cannot take its
@@ -32,10 +32,11 @@ class PendingFile {
 };
 
 // The bytes of an output (a picture, a text, a chart) for `path`, or nullopt
-// with the file and the cause in error. A regular file, or a new one, is
-// replaced as file_replacement.h says: a name that leads through a link
-// replaces the linked file, a file there keeps its permissions. A device or
-// a pipe is written straight away.
+// with the file and the cause in error. Only a regular file or a new name is
+// replaced, as file_replacement.h says: a name that leads through links
+// replaces the file they end at (a dangling link's file is created), a file
+// there keeps its permissions and owner; a loop of links, a directory, a
+// device, a FIFO or a file the user could not write is refused.
 std::optional<PendingFile> PrepareOutputFile(std::string_view bytes, const std::string& path, std::string& error);
 
 // The picture, its palette entries the colours given, prepared as

@@ -14,12 +14,16 @@
 #include "model/program_state.h"
 #include "platform/file_replacement.h"
 #include "platform/number_text.h"
+#include "platform/quoted.h"
 
 namespace talven {
 
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
+
+// The offset lies strictly between minus and plus this many hours.
+constexpr float kOffsetLimitHours = 24;
 
 // One line without its end (LF or CR LF); advances pos past the end. False
 // when no text is left at all.
@@ -78,6 +82,8 @@ std::optional<float> ParseOffsetText(std::string_view text) {
   return hours == 0.0f ? 0.0f : hours;  // no "-0"
 }
 
+bool OffsetInRange(float hours) { return hours > -kOffsetLimitHours && hours < kOffsetLimitHours; }
+
 std::optional<ConfigFile> ParseConfigText(std::string_view text, std::string& error) {
   std::size_t pos = 0;
   std::string_view label;
@@ -94,11 +100,15 @@ std::optional<ConfigFile> ParseConfigText(std::string_view text, std::string& er
   }
   const std::optional<float> hours = ParseOffsetText(line2);
   if (!hours) {
-    error = "line 2 is \"" + std::string(line2) +
-            "\", not a number of hours to add to local time to get Universal Time";
+    error = "line 2 is " + Quoted(line2) + ", not a number of hours to add to local time to get Universal Time";
     return std::nullopt;
   }
-  return ConfigFile{std::string(label), *hours};
+  if (!OffsetInRange(*hours)) {
+    error = "line 2 is " + Quoted(line2) +
+            ", not a number of hours above -24 and below 24 to add to local time to get Universal Time";
+    return std::nullopt;
+  }
+  return ConfigFile{std::string(label), *hours, std::string(text.substr(pos))};
 }
 
 std::optional<ConfigFile> ReadConfigFile(const std::filesystem::path& path, std::string& error) {
@@ -141,38 +151,29 @@ std::string FormatNumericText(float value) {
   return (value < 0 ? "-" : " ") + body + " ";
 }
 
+std::string FormatConfigText(const ConfigFile& config) {
+  return config.label + "\r\n" + FormatNumericText(config.hoursToUniversal) + "\r\n" + config.rest;
+}
+
 bool WriteConfigFile(const std::filesystem::path& path, const ConfigFile& config, std::string& error) {
-  return ReplaceFileContents(path, config.label + "\r\n" + FormatNumericText(config.hoursToUniversal) + "\r\n",
-                             error);
+  return ReplaceFileContents(path, FormatConfigText(config), error);
 }
 
 bool ReplaceFileContents(const std::filesystem::path& path, std::string_view contents, std::string& error) {
   // The new contents replace those of the file the name leads to, as writing
-  // the file in place would: through a link to it, keeping its permissions,
-  // and not at all when they forbid writing it or the link leads nowhere.
-  std::filesystem::path target = path;
-  std::error_code linkFault;
-  if (std::filesystem::is_symlink(path, linkFault)) {
-    target = std::filesystem::canonical(path, linkFault);
-    if (linkFault) {
-      error = path.string() + ": cannot be written: " + linkFault.message();
-      return false;
-    }
-  }
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-    error = path.string() + ": cannot be written: " + SystemError(errno) + "; the old file is unchanged";
-    return false;
-  }
+  // the file in place would: through its links, keeping its permissions and
+  // owner, and not at all when it is no regular file the user could open
+  // for writing (platform/file_replacement.h checks that).
   platform::ReplacementFault fault;
-  if (platform::ReplaceFile(target, contents, fault)) return true;
+  if (platform::ReplaceFile(path, contents, fault)) return true;
+  const std::string name = Printable(path.string());
   using Step = platform::ReplacementFault::Step;
   if (fault.step == Step::Temporary) {
-    error = path.string() + ": cannot be written (" + fault.temporary + ": " + fault.Cause() + ")";
+    error = name + ": cannot be written (" + Printable(fault.temporary) + ": " + fault.Cause() + ")";
   } else if (fault.step == Step::Folder) {
-    error = path.string() + ": written, but its folder could not be synced: " + fault.Cause();
+    error = name + ": written, but its folder could not be synced: " + fault.Cause();
   } else {
-    error = path.string() + ": cannot be written: " + fault.Cause() + "; the old file is unchanged";
+    error = name + ": cannot be written: " + fault.Cause() + "; the old file is unchanged";
   }
   return false;
 }

@@ -12,6 +12,9 @@ namespace talven {
 struct ConfigFile {
   std::string label;             // line 1, kept byte for byte
   float hoursToUniversal = 0;    // line 2
+  // Everything after line 2 (the user's own notes), kept byte for byte when
+  // the file is written again.
+  std::string rest;
 };
 
 // programName + ".CFG", opened by that bare name in the working directory.
@@ -22,9 +25,14 @@ std::string ConfigFileName();
 // nullopt for any other text and for values beyond the single-precision range.
 std::optional<float> ParseOffsetText(std::string_view text);
 
+// More than -24 and less than 24 hours: an offset of a day or more could not
+// be carried back into the calendar by one normalisation, and the universal
+// date and hour would be shown out of range.
+bool OffsetInRange(float hours);
+
 // Line 1, then the decimal number on line 2; lines may end with CR LF or LF.
 // nullopt with a message naming the fault when the text ends before both
-// fields or line 2 is not a number.
+// fields or line 2 is not a number of hours in range.
 std::optional<ConfigFile> ParseConfigText(std::string_view text, std::string& error);
 
 // Reads and parses the file; the message names the file and the fault.
@@ -34,17 +42,21 @@ std::optional<ConfigFile> ReadConfigFile(const std::filesystem::path& path, std:
 // number), one blank: " 5 ", "-7 ", " 0 ", " 5.5 ".
 std::string FormatNumericText(float value);
 
-// Writes both lines ending CR LF through ReplaceFileContents, so that the
-// old file stays whole when anything fails. false with a message naming the
-// fault.
+// Line 1 and line 2 in the numeric text form, each ending CR LF, then the
+// rest as it was read: what WriteConfigFile writes.
+std::string FormatConfigText(const ConfigFile& config);
+
+// Writes FormatConfigText through ReplaceFileContents, so that the old file
+// stays whole when anything fails. false with a message naming the fault.
 bool WriteConfigFile(const std::filesystem::path& path, const ConfigFile& config, std::string& error);
 
 // The whole of a small file of the program's own replaced through
 // platform/file_replacement.h (a temporary file created afresh beside the
 // target, synced and renamed over it, the folder synced), keeping the
-// target's permissions and owner and following a link to it; refused when
-// the file forbids writing or the link leads nowhere. The old file stays
-// whole when anything fails. false with a message naming the fault.
+// target's permissions and owner and following its links (a dangling one's
+// file is created); refused when what is there is no regular file the user
+// could open for writing. The old file stays whole when anything fails.
+// false with a message naming the fault.
 bool ReplaceFileContents(const std::filesystem::path& path, std::string_view contents, std::string& error);
 
 }  // namespace talven

@@ -94,6 +94,8 @@ bool ConfigureTimeOffset(Program& program) {
     // file's value stays and the file is not touched.
     if (reply.empty() || program.host.StopRequested()) return true;
     hours = ParseOffsetText(reply);
+    // A day or more is no offset: refused as text that is no number is.
+    if (hours && !OffsetInRange(*hours)) hours.reset();
     if (!hours) {
       screen.MoveCursor(replyPlace.row + 1, 1);
       screen.TabTo(kPromptColumn);
@@ -103,7 +105,7 @@ bool ConfigureTimeOffset(Program& program) {
   }
 
   clock.hoursToUniversal = *hours;
-  if (!WriteConfigFile(program.configPath, ConfigFile{config->label, *hours}, error)) {
+  if (!WriteConfigFile(program.configPath, ConfigFile{config->label, *hours, config->rest}, error)) {
     Fail(program, error);
     return false;
   }

@@ -49,14 +49,7 @@ bool ClockPass(Program& program) {
   ReadClock(program);
   if (clock.second == loop.lastClockSecond) return false;
 
-  screen.MoveCursor(state.profile.statusRow, 1);
-  screen.PrintUsing("LT: ##:##:##  ##/##/####",
-                    {clock.localHour, clock.minute, clock.second, clock.localMonth, clock.localDay,
-                     clock.localYear});
-  screen.MoveCursor(state.profile.statusRow + 1, 1);
-  screen.PrintUsing("UT: ##:##:##  ##/##/####",
-                    {clock.utHour, clock.minute, clock.second, clock.utMonth, clock.utDay, clock.utYear},
-                    LineEnd::End);
+  DrawTimeLines(clock, state.profile, screen);
   // A new ten minutes clears the screen; every new minute then paints over
   // it, so at such a change both drawings run, in this order.
   if (std::floor(loop.lastMinute / 10) != std::floor(clock.minute / 10)) {

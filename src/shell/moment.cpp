@@ -7,17 +7,9 @@
 
 namespace talven {
 
-namespace {
-
-// An offset of a day or more could not be carried back into the calendar by
-// one normalisation and would leave the universal date out of range.
-constexpr float kOffsetLimitHours = 24;
-
-}  // namespace
-
 std::optional<float> ParseHours(std::string_view text) {
   const std::optional<float> hours = ParseOffsetText(text);
-  if (!hours || !(*hours > -kOffsetLimitHours && *hours < kOffsetLimitHours)) return std::nullopt;
+  if (!hours || !OffsetInRange(*hours)) return std::nullopt;
   return hours;
 }
 

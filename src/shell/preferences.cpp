@@ -1,6 +1,8 @@
 #include "shell/preferences.h"
 
 #include <cerrno>
+#include <iterator>
+#include <utility>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -12,6 +14,8 @@
 namespace talven {
 
 namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Sets one choice from its value text; false when the text names none.
 template <typename Choice, typename Parse>
@@ -30,7 +34,7 @@ DisplayChoices ParsePreferencesText(std::string_view text, std::string& warning)
   const auto warn = [&warning](const std::string& fault) { warning += (warning.empty() ? "" : "; ") + fault; };
   // A file saved by an editor that marks its text as UTF-8 starts with the
   // byte order mark, which is not part of the first name.
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  if (text.substr(0, 3) == kByteOrderMark) text.remove_prefix(3);
   std::size_t pos = 0;
   int lineNumber = 0;
   bool malformedSeen = false;
@@ -68,38 +72,103 @@ DisplayChoices ParsePreferencesText(std::string_view text, std::string& warning)
   return choices;
 }
 
-std::string FormatPreferencesText(const DisplayChoices& choices) {
-  return "model=" + std::string(ChoiceName(choices.model)) + "\r\norientation=" +
-         std::string(ChoiceName(choices.orientation)) + "\r\npalette=" + std::string(ChoiceName(choices.palette)) +
-         "\r\n";
+bool IsPreferencesText(std::string_view text) {
+  if (text.substr(0, 3) == kByteOrderMark) text.remove_prefix(3);
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t lf = text.find('\n', pos);
+    std::string_view line = text.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
+    pos = lf == std::string_view::npos ? text.size() : lf + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && line.front() != '#' && line.find('=') == std::string_view::npos) return false;
+  }
+  return true;
 }
 
-DisplayChoices ReadPreferencesFile(const std::filesystem::path& path, std::string& warning) {
+std::string FormatPreferencesText(const DisplayChoices& choices, std::string_view keptText) {
+  const std::pair<std::string_view, std::string_view> owned[] = {
+      {"model", ChoiceName(choices.model)},
+      {"orientation", ChoiceName(choices.orientation)},
+      {"palette", ChoiceName(choices.palette)},
+  };
+  bool written[std::size(owned)] = {};
+  std::string text;
+  if (keptText.substr(0, 3) == kByteOrderMark) {
+    text += kByteOrderMark;
+    keptText.remove_prefix(3);
+  }
+  std::size_t pos = 0;
+  while (pos < keptText.size()) {
+    const std::size_t lf = keptText.find('\n', pos);
+    const std::size_t end = lf == std::string_view::npos ? keptText.size() : lf;
+    std::string_view line = keptText.substr(pos, end - pos);
+    pos = lf == std::string_view::npos ? keptText.size() : lf + 1;
+    // Each kept line keeps its own end; the last one gets CR LF when it had
+    // none, so that a line added after it stays a line of its own.
+    std::string_view lineEnd = "\r\n";
+    if (!line.empty() && line.back() == '\r') {
+      line.remove_suffix(1);
+    } else if (lf != std::string_view::npos) {
+      lineEnd = "\n";
+    }
+    const std::size_t eq = line.find('=');
+    std::size_t which = std::size(owned);
+    if (!line.empty() && line.front() != '#' && eq != std::string_view::npos) {
+      for (std::size_t k = 0; k < std::size(owned); ++k) {
+        if (line.substr(0, eq) == owned[k].first) which = k;
+      }
+    }
+    if (which < std::size(owned)) {
+      text.append(owned[which].first).append("=").append(owned[which].second);
+      written[which] = true;
+    } else {
+      text.append(line);
+    }
+    text.append(lineEnd);
+  }
+  for (std::size_t k = 0; k < std::size(owned); ++k) {
+    if (!written[k]) text.append(owned[k].first).append("=").append(owned[k].second).append("\r\n");
+  }
+  return text;
+}
+
+PreferencesFile ReadPreferences(const std::filesystem::path& path, std::string& warning) {
   std::error_code ignored;
   const std::filesystem::file_status status = std::filesystem::status(path, ignored);
+  // A dangling link is a file not yet written: the write creates its target.
   if (!std::filesystem::exists(status)) return {};
+  PreferencesFile file;
+  file.replaceable = false;
   // Like the configuration file, only a regular file is read: a pipe would
-  // block the start-up.
+  // block the start-up. Nor is anything else replaced by a regular file: a
+  // link to a device stays a link to that device.
   if (!std::filesystem::is_regular_file(status)) {
-    warning = path.string() + ": is not a regular file; the default view is used";
-    return {};
+    warning = Printable(path.string()) + ": is not a regular file; the default view is used";
+    return file;
   }
   std::ifstream in(path, std::ios::binary);
   std::ostringstream contents;
   if (in) contents << in.rdbuf();
   if (!in || in.bad()) {
-    warning = path.string() + ": cannot be read: " + std::generic_category().message(errno) +
+    warning = Printable(path.string()) + ": cannot be read: " + std::generic_category().message(errno) +
               "; the default view is used";
-    return {};
+    return file;
   }
+  file.text = contents.str();
   std::string fault;
-  const DisplayChoices choices = ParsePreferencesText(contents.str(), fault);
-  if (!fault.empty()) warning = path.string() + ": " + fault;
-  return choices;
+  file.choices = ParsePreferencesText(file.text, fault);
+  file.replaceable = IsPreferencesText(file.text);
+  if (!fault.empty()) warning = Printable(path.string()) + ": " + fault;
+  return file;
 }
 
-bool WritePreferencesFile(const std::filesystem::path& path, const DisplayChoices& choices, std::string& error) {
-  return ReplaceFileContents(path, FormatPreferencesText(choices), error);
+DisplayChoices ReadPreferencesFile(const std::filesystem::path& path, std::string& warning) {
+  return ReadPreferences(path, warning).choices;
+}
+
+bool WritePreferencesFile(const std::filesystem::path& path, const DisplayChoices& choices, std::string& error,
+                          std::string_view keptText) {
+  return ReplaceFileContents(path, FormatPreferencesText(choices, keptText), error);
 }
 
 }  // namespace talven

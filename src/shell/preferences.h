@@ -22,16 +22,38 @@ std::string PreferencesFileName();
 // without '='; the other choices still apply.
 DisplayChoices ParsePreferencesText(std::string_view text, std::string& warning);
 
-// "model=...", "orientation=...", "palette=..." lines ending CR LF.
-std::string FormatPreferencesText(const DisplayChoices& choices);
+// True when every line is blank, a comment or "name=value": a text that is
+// something else (a copy of another file, binary junk) is not the program's
+// to replace.
+bool IsPreferencesText(std::string_view text);
 
-// The choices the file holds. A missing file is the defaults without a
-// warning; a file that cannot be read, or is not a regular file, is the
-// defaults with a warning naming it and the fault.
+// "model=...", "orientation=...", "palette=..." lines ending CR LF. Given
+// the text the file held, its lines are kept in their order, the lines of
+// the three choices rewritten in place and the missing ones added at the
+// end, so that comments and names of a later version survive.
+std::string FormatPreferencesText(const DisplayChoices& choices, std::string_view keptText = {});
+
+// What the file held: the choices, its text for the next write, and whether
+// it may be replaced. A missing file is the defaults, replaceable; a file
+// that cannot be read, is not a regular file or is not a preferences text
+// is never replaced, and the view chosen is kept for the session only.
+struct PreferencesFile {
+  DisplayChoices choices;
+  std::string text;
+  bool replaceable = true;
+};
+
+// The file, with a warning naming it and the fault when it is not read
+// whole as a preferences file (the defaults are then used where it fails).
+PreferencesFile ReadPreferences(const std::filesystem::path& path, std::string& warning);
+
+// The choices of ReadPreferences alone.
 DisplayChoices ReadPreferencesFile(const std::filesystem::path& path, std::string& warning);
 
-// Replaces the file whole, as the configuration file is replaced; false with
-// a message naming the fault, the old file unchanged.
-bool WritePreferencesFile(const std::filesystem::path& path, const DisplayChoices& choices, std::string& error);
+// Replaces the file whole, as the configuration file is replaced, keeping
+// the lines of keptText as FormatPreferencesText does; false with a message
+// naming the fault, the old file unchanged.
+bool WritePreferencesFile(const std::filesystem::path& path, const DisplayChoices& choices, std::string& error,
+                          std::string_view keptText = {});
 
 }  // namespace talven

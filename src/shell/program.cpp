@@ -2,9 +2,12 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "ephemeris/sky_model.h"
 #include "model/display_choices.h"
+#include "platform/quoted.h"
+#include "shell/config_file.h"
 #include "shell/preferences.h"
 
 namespace talven {
@@ -29,7 +32,10 @@ std::string WindowTitle(SkyModel model) {
 void TakeDisplayChoices(Program& program, const SessionChoices& given) {
   std::string warning;
   DisplayChoices& choices = program.state.choices;
-  choices = ReadPreferencesFile(program.PreferencesPath(), warning);
+  PreferencesFile file = ReadPreferences(program.PreferencesPath(), warning);
+  choices = file.choices;
+  program.preferencesText = std::move(file.text);
+  program.preferencesReplaceable = file.replaceable;
   if (!warning.empty()) program.err << "talven: " << warning << '\n';
   if (given.model) choices.model = *given.model;
   if (given.orientation) choices.orientation = *given.orientation;
@@ -40,10 +46,18 @@ void TakeDisplayChoices(Program& program, const SessionChoices& given) {
 }
 
 void RememberDisplayChoices(Program& program) {
+  if (program.preferencesUnwritable) return;
   std::string error;
-  if (WritePreferencesFile(program.PreferencesPath(), program.state.choices, error) ||
-      program.preferencesUnwritable) {
-    return;
+  if (!program.preferencesReplaceable) {
+    // What the name leads to was not read as preferences (a device, a copy
+    // of another file): it is not the program's to replace.
+    error = Printable(program.PreferencesPath().string()) + ": not replaced, as it was not read as a preferences file";
+  } else {
+    const std::string text = FormatPreferencesText(program.state.choices, program.preferencesText);
+    if (ReplaceFileContents(program.PreferencesPath(), text, error)) {
+      program.preferencesText = text;
+      return;
+    }
   }
   program.err << "talven: " << error << "; the view is kept for this session only\n";
   program.preferencesUnwritable = true;

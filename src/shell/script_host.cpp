@@ -39,25 +39,25 @@ std::optional<std::int64_t> ParseWait(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> ParseKeyText(std::string_view text) {
-  std::vector<std::string> keys;
+std::optional<std::string> ParseKeyText(std::string_view text) {
+  std::string keys;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\\') {
-      keys.emplace_back(1, text[i]);
+      keys += text[i];
       continue;
     }
     if (++i == text.size()) return std::nullopt;
     switch (text[i]) {
-      case 'r': keys.emplace_back("\r"); break;
-      case 'b': keys.emplace_back("\b"); break;
-      case 'e': keys.emplace_back("\x1b"); break;
-      case 't': keys.emplace_back("\t"); break;
-      case '\\': keys.emplace_back("\\"); break;
+      case 'r': keys += '\r'; break;
+      case 'b': keys += '\b'; break;
+      case 'e': keys += '\x1b'; break;
+      case 't': keys += '\t'; break;
+      case '\\': keys += '\\'; break;
       case 'x': {
         const int high = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
         const int low = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
         if (high < 0 || low < 0) return std::nullopt;
-        keys.emplace_back(1, static_cast<char>(high * 16 + low));
+        keys += static_cast<char>(high * 16 + low);
         i += 2;
         break;
       }
@@ -76,6 +76,14 @@ std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, std
     std::string_view line = text.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
     pos = lf == std::string_view::npos ? text.size() : lf + 1;
     ++lineNumber;
+    if (line.size() > kLongestScriptLineBytes) {
+      error = "line " + std::to_string(lineNumber) + ": longer than 1 MB, which no script line needs";
+      return std::nullopt;
+    }
+    if (pos > kLongestScriptBytes) {
+      error = "line " + std::to_string(lineNumber) + ": the script goes on past 64 MB, more than any script needs";
+      return std::nullopt;
+    }
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
     const std::size_t start = line.find_first_not_of(kBlanks);
@@ -93,7 +101,7 @@ std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, std
     const std::string where = "line " + std::to_string(lineNumber) + ": ";
     if (word == "keys") {
       command.kind = ScriptCommand::Kind::Keys;
-      std::optional<std::vector<std::string>> keys = ParseKeyText(rest);
+      std::optional<std::string> keys = ParseKeyText(rest);
       if (!keys || keys->empty()) {
         error = where + "keys needs text to type, with the escapes \\r \\b \\e \\t \\\\ and \\xNN";
         return std::nullopt;
@@ -171,7 +179,7 @@ void ScriptHost::Run(const ScriptCommand& command) {
   std::string error;
   switch (command.kind) {
     case ScriptCommand::Kind::Keys:
-      for (const std::string& key : command.keys) keys_.Push(key);
+      keys_.PushText(command.keys);
       break;
     case ScriptCommand::Kind::Wait:
       waitLeftMs_ = command.waitMs;

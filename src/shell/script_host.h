@@ -20,7 +20,7 @@ struct ScriptCommand {
   enum class Kind { Keys, Wait, Clock, Screenshot, Text };
   Kind kind = Kind::Keys;
   int line = 0;                   // in the script, from 1
-  std::vector<std::string> keys;  // Keys: one key per entry
+  std::string keys;               // Keys: one character a key
   std::int64_t waitMs = 0;        // Wait
   std::string argument;           // Clock: the moment; Screenshot, Text: the file
 };
@@ -28,13 +28,21 @@ struct ScriptCommand {
 // The longest wait one command may ask for: a day of virtual time.
 inline constexpr double kLongestWaitSeconds = 86400;
 
+// A script is typed by hand or written by a program; one of these sizes is
+// a stream that never ends (a device, a program gone wrong), which is
+// refused before it fills the memory.
+inline constexpr std::size_t kLongestScriptLineBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kLongestScriptBytes = std::size_t{64} << 20;
+
 // One command a line; blank lines and lines whose first non-blank is "#" are
-// skipped. nullopt with "line N: ..." for the first malformed line.
+// skipped. nullopt with "line N: ..." for the first malformed line, for the
+// first line longer than kLongestScriptLineBytes and for the line that
+// carries the text past kLongestScriptBytes.
 std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, std::string& error);
 
 // The characters of a keys command with \r \b \e \t \\ and \xNN resolved, one
-// key each; nullopt for an unknown or cut-off escape.
-std::optional<std::vector<std::string>> ParseKeyText(std::string_view text);
+// character a key; nullopt for an unknown or cut-off escape.
+std::optional<std::string> ParseKeyText(std::string_view text);
 
 // Takes the script's next commands whenever the program asks for a key and
 // none is queued, or idles with nothing to do; a wait lets the program run

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,12 +17,12 @@ namespace talven {
 namespace {
 
 TEST(ScriptTest, KeyTextEscapes) {
-  const std::pair<std::string, std::optional<std::vector<std::string>>> cases[] = {
-      {"ab", std::vector<std::string>{"a", "b"}},
-      {"5\\r", std::vector<std::string>{"5", "\r"}},
-      {"\\b\\e\\t\\\\", std::vector<std::string>{"\b", "\x1b", "\t", "\\"}},
-      {"\\x41\\xfF", std::vector<std::string>{"A", "\xff"}},
-      {" #", std::vector<std::string>{" ", "#"}},
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {"ab", "ab"},
+      {"5\\r", "5\r"},
+      {"\\b\\e\\t\\\\", "\b\x1b\t\\"},
+      {"\\x41\\xfF", "A\xff"},
+      {" #", " #"},
       {"\\", std::nullopt},
       {"\\q", std::nullopt},
       {"\\x4", std::nullopt},
@@ -38,14 +41,14 @@ TEST(ScriptTest, ParsesCommandsAndSkipsBlanksAndComments) {
   ASSERT_EQ(commands->size(), 6u);
   using Kind = ScriptCommand::Kind;
   EXPECT_EQ((*commands)[0].kind, Kind::Keys);
-  EXPECT_EQ((*commands)[0].keys, (std::vector<std::string>{"t", " ", "x"}));
+  EXPECT_EQ((*commands)[0].keys, "t x");
   EXPECT_EQ((*commands)[0].line, 3);
   EXPECT_EQ((*commands)[1].waitMs, 1250);
   EXPECT_EQ((*commands)[2].argument, "12-31-1999 23:59:59");
   EXPECT_EQ((*commands)[3].kind, Kind::Screenshot);
   EXPECT_EQ((*commands)[4].kind, Kind::Text);
   EXPECT_EQ((*commands)[4].argument, "out.txt");
-  EXPECT_EQ((*commands)[5].keys, (std::vector<std::string>{" "}));  // a blank is a key
+  EXPECT_EQ((*commands)[5].keys, " ");  // a blank is a key
 }
 
 TEST(ScriptTest, MalformedLineIsNamedByNumber) {
@@ -148,8 +151,9 @@ struct BinaryRun {
   std::string err;
 };
 
+// A run that hangs (a script read without end) fails on the timeout.
 BinaryRun RunTalven(const std::filesystem::path& dir, const std::string& arguments) {
-  const std::string command = "cd '" + dir.string() + "' && '" + TALVEN_BINARY + "' " + arguments +
+  const std::string command = "cd '" + dir.string() + "' && timeout 120 '" + TALVEN_BINARY + "' " + arguments +
                               " >stdout.txt 2>stderr.txt";
   const int status = std::system(command.c_str());
   BinaryRun run;
@@ -208,15 +212,28 @@ TEST(HeadlessBinaryTest, RefusesBadArgumentsScriptsAndFiles) {
       {"--headless --script", nullptr, true, 2, "needs a value"},
       {"--headless --clock '01-01-2026 00:00:00' --clock '01-01-2026 00:00:00'", nullptr, true, 2, "given twice"},
       // A control character in a script cannot reach the terminal.
-      {"--headless --script script.txt", "bo\x1b[31mgus\n", true, 2, "line 1: unknown command \"bo?[31mgus\""},
+      {"--headless --script script.txt", "bo\x1b[31mgus\n", true, 2, "line 1: unknown command \"bo\\x1B[31mgus\""},
       {"--headless --script absent.txt", nullptr, true, 1, "absent.txt"},
       {"--headless --script .", nullptr, true, 1, "script .: is a directory"},
+      // Streams that never end: a device is refused by name, and a stream
+      // on standard input at its first line that passes 1 MB.
+      {"--headless --script /dev/zero", nullptr, true, 1, "script /dev/zero: is not a regular file"},
+      {"--headless --script fifo", nullptr, true, 1, "script fifo: is not a regular file"},
+      {"--headless </dev/zero", nullptr, true, 2, "script on standard input, line 1: longer than 1 MB"},
+      {"--headless --script script.txt", "keys \\r\n# one line too long\n", true, 2, "line 3: longer than 1 MB"},
+      {"--help x", nullptr, true, 2, "--help takes nothing after it, not \"x\""},
+      {"--version --help", nullptr, true, 2, "--version takes nothing after it"},
       {"--headless --script script.txt", "keys x\n", false, 1, "TALVEN1.CFG: file not found"},
   };
   for (const Case& c : cases) {
     const std::filesystem::path dir = test::FreshDirectory("binary_refusals");
     if (c.configFile) test::WriteFile(dir / "TALVEN1.CFG", "label\r\n 0 \r\n");
-    if (c.script != nullptr) test::WriteFile(dir / "script.txt", c.script);
+    if (c.script != nullptr) {
+      std::string script = c.script;
+      if (script.find("too long") != std::string::npos) script += "keys " + std::string(std::size_t{1} << 20, 'a') + "\n";
+      test::WriteFile(dir / "script.txt", script);
+    }
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);  // no writer: opening it to read would block
     const BinaryRun run = RunTalven(dir, c.arguments);
     EXPECT_EQ(run.code, c.code) << c.arguments;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.arguments << ": " << run.err;
@@ -262,6 +279,58 @@ TEST(HeadlessBinaryTest, TheViewChosenByKeyIsReadAtTheNextStartUnlessAnOptionOve
   }
 }
 
+// A preferences file that was not read as one is never replaced: what the
+// name leads to keeps its contents and its kind, and the view chosen holds
+// for the session, said once.
+TEST(HeadlessBinaryTest, WhatWasNotReadAsPreferencesIsNeverReplaced) {
+  const std::filesystem::path dir = test::FreshDirectory("binary_foreign_preferences");
+  test::WriteFile(dir / "TALVEN1.CFG", "label\r\n 0 \r\n");
+  test::WriteFile(dir / "script.txt", "keys \\r\nkeys mvn\ntext screen.txt\nkeys x\n");
+  test::WriteFile(dir / "passwd", "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1:daemon:/usr/sbin:/bin/sh\n");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  // A private node of the null device where the test may make one (as root).
+  const bool device = ::mknod((dir / "null").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+  for (const char* target : {"passwd", "fifo", "null"}) {
+    if (std::string(target) == "null" && !device) continue;
+    SCOPED_TRACE(target);
+    std::filesystem::remove(dir / "TALVEN1.PRF");
+    std::filesystem::create_symlink(target, dir / "TALVEN1.PRF");
+    const BinaryRun run = RunTalven(dir, "--headless --clock '03-15-2026 21:05:30' --script script.txt");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;  // what was read, what was not done
+    EXPECT_NE(run.err.find("TALVEN1.PRF: not replaced, as it was not read as a preferences file; the view is kept "
+                           "for this session only"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "TALVEN1.PRF"));
+    // The session still shows the choices: the precise model's title, the eye's view.
+    EXPECT_EQ(test::Row(test::ReadFile(dir / "screen.txt"), 1).substr(37, 5), "NORTH");
+  }
+  EXPECT_EQ(test::ReadFile(dir / "passwd"), "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1:daemon:/usr/sbin:/bin/sh\n");
+  struct stat status {};
+  ASSERT_EQ(::lstat((dir / "fifo").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+  if (device) {
+    ASSERT_EQ(::lstat((dir / "null").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+  }
+}
+
+// The user's own lines of both files survive a save of the offset and of
+// the view.
+TEST(HeadlessBinaryTest, SavesKeepTheUsersOwnLines) {
+  const std::filesystem::path dir = test::FreshDirectory("binary_kept_lines");
+  test::WriteFile(dir / "TALVEN1.CFG", "label\r\n 0 \r\nthe 8-inch on the roof\r\n");
+  test::WriteFile(dir / "TALVEN1.PRF", "# set by hand\r\nmodel=classic\r\nlater=yes\r\n");
+  test::WriteFile(dir / "script.txt", "keys 5.5\\r\nkeys v\nkeys x\n");
+  const BinaryRun run = RunTalven(dir, "--headless --clock '03-15-2026 21:05:30' --script script.txt");
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(test::ReadFile(dir / "TALVEN1.CFG"), "label\r\n 5.5 \r\nthe 8-inch on the roof\r\n");
+  EXPECT_EQ(test::ReadFile(dir / "TALVEN1.PRF"),
+            "# set by hand\r\nmodel=classic\r\nlater=yes\r\norientation=mirrored\r\npalette=day\r\n");
+}
+
 // Output that never arrives is a failure, whatever printed it.
 TEST(HeadlessBinaryTest, StandardOutputThatCannotBeWrittenFails) {
   const std::filesystem::path dir = test::FreshDirectory("binary_full");
@@ -275,6 +344,21 @@ TEST(HeadlessBinaryTest, StandardOutputThatCannotBeWrittenFails) {
     EXPECT_NE(test::ReadFile(dir / "stderr.txt").find("standard output could not be written"), std::string::npos)
         << arguments;
   }
+}
+
+// A stream of lines that never ends stops at 64 MB, with the line there.
+TEST(HeadlessBinaryTest, ScriptPastSixtyFourMegabytesIsRefused) {
+  const std::filesystem::path dir = test::FreshDirectory("binary_endless");
+  test::WriteFile(dir / "TALVEN1.CFG", "label\r\n 0 \r\n");
+  const std::string command = "cd '" + dir.string() + "' && yes 'keys a' | timeout 60 '" + TALVEN_BINARY +
+                              "' --headless >stdout.txt 2>stderr.txt";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+  // 64 MB of 7-byte lines: line 9586981 carries the text past the limit.
+  EXPECT_EQ(test::ReadFile(dir / "stderr.txt"),
+            "talven: script on standard input, line 9586981: the script goes on past 64 MB, more than any script "
+            "needs\n");
+  EXPECT_EQ(test::ReadFile(dir / "stdout.txt"), "");
 }
 
 TEST(HeadlessBinaryTest, ReadsTheScriptFromStandardInput) {

@@ -1,7 +1,9 @@
 // talven events and talven chart from the command line: bad arguments get
 // one line and exit 2 with nothing written; good ones their output.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "command_test_support.h"
+#include "shell/shell_test_support.h"
 #include "cli/commands.h"
 
 namespace talven {
@@ -45,6 +48,9 @@ TEST(EventsCommand, BadArgumentsGetOneLineAndExitTwo) {
       {"--shadow", "dark"},
       {"--from", "2027-01-01 00:00", "--from", "2027-01-02 00:00"},
       {"--frobnicate"},
+      // What is quoted is cut: a value of 131,071 characters gets a short line.
+      {"--moons", std::string(131071, 'x')},
+      {"--site", "\x1b]0;title\x07" + std::string(5000, '9')},
   };
   for (const auto& args : cases) {
     const CommandRun run = Invoke(RunEventsCommand, args);
@@ -52,6 +58,8 @@ TEST(EventsCommand, BadArgumentsGetOneLineAndExitTwo) {
     EXPECT_EQ(run.out, "") << args[0];
     EXPECT_EQ(run.err.rfind("talven events: ", 0), 0u) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_LT(run.err.size(), 1000u) << args[0];
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
   }
 }
 
@@ -176,6 +184,22 @@ TEST(ChartCommand, ALinkStaysALinkAndTheFileKeepsItsPermissions) {
   std::string start(5, '\0');
   file.read(start.data(), 5);
   EXPECT_EQ(start, "<?xml");
+}
+
+// A chart that succeeds says nothing, also in the sanitized build with the
+// program's own suppressions: what cairo and fontconfig keep is freed, so
+// no leak is reported and no suppression is used (whose use the leak
+// checker would print).
+TEST(ChartCommand, SuccessPrintsNothingOnStandardError) {
+  const std::filesystem::path dir = test::FreshDirectory("chart-quiet");
+  const std::string command = "cd '" + dir.string() + "' && LSAN_OPTIONS=suppressions='" +
+                              TALVEN_LSAN_SUPPRESSIONS + "' '" + TALVEN_BINARY +
+                              "' chart --month 2027-01 -o chart.png >stdout.txt 2>stderr.txt";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+  EXPECT_EQ(test::ReadFile(dir / "stderr.txt"), "");
+  EXPECT_EQ(test::ReadFile(dir / "stdout.txt"), "");
+  EXPECT_EQ(test::ReadFile(dir / "chart.png").substr(0, 4), "\x89PNG");
 }
 
 TEST(ChartCommand, TheExtensionChoosesTheFormat) {

@@ -194,6 +194,10 @@ TEST(SnapshotCommand, BadArgumentsGetOneLineAndWriteNothing) {
       {"-o", png, "stray"},
       {"-o", png, "--palette", "red"},
       {"-o", png, "--palette"},
+      // The precise model reckons in the Gregorian calendar, which has no
+      // 29 February 2100; the program's own calendar has one.
+      {"-o", png, "--model", "precise", "--ut", "2100-02-29 00:00"},
+      {"-o", png, "--ut", "1900-02-29 12:00", "--model", "precise"},
   };
   for (const auto& args : cases) {
     std::string joined;
@@ -500,9 +504,21 @@ TEST(TableCommand, OutputThatCannotBeWrittenIsReported) {
   EXPECT_EQ(err.str(), "talven table: the output could not be written\n");
 }
 
+TEST(TableCommand, TheProgramsOwnLeapDaysStayInTheCompactModel) {
+  // 2100-02-29 is a day of the compact model's calendar; 2000-02-29 is one
+  // of both.
+  for (const auto& [model, ut] : {std::pair{"classic", "2100-02-29 00:00"}, std::pair{"precise", "2000-02-29 00:00"}}) {
+    const CommandRun run = Table({"--model", model, "--ut", ut, "--offset", "0"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find(std::string("Univ. Date:  2/29/") + std::string(ut).substr(0, 4)), std::string::npos)
+        << run.out;
+  }
+}
+
 TEST(TableCommand, BadArgumentsGetOneLineAndPrintNothing) {
   const std::vector<std::vector<std::string>> cases = {
       {"--ut"}, {"--ut", "yesterday"}, {"--offset", "99"}, {"--zoom", "3"}, {"-o", "x.png"}, {"--ut", "2003-01-01 00:00", "--ut", "2003-01-02 00:00"},
+      {"--model", "precise", "--ut", "2100-02-29 00:00"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.front());

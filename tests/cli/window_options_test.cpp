@@ -42,7 +42,7 @@ TEST(WindowArguments, TheFirstBadArgumentIsNamed) {
   const Case cases[] = {
       {{"--clock", "2025-12-31 23:59:58"}, "--clock \"2025-12-31 23:59:58\" is not a moment \"MM-DD-YYYY HH:MM:SS\""},
       {{"--clock", "02-30-2025 10:00:00"}, "--clock \"02-30-2025 10:00:00\" is not a moment \"MM-DD-YYYY HH:MM:SS\""},
-      {{"--clock=\x01x"}, "--clock \"?x\" is not a moment \"MM-DD-YYYY HH:MM:SS\""},
+      {{"--clock=\x01x"}, "--clock \"\\x01x\" is not a moment \"MM-DD-YYYY HH:MM:SS\""},
       {{"--scale", "0"}, "--scale \"0\" is not a whole number from 1 to 16"},
       {{"--scale", "17"}, "--scale \"17\" is not a whole number from 1 to 16"},
       {{"--scale", "2x"}, "--scale \"2x\" is not a whole number from 1 to 16"},

@@ -154,23 +154,16 @@ TEST(HeadlessTest, ReplacesTheFileANameLeadsTo) {
   EXPECT_EQ(Entries(dir / "real"), std::vector<std::string>{"screen.txt"});
 }
 
-// A pipe is written as it stands, not replaced by a file of that name.
-TEST(HeadlessTest, WritesIntoAPipe) {
+// A pipe is neither waited on nor replaced by a file of that name: it is no
+// file of the program's to replace.
+TEST(HeadlessTest, PipeIsRefusedWithoutWaiting) {
   const fs::path dir = OutputDir("pipe");
   const fs::path pipe = dir / "screen.png";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  // The reader is there first, so that opening for writing does not wait; a
-  // picture of an empty surface fits in the pipe's buffer.
-  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
   Surface surface;
   std::string error;
-  ASSERT_TRUE(WritePng(surface, pipe.string(), error)) << error;
-  std::string bytes;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
-  ::close(reader);
-  EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_FALSE(WritePng(surface, pipe.string(), error));
+  EXPECT_EQ(error, "cannot write " + pipe.string() + ": it is not a regular file");
   EXPECT_TRUE(fs::is_fifo(pipe));
   EXPECT_EQ(Entries(dir), std::vector<std::string>{"screen.png"});
 }

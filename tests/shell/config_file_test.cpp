@@ -50,12 +50,39 @@ TEST(ConfigFile, RefusesShortOrMalformedText) {
       {"label\r\n1e3\r\n", "not a number"},
       {"label\r\n\r\n", "not a number"},
       {"label\r\n" + std::string(60, '9') + "\r\n", "not a number"},  // beyond single precision
+      {"label\r\n24\r\n", "above -24 and below 24"},
+      {"label\r\n-24.0\r\n", "above -24 and below 24"},
+      {"label\r\n99999999999999999\r\n", "above -24 and below 24"},
   };
   for (const auto& [text, fault] : cases) {
     std::string error;
     EXPECT_FALSE(ParseConfigText(text, error)) << text;
     EXPECT_NE(error.find(fault), std::string::npos) << text << " -> " << error;
   }
+}
+
+TEST(ConfigFile, KeepsTheLinesAfterTheSecond) {
+  std::string error;
+  const std::optional<ConfigFile> config = ParseConfigText("label\n-23.75\r\nnotes\r\n\r\nmore", error);
+  ASSERT_TRUE(config) << error;
+  EXPECT_EQ(config->hoursToUniversal, -23.75f);
+  EXPECT_EQ(config->rest, "notes\r\n\r\nmore");
+  const std::filesystem::path file = test::FreshDirectory("config_rest") / ConfigFileName();
+  ASSERT_TRUE(WriteConfigFile(file, ConfigFile{"label", 2, config->rest}, error)) << error;
+  EXPECT_EQ(test::ReadFile(file), "label\r\n 2 \r\nnotes\r\n\r\nmore");
+}
+
+TEST(ConfigFile, JunkOnLineTwoIsNamedInOneShortLine) {
+  // Binary junk: the terminal is sent no control character, and the
+  // message stays short however long the line.
+  std::string junk = "\x1b[2J\r\x0b\x0c\x7f\xff";
+  junk += std::string(5000, 'q');
+  std::string error;
+  ASSERT_FALSE(ParseConfigText("label\n" + junk + "\n", error));
+  EXPECT_NE(error.find("line 2 is \"\\x1B[2J\\x0D\\x0B\\x0C\\x7F\\xFFqq"), std::string::npos) << error;
+  for (const char c : error) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << error;
+  EXPECT_LT(error.size(), 300u) << error;
+  EXPECT_NE(error.find("...\""), std::string::npos) << error;
 }
 
 TEST(ConfigFile, ParsesTypedOffsetsAsDecimalNumbers) {
@@ -104,7 +131,7 @@ TEST(ConfigFile, WritesCrLfAndReadsBackTheSameLabelAndValue) {
   const std::filesystem::path dir = test::FreshDirectory("config_round_trip");
   const std::filesystem::path file = dir / ConfigFileName();
   std::string error;
-  ASSERT_TRUE(WriteConfigFile(file, ConfigFile{"My \xE9 label, kept", -3.5f}, error)) << error;
+  ASSERT_TRUE(WriteConfigFile(file, ConfigFile{"My \xE9 label, kept", -3.5f, ""}, error)) << error;
   EXPECT_EQ(test::ReadFile(file), "My \xE9 label, kept\r\n-3.5 \r\n");
 
   const std::optional<ConfigFile> back = ReadConfigFile(file, error);
@@ -152,7 +179,7 @@ TEST(ConfigFile, FailedWriteLeavesTheOldFileWhole) {
   blocker += ".new-" + std::to_string(::getpid());
   std::filesystem::create_directory(blocker);
   std::string error;
-  EXPECT_FALSE(WriteConfigFile(file, ConfigFile{"old label", 9.0f}, error));
+  EXPECT_FALSE(WriteConfigFile(file, ConfigFile{"old label", 9.0f, ""}, error));
   EXPECT_NE(error.find("TALVEN1.CFG"), std::string::npos) << error;
   EXPECT_EQ(test::ReadFile(file), "old label\r\n 4 \r\n");
 }
@@ -174,7 +201,7 @@ TEST(ConfigFile, LeftoverTemporaryNameIsReplacedNotFollowed) {
       test::WriteFile(temp, "half a file");
     }
     std::string error;
-    EXPECT_TRUE(WriteConfigFile(file, ConfigFile{"label", 9.0f}, error)) << error;
+    EXPECT_TRUE(WriteConfigFile(file, ConfigFile{"label", 9.0f, ""}, error)) << error;
     EXPECT_EQ(test::ReadFile(file), "label\r\n 9 \r\n");
     EXPECT_EQ(test::ReadFile(other), "someone else's\n");
     EXPECT_FALSE(std::filesystem::is_symlink(file));
@@ -191,13 +218,13 @@ TEST(ConfigFile, RewriteKeepsPermissionsAndWritesThroughALink) {
   test::WriteFile(file, "private\r\n 1 \r\n");
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
   std::string error;
-  ASSERT_TRUE(WriteConfigFile(file, ConfigFile{"private", 2.0f}, error)) << error;
+  ASSERT_TRUE(WriteConfigFile(file, ConfigFile{"private", 2.0f, ""}, error)) << error;
   EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(test::ReadFile(file), "private\r\n 2 \r\n");
   if (::geteuid() == 0) {
     // Rewritten by the superuser, another user's file stays that user's.
     ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
-    ASSERT_TRUE(WriteConfigFile(file, ConfigFile{"private", 3.0f}, error)) << error;
+    ASSERT_TRUE(WriteConfigFile(file, ConfigFile{"private", 3.0f, ""}, error)) << error;
     struct stat owner {};
     ASSERT_EQ(::stat(file.c_str(), &owner), 0);
     EXPECT_EQ(owner.st_uid, 65534u);
@@ -210,7 +237,7 @@ TEST(ConfigFile, RewriteKeepsPermissionsAndWritesThroughALink) {
   const fs::path link = dir / "linked" / ConfigFileName();
   fs::create_directories(link.parent_path());
   fs::create_symlink(fs::path("..") / "kept" / "observer.cfg", link);
-  ASSERT_TRUE(WriteConfigFile(link, ConfigFile{"linked", -4.0f}, error)) << error;
+  ASSERT_TRUE(WriteConfigFile(link, ConfigFile{"linked", -4.0f, ""}, error)) << error;
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(test::ReadFile(kept), "linked\r\n-4 \r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(kept.parent_path()), {}), 1);
@@ -227,7 +254,7 @@ TEST(ConfigFile, ReadOnlyFileIsNotReplaced) {
   // Refused, with the old file whole; "" when so.
   const auto attempt = [&file]() -> std::string {
     std::string error;
-    if (WriteConfigFile(file, ConfigFile{"guarded", 6.0f}, error)) return "the write went through";
+    if (WriteConfigFile(file, ConfigFile{"guarded", 6.0f, ""}, error)) return "the write went through";
     if (error.find("TALVEN1.CFG: cannot be written") == std::string::npos) return "message: " + error;
     if (test::ReadFile(file) != "guarded\r\n 5 \r\n") return "the file changed";
     if (fs::status(file).permissions() != fs::perms::owner_read) return "the permissions changed";
@@ -266,7 +293,7 @@ TEST(ConfigFile, ReadOnlyFileIsNotReplaced) {
 TEST(ConfigFile, WriteIntoMissingDirectoryFails) {
   const std::filesystem::path dir = test::FreshDirectory("config_no_dir");
   std::string error;
-  EXPECT_FALSE(WriteConfigFile(dir / "absent" / ConfigFileName(), ConfigFile{"x", 1.0f}, error));
+  EXPECT_FALSE(WriteConfigFile(dir / "absent" / ConfigFileName(), ConfigFile{"x", 1.0f, ""}, error));
   EXPECT_NE(error.find("cannot be written"), std::string::npos) << error;
 }
 

@@ -45,7 +45,7 @@ TEST(Preferences, BadValuesFallBackOneByOne) {
       {"model=exact\r\npalette=night\r\n", {SkyModel::Classic, Orientation::Inverted, Palette::Night}, "model \"exact\""},
       {"orientation=Mirrored\r\n", {}, "orientation \"Mirrored\""},  // names are lower case
       {"model= precise\r\n", {}, "model \" precise\""},
-      {"palette=\x1b[31m\r\n", {}, "palette \"?[31m\""},  // a control character cannot split the line
+      {"palette=\x1b[31m\r\n", {}, "palette \"\\x1B[31m\""},  // a control character cannot split the line
       // A file saved with a UTF-8 byte order mark still gives its first choice.
       {"\xEF\xBB\xBFmodel=precise\r\n", {SkyModel::Precise, Orientation::Inverted, Palette::Day}, ""},
       // A line that is no name=value is named, the first only and its start
@@ -53,7 +53,7 @@ TEST(Preferences, BadValuesFallBackOneByOne) {
       {std::string(200, 'x') + "\r\nmodel precise\r\norientation=direct\r\n",
        {SkyModel::Classic, Orientation::Direct, Palette::Day},
        "line 1 \"" + std::string(40, 'x') + "\"... is not name=value"},
-      {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), {}, "line 1 \"\x89PNG\" is not name=value"},
+      {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), {}, "line 1 \"\\x89PNG\" is not name=value"},
   };
   for (const Case& c : cases) {
     std::string warning;
@@ -67,6 +67,36 @@ TEST(Preferences, BadValuesFallBackOneByOne) {
   std::string warning;
   ParsePreferencesText("model precise\r\npalette night\r\n", warning);
   EXPECT_EQ(warning.find("line 2"), std::string::npos) << warning;
+}
+
+TEST(Preferences, WritingKeepsTheLinesTheProgramDoesNotOwn) {
+  const DisplayChoices night{SkyModel::Precise, Orientation::Direct, Palette::Night};
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "model=precise\r\norientation=direct\r\npalette=night\r\n"},
+      // Comments, blank lines, a later version's names and their ends stay
+      // where they were; the choices are rewritten in place, the missing
+      // ones added at the end.
+      {"# my scope\n\nzoom=3\r\npalette=day\nmodel=classic", 
+       "# my scope\n\nzoom=3\r\npalette=night\nmodel=precise\r\norientation=direct\r\n"},
+      {"\xEF\xBB\xBF#x\r\n", "\xEF\xBB\xBF#x\r\nmodel=precise\r\norientation=direct\r\npalette=night\r\n"},
+      {"#model=classic\n", "#model=classic\nmodel=precise\r\norientation=direct\r\npalette=night\r\n"},
+  };
+  for (const auto& [kept, written] : cases) {
+    EXPECT_EQ(FormatPreferencesText(night, kept), written) << kept;
+    std::string warning;
+    EXPECT_TRUE(ParsePreferencesText(written, warning) == night) << written;
+  }
+}
+
+TEST(Preferences, OnlyAPreferencesTextIsTheProgramsToReplace) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},
+      {"# notes\r\n\r\nmodel=exact\nlater=1", true},
+      {"root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/:/bin/sh\n", false},
+      {"model=precise\r\njunk\r\n", false},
+      {std::string("\x89PNG\r\n\x1a\n\0\0", 10), false},
+  };
+  for (const auto& [text, ours] : cases) EXPECT_EQ(IsPreferencesText(text), ours) << text;
 }
 
 TEST(Preferences, FileMissingUnreadableOrWritten) {

@@ -54,6 +54,8 @@ TEST_F(StartUpTest, ReplyIsReadAsADecimalNumberAndSaved) {
       // reading made 50, 5, 0 and 85 of.
       {"5-\r--5\r-\r1..5\r8\r", 8, " 8 "},
       {"abc\r\b\b\b9\r", 9, " 9 "},  // Backspace on an empty reply does nothing
+      // A day or more is no offset (--offset refuses it too): asked again.
+      {"24\r-24\r100\r99999999999999999\r-30.5\r23.5\r", 23.5f, " 23.5 "},
   };
   for (const Case& c : cases) {
     UseFile("reply", "Label, with a comma \xE9\r\n 0 \r\n");
@@ -140,12 +142,23 @@ TEST_F(StartUpTest, FailedWriteEndsTheProgramWithTheOldFileWhole) {
   EXPECT_EQ(File(), "label\r\n 3 \r\n");
 }
 
+TEST_F(StartUpTest, SavedOffsetKeepsTheLinesAfterTheSecond) {
+  UseFile("notes", "label\r\n 0 \r\nmy notes: the 8-inch on the roof\nlast line without an end");
+  Type("-3.5\r");
+  ASSERT_TRUE(ConfigureTimeOffset(program)) << err.str();
+  EXPECT_EQ(File(), "label\r\n-3.5 \r\nmy notes: the 8-inch on the roof\nlast line without an end");
+}
+
 TEST_F(StartUpTest, MissingOrShortFileEndsBeforeTheTitle) {
   const std::pair<const char*, const char*> cases[] = {
       {nullptr, "not found"},
       {"", "past the end"},
       {"label only\r\n", "past the end"},
       {"label\r\nfive\r\n", "not a number"},
+      // Out of range is as unreadable as no number: the time lines would
+      // show an hour of 88 or the records another moment.
+      {"label\r\n100000000\r\n", "above -24 and below 24"},
+      {"label\r\n-24\r\n", "above -24 and below 24"},
   };
   for (const auto& [contents, fault] : cases) {
     dir = test::FreshDirectory("bad_file");

@@ -70,15 +70,10 @@ std::string Difference(const RgbImage& actual, const RgbImage& expected) {
   return std::to_string(count) + " pixels differ, the first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
 }
 
-// Leaks inside the system's libraries that the window loads (D-Bus, Xlib),
-// which a sanitized build would otherwise report at exit; talven's own
-// allocations stay checked.
-fs::path LeakSuppressions() {
-  const fs::path path = fs::path(TALVEN_TEST_OUTPUT_DIR) / "window" / "system-library-leaks.supp";
-  fs::create_directories(path.parent_path());
-  WriteFile(path, "leak:libdbus-1.so\nleak:libX11.so\n");
-  return path;
-}
+// The program's own suppressions, as `make test-asan` and a user of the
+// sanitized build run with: a window session must end with code 0 under
+// them, so they must cover what the window's system libraries keep.
+fs::path LeakSuppressions() { return TALVEN_LSAN_SUPPRESSIONS; }
 
 // The picture scaled by whole pixels and placed at (left, top) in a black
 // window of the given size.
