@@ -61,8 +61,9 @@ bench: deps web
 
 # Arbitrary key streams to the whole program under AddressSanitizer and
 # UndefinedBehaviorSanitizer, for FUZZ_SECONDS; an input that runs over a
-# second counts as a failure. Inputs are kept to 64 bytes: even 64 keys that
-# each redraw the screen take about half a second under the sanitizers. Then
+# second counts as a failure. Inputs are kept to 64 bytes, 64 keys that each
+# redraw the screen, some 15 ms under the sanitizers (a long run takes longer
+# ones, see fuzz-all). Then
 # each reader of what a user hands the program (configuration file,
 # preferences file, script, each command's arguments) for
 # FUZZ_PARSER_SECONDS. New inputs go to the build directory, the committed
