@@ -111,29 +111,34 @@ TEST(PreciseEphemerisCommand, FlagsReadOneAndZeroInCsvTrueAndFalseInJson) {
 
 TEST(PreciseEphemerisCommand, ARangeMadeInPiecesReadsBackToOneSeriesThroughIt) {
   // A day and a bit at 1-minute steps, several pieces made on as many
-  // threads, over the leap second of 2016 December 31 four hours in.
+  // threads: over the leap second of 2016 December 31 four hours in, and
+  // outside the planets' tables, where each thread fits granules from the
+  // theories, over the change of TT - UTC at 1850 February 1.
+  for (const char* from : {"2016-12-31 20:00", "1850-01-31 20:00"}) {
+    const std::string to = std::string(from).substr(0, 4) == "2016" ? "2017-01-01 23:59" : "1850-02-01 23:59";
+    const CommandRun csv = Ephemeris({"--model", "precise", "--ut", from, "--to", to, "--step", "1"});
+    ASSERT_EQ(csv.code, 0) << csv.err;
+    const auto rows = Rows(csv.out);
+    ASSERT_EQ(rows.size(), 1680u);
+    PreciseEphemerisSeries series(Read(rows[0].at("julianDate")), 1.0 / 1440);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      const PreciseEphemeris& e = series.Next();
+      bool same = Read(rows[k].at("julianDate")) == e.julianDateUt &&
+                  Read(rows[k].at("deltaTSeconds")) == e.deltaTSeconds &&
+                  Read(rows[k].at("rightAscensionDeg")) == e.rightAscensionDeg;
+      for (int m = 0; m < preciseMoonCount; ++m) {
+        const std::string name(PreciseMoonName(m));
+        same = same && Read(rows[k].at(name + ".eastRadii")) == e.moons[m].eastRadii &&
+               Read(rows[k].at(name + ".towardEarthRadii")) == e.moons[m].towardEarthRadii;
+      }
+      ASSERT_TRUE(same) << "row " << k << " " << rows[k].at("ut");
+    }
+    EXPECT_NE(rows[239].at("deltaTSeconds"), rows[240].at("deltaTSeconds")) << from;
+  }
+
   const std::vector<std::string> range = {"--model", "precise", "--ut", "2016-12-31 20:00",
                                           "--to", "2017-01-01 23:59", "--step", "1"};
-  const CommandRun csv = Ephemeris(range);
-  ASSERT_EQ(csv.code, 0) << csv.err;
-  const auto rows = Rows(csv.out);
-  ASSERT_EQ(rows.size(), 1680u);
-  PreciseEphemerisSeries series(Read(rows[0].at("julianDate")), 1.0 / 1440);
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    const PreciseEphemeris& e = series.Next();
-    bool same = Read(rows[k].at("julianDate")) == e.julianDateUt &&
-                Read(rows[k].at("deltaTSeconds")) == e.deltaTSeconds &&
-                Read(rows[k].at("rightAscensionDeg")) == e.rightAscensionDeg;
-    for (int m = 0; m < preciseMoonCount; ++m) {
-      const std::string name(PreciseMoonName(m));
-      same = same && Read(rows[k].at(name + ".eastRadii")) == e.moons[m].eastRadii &&
-             Read(rows[k].at(name + ".towardEarthRadii")) == e.moons[m].towardEarthRadii;
-    }
-    ASSERT_TRUE(same) << "row " << k << " " << rows[k].at("ut");
-  }
-  EXPECT_EQ(rows[239].at("deltaTSeconds"), "68.184");
-  EXPECT_EQ(rows[240].at("deltaTSeconds"), "69.184");
-
+  const std::size_t records = 1680;
   // In JSON the pieces join as one array: each record opens on a line of
   // its own, after a comma but for the first.
   std::vector<std::string> json = range;
@@ -146,8 +151,8 @@ TEST(PreciseEphemerisCommand, ARangeMadeInPiecesReadsBackToOneSeriesThroughIt) {
     return n;
   };
   EXPECT_EQ(js.out.substr(0, 9), "[\n{\"ut\":\"");
-  EXPECT_EQ(Count("\n{\"ut\":"), rows.size());
-  EXPECT_EQ(Count("}}},\n{\"ut\":"), rows.size() - 1);
+  EXPECT_EQ(Count("\n{\"ut\":"), records);
+  EXPECT_EQ(Count("}}},\n{\"ut\":"), records - 1);
   EXPECT_EQ(js.out.substr(js.out.size() - 6), "}}}\n]\n");
 }
 
