@@ -15,6 +15,12 @@ FUZZ_KEYS_TIMEOUT ?= 1
 # Inputs a long run stops after (-1: none), the parsers' and the key stream's.
 FUZZ_RUNS ?= -1
 FUZZ_KEYS_RUNS ?= -1
+# Processes a long run of the key stream fuzzes in at once (-fork; 0: one,
+# in this process), and the folder for the configuration files the key
+# stream writes: in memory where the machine has it, since a saved file is
+# synced to its disk.
+FUZZ_KEYS_PROCESSES ?= 0
+FUZZ_TMPDIR ?= $(shell [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || echo $${TMPDIR:-/tmp})
 FUZZ_PARSERS = config preferences script command_line
 WEB_BUILD  ?= build-web
 WEB_PORT   ?= 8000
@@ -55,8 +61,9 @@ bench: deps web
 
 # Arbitrary key streams to the whole program under AddressSanitizer and
 # UndefinedBehaviorSanitizer, for FUZZ_SECONDS; an input that runs over a
-# second counts as a failure. Inputs are kept to 64 bytes: even 64 keys that
-# each redraw the screen take about half a second under the sanitizers. Then
+# second counts as a failure. Inputs are kept to 64 bytes, 64 keys that each
+# redraw the screen, some 15 ms under the sanitizers (a long run takes longer
+# ones, see fuzz-all). Then
 # each reader of what a user hands the program (configuration file,
 # preferences file, script, each command's arguments) for
 # FUZZ_PARSER_SECONDS. New inputs go to the build directory, the committed
@@ -68,7 +75,7 @@ fuzz-build: deps
 	@mkdir -p $(FUZZ_BUILD)/artifacts $(addprefix $(FUZZ_BUILD)/corpus/,program $(FUZZ_PARSERS))
 
 # One target: $(call run-fuzz,NAME,SECONDS,EXTRA FLAGS)
-run-fuzz = $(FUZZ_BUILD)/fuzz/$(1)_fuzz -max_total_time=$(2) -print_final_stats=1 $(3) \
+run-fuzz = TMPDIR=$(FUZZ_TMPDIR) $(FUZZ_BUILD)/fuzz/$(1)_fuzz -max_total_time=$(2) -print_final_stats=1 $(3) \
 	  -artifact_prefix=$(FUZZ_BUILD)/artifacts/$(1)- $(FUZZ_BUILD)/corpus/$(1) fuzz/corpus/$(1)
 
 fuzz: fuzz-build
@@ -81,13 +88,16 @@ fuzz: fuzz-build
 # Long runs, one target after the other, each for FUZZ_SECONDS or FUZZ_RUNS
 # inputs: the parsers, then the key stream with inputs of up to
 # FUZZ_KEYS_MAX_LEN keys, long ones tried too (-len_control=0), each allowed
-# FUZZ_KEYS_TIMEOUT seconds, for FUZZ_KEYS_RUNS inputs.
+# FUZZ_KEYS_TIMEOUT seconds, for FUZZ_KEYS_RUNS inputs in all, in
+# FUZZ_KEYS_PROCESSES processes at once when given (any crash, timeout or
+# running out of memory in one of them still ends the run).
 fuzz-all: fuzz-build
 	@for t in $(FUZZ_PARSERS); do \
 	  $(MAKE) --no-print-directory fuzz-one FUZZ_TARGET=$$t FUZZ_TIME=$(FUZZ_SECONDS) FUZZ_ONE_RUNS=$(FUZZ_RUNS) || exit 1; \
 	done
 	$(call run-fuzz,program,$(FUZZ_SECONDS),-timeout=$(FUZZ_KEYS_TIMEOUT) -max_len=$(FUZZ_KEYS_MAX_LEN) -len_control=0 \
-	  -runs=$(FUZZ_KEYS_RUNS))
+	  -runs=$(FUZZ_KEYS_RUNS) $(if $(filter-out 0,$(FUZZ_KEYS_PROCESSES)),-fork=$(FUZZ_KEYS_PROCESSES) \
+	  -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0))
 
 FUZZ_ONE_RUNS ?= -1
 fuzz-one:

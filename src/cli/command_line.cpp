@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include <ostream>
+
 namespace talven {
 
 std::string SortArguments(Arguments args, std::span<const CommandOption> options) {
@@ -51,6 +53,11 @@ bool SetClockOption(const std::string& text, platform::VirtualClock& clock, std:
   if (clock.Set(text)) return true;
   complaint = "--clock " + Quoted(text) + " is not a moment \"MM-DD-YYYY HH:MM:SS\"";
   return false;
+}
+
+int Complain(std::ostream& err, std::string_view command, std::string_view problem) {
+  err << "talven " << command << ": " << problem << "\n";
+  return 2;
 }
 
 }  // namespace talven

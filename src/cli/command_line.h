@@ -3,6 +3,7 @@
 // complaints about them.
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,5 +40,9 @@ std::optional<float> ParseOffsetOption(const std::string& text, std::string& com
 // The clock of --clock, set from "MM-DD-YYYY HH:MM:SS"; false with the
 // complaint (and the clock unchanged) when the text is no such moment.
 bool SetClockOption(const std::string& text, platform::VirtualClock& clock, std::string& complaint);
+
+// Says the complaint on one line after the command's name ("talven events:
+// ..."); 2, the exit code of a bad argument.
+int Complain(std::ostream& err, std::string_view command, std::string_view problem);
 
 }  // namespace talven

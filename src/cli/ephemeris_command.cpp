@@ -41,10 +41,7 @@ std::optional<std::int64_t> ParseStep(std::string_view text) {
   return value;
 }
 
-int Complain(std::ostream& err, const std::string& problem) {
-  err << "talven ephemeris: " << problem << "\n";
-  return 2;
-}
+constexpr std::string_view kName = "ephemeris";
 
 // The precise model counts its moments in the Gregorian calendar: a date
 // the program's own calendar allows but the Gregorian does not (2100-02-29)
@@ -79,14 +76,14 @@ std::optional<std::int64_t> MomentCount(std::int64_t first, std::int64_t last, s
 
 int RunPrecise(const std::optional<UniversalMoment>& start, const std::optional<UniversalMoment>& end,
                std::int64_t step, RecordFormat format, std::ostream& out, std::ostream& err) {
-  if (!start) return Complain(err, "the computer's clock gives no date and time");
+  if (!start) return Complain(err, kName, "the computer's clock gives no date and time");
   std::string complaint;
   const std::optional<std::int64_t> first = PreciseMinute("--ut", *start, complaint);
-  if (!first) return Complain(err, complaint);
+  if (!first) return Complain(err, kName, complaint);
   std::optional<std::int64_t> count = 1;
   if (end) {
     const std::optional<std::int64_t> last = PreciseMinute("--to", *end, complaint);
-    if (!last || !(count = MomentCount(*first, *last, step, *start, *end, complaint))) return Complain(err, complaint);
+    if (!last || !(count = MomentCount(*first, *last, step, *start, *end, complaint))) return Complain(err, kName, complaint);
   }
   return WritePreciseRecords(*first, *count, step, format, out, err);
 }
@@ -148,7 +145,7 @@ std::string CheckEphemerisArguments(Arguments args) {
 int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err) {
   std::string complaint;
   std::optional<EphemerisRequest> request = ParseEphemerisArguments(args, complaint);
-  if (!request) return Complain(err, complaint);
+  if (!request) return Complain(err, kName, complaint);
   std::optional<UniversalMoment>& start = request->start;
   const std::optional<UniversalMoment>& end = request->end;
   const std::optional<std::int64_t>& step = request->step;
@@ -166,7 +163,7 @@ int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err) {
     ReadSystemClock(state.clock, platform::ReadLocalClock());
     if (end) {
       start = ClockUniversalMoment(state.clock);
-      if (!start) return Complain(err, "the computer's clock gives no date and time");
+      if (!start) return Complain(err, kName, "the computer's clock gives no date and time");
     }
   }
 
@@ -177,7 +174,7 @@ int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err) {
   std::optional<std::int64_t> count = 1;
   const std::int64_t first = start ? ProgramCalendarMinute(*start) : 0;
   if (end && !(count = MomentCount(first, ProgramCalendarMinute(*end), *step, *start, *end, complaint))) {
-    return Complain(err, complaint);
+    return Complain(err, kName, complaint);
   }
 
   CompactRecordWriter writer(out, format, state.catalogue);

@@ -120,11 +120,6 @@ double NowJulianDate() {
   return kUnixEpochJulianDate + static_cast<double>(seconds - seconds % 60) / 86400.0;
 }
 
-int Complain(std::ostream& err, std::string_view command, const std::string& problem) {
-  err << "talven " << command << ": " << problem << "\n";
-  return 2;
-}
-
 void WarnOutsideCoverage(std::ostream& err, std::string_view command, double first, double last) {
   if (PreciseAccuracyUnknown(first) || PreciseAccuracyUnknown(last)) {
     err << "talven " << command << ": the precise model's accuracy outside 1900 to 2100 is not known\n";

@@ -191,10 +191,7 @@ std::string CheckTableArguments(Arguments args) {
 int RunSnapshotCommand(Arguments args, std::ostream&, std::ostream& err) {
   std::string message;
   const auto options = ParseSnapshotOptions(args, message);
-  if (!options) {
-    err << "talven snapshot: " << message << "\n";
-    return 2;
-  }
+  if (!options) return Complain(err, "snapshot", message);
 
   ProgramState state;
   PrepareState(state, options->when);

@@ -22,10 +22,16 @@ ColumnWriter::ColumnWriter(RecordFormat format, std::vector<RecordColumn> column
   Start(std::move(columns), groupsKey);
 }
 
+ColumnWriter::ColumnWriter(RecordsOnly, RecordFormat format, std::vector<RecordColumn> columns,
+                           std::string_view groupsKey)
+    : format_(format) {
+  Start(std::move(columns), groupsKey, false);
+}
+
 // The separators and names before each value are built once: a JSON column
 // that opens a group opens the groups' object too ("moons":{"Mimas":{), one
 // that opens the next group closes the one before.
-void ColumnWriter::Start(std::vector<RecordColumn> columns, std::string_view groupsKey) {
+void ColumnWriter::Start(std::vector<RecordColumn> columns, std::string_view groupsKey, bool withOpening) {
   const bool json = format_ == RecordFormat::Json;
   std::string header;
   const std::string* group = nullptr;
@@ -53,6 +59,7 @@ void ColumnWriter::Start(std::vector<RecordColumn> columns, std::string_view gro
   lastTexts_.resize(columns.size());
   flagTexts_[0] = json ? "false" : "0";
   flagTexts_[1] = json ? "true" : "1";
+  if (!withOpening) return;
   const std::string start = json ? "[" : header + "\n";
   block_.Reserve(start.size());
   block_.Append(start);

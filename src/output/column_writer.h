@@ -40,6 +40,11 @@ class ColumnWriter {
   // Kept whole, for Kept().
   ColumnWriter(RecordFormat format, std::vector<RecordColumn> columns, std::string_view groupsKey = "");
 
+  // The records alone, kept, for a writer to which Records() hands them on:
+  // no header, no opening; Restart() says how many records come before.
+  struct RecordsOnly {};
+  ColumnWriter(RecordsOnly, RecordFormat format, std::vector<RecordColumn> columns, std::string_view groupsKey = "");
+
   // Each value goes into the next column of the record, the first one
   // first; a record may end before its last column.
   void Text(std::string_view text);
@@ -64,9 +69,22 @@ class ColumnWriter {
 
   // The whole text of a writer that keeps it.
   std::string_view Kept() const { return block_.Kept(); }
+  // Empties a writer that keeps its records alone, for records that follow
+  // `recordsBefore` others.
+  void Restart(std::int64_t recordsBefore) {
+    block_.Clear();
+    records_ = recordsBefore;
+  }
+
+  // `count` records written by a RecordsOnly writer of the same columns
+  // that began after the records written here so far, taken as they are.
+  void Records(std::string_view text, std::int64_t count) {
+    block_.WriteThrough(text);
+    records_ += count;
+  }
 
  private:
-  void Start(std::vector<RecordColumn> columns, std::string_view groupsKey);
+  void Start(std::vector<RecordColumn> columns, std::string_view groupsKey, bool withOpening = true);
 
   // The record's opening and the room for all its columns before its first
   // column, and the separator and name before each.

@@ -1,5 +1,7 @@
 #include "output/precise_records.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -7,7 +9,7 @@
 #include <vector>
 
 #include "ephemeris/precise/precise_ephemeris.h"
-#include "ephemeris/precise/series_ahead.h"
+#include "platform/ordered_work.h"
 
 namespace talven {
 namespace {
@@ -75,38 +77,81 @@ void Write(ColumnWriter& writer, std::string_view moment, const PreciseEphemeris
   writer.EndRecord();
 }
 
+// Records in pieces of whole windows of the series (some 300 moments or
+// more), so that each piece, computed by a series of its own from its first
+// moment, holds the records one series through the whole range gives.
+std::int64_t PieceMoments(double stepDays) {
+  const std::int64_t window = PreciseEphemerisSeries::WindowSteps(stepDays);
+  return window * ((256 + window - 1) / window);
+}
+
+// More threads than this write no faster: the writing itself takes over.
+constexpr int kMostThreads = 8;
+
+struct Piece {
+  // Its records' text, in room kept from one piece to the next.
+  std::unique_ptr<ColumnWriter> records;
+  std::int64_t count = 0;
+  // The first of its moments outside the well-covered years.
+  std::optional<std::int64_t> firstUnknown;
+};
+
 }  // namespace
 
 int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t stepMinutes, RecordFormat format,
                         std::ostream& out, std::ostream& err) {
   // The moons' fields are an object each in JSON, under "moons".
   ColumnWriter writer(out, format, Columns(), "moons");
-  // One moment is computed alone; a range by the series, within 1e-6 radii
-  // of that, on a thread of its own ahead of the writing.
-  std::optional<PreciseEphemerisAhead> series;
-  PreciseEphemeris alone;
-  if (count == 1) {
-    alone = ComputePreciseEphemeris(GregorianMinuteJulianDate(first));
-  } else {
-    series.emplace(GregorianMinuteJulianDate(first),
-                   static_cast<double>(stepMinutes) / static_cast<double>(kMinutesPerDay), count);
-  }
-  bool noted = false;
-  for (std::int64_t k = 0; k < count; ++k) {
-    const std::int64_t minute = first + k * stepMinutes;
-    const PreciseEphemeris& e = count == 1 ? alone : series->Next();
-    if (!noted && PreciseAccuracyUnknown(e.julianDateUt)) {
-      err << "talven ephemeris: the precise model's accuracy is not known before 1900 or after 2100 ("
-          << GregorianMinuteText(minute) << ")\n";
-      noted = true;
-    }
-    Write(writer, GregorianMinuteText(minute), e);
-  }
-  if (!writer.Finish()) {
+  auto noteOnce = [&, noted = false](std::int64_t minute) mutable {
+    if (noted) return;
+    err << "talven ephemeris: the precise model's accuracy is not known before 1900 or after 2100 ("
+        << GregorianMinuteText(minute) << ")\n";
+    noted = true;
+  };
+  const auto failed = [&] {
     err << "talven ephemeris: the output could not be written\n";
     return 1;
+  };
+
+  // One moment is computed alone.
+  if (count == 1) {
+    const PreciseEphemeris e = ComputePreciseEphemeris(GregorianMinuteJulianDate(first));
+    if (PreciseAccuracyUnknown(e.julianDateUt)) noteOnce(first);
+    Write(writer, GregorianMinuteText(first), e);
+    return writer.Finish() ? 0 : failed();
   }
-  return 0;
+
+  // A range by the series, within 1e-6 radii of each moment alone, its
+  // pieces computed and formatted on several threads and written in order.
+  const double firstJulianDateUt = GregorianMinuteJulianDate(first);
+  const double stepDays = static_cast<double>(stepMinutes) / static_cast<double>(kMinutesPerDay);
+  const std::int64_t pieceMoments = PieceMoments(stepDays);
+  const std::int64_t pieces = (count + pieceMoments - 1) / pieceMoments;
+  const auto newMaker = [&] {
+    return [&, series = std::make_unique<PreciseEphemerisSeries>(firstJulianDateUt, stepDays),
+            next = std::int64_t{0}](std::int64_t index, Piece& piece) mutable {
+      const std::int64_t from = index * pieceMoments;
+      if (from != next) series->SkipTo(from);
+      next = std::min(count, from + pieceMoments);
+      if (!piece.records) piece.records = std::make_unique<ColumnWriter>(ColumnWriter::RecordsOnly{}, format, Columns(), "moons");
+      piece.records->Restart(from);
+      piece.count = next - from;
+      piece.firstUnknown.reset();
+      for (std::int64_t k = from; k < next; ++k) {
+        const PreciseEphemeris& e = series->Next();
+        const std::int64_t minute = first + k * stepMinutes;
+        if (!piece.firstUnknown && PreciseAccuracyUnknown(e.julianDateUt)) piece.firstUnknown = minute;
+        Write(*piece.records, GregorianMinuteText(minute), e);
+      }
+    };
+  };
+  const int threads = std::min(kMostThreads, platform::AvailableThreads());
+  const bool whole = platform::MakeInOrder<Piece>(pieces, threads, newMaker, [&](std::int64_t, const Piece& piece) {
+    if (piece.firstUnknown) noteOnce(*piece.firstUnknown);
+    writer.Records(piece.records->Kept(), piece.count);
+    return static_cast<bool>(out);
+  });
+  return whole && writer.Finish() ? 0 : failed();
 }
 
 }  // namespace talven

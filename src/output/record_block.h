@@ -59,8 +59,22 @@ class RecordBlock {
     return static_cast<bool>(*out_);
   }
 
+  // Writes out what the block holds, then `text` as it stands, with no copy
+  // into the block.
+  void WriteThrough(std::string_view text) {
+    if (out_ == nullptr) {
+      Reserve(text.size());
+      Append(text);
+      return;
+    }
+    Flush();
+    out_->write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+
   // All that was appended, when the block is kept whole.
   std::string_view Kept() const { return {block_.get(), used_}; }
+  // Empties a kept block, keeping its room.
+  void Clear() { used_ = 0; }
 
   // "-2.2250738585072014e-308" is the longest number.
   static constexpr std::size_t kNumberBytes = 32;

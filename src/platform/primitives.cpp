@@ -266,11 +266,25 @@ void FloodFill(Surface& surface, float xf, float yf, float paintColour, float bo
   closed.resize(static_cast<std::size_t>(count));
   std::uint8_t* shut = closed.data();
   std::array<bool, kSurfaceHeight> rowReady{};
+  // Eight pixels a word: a byte of `x` is zero exactly where the pixel has
+  // the border colour, and ((x & 7F..) + 7F..) | x has its high bit clear
+  // exactly at the zero bytes (no carry crosses a byte), which then become
+  // the 1 of the mask.
+  static_assert(kSurfaceWidth % 8 == 0);
+  constexpr std::uint64_t lows = 0x7F7F7F7F7F7F7F7Full;
+  constexpr std::uint64_t ones = 0x0101010101010101ull;
+  const std::uint64_t borderBytes = ones * borderValue;
   const auto prepareRow = [&](int row) {
     if (rowReady[static_cast<std::size_t>(row)]) return;
     rowReady[static_cast<std::size_t>(row)] = true;
     const int start = row * w;
-    for (int i = start; i < start + w; ++i) shut[i] = px[i] == borderValue;
+    for (int i = start; i < start + w; i += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, px + i, sizeof word);
+      const std::uint64_t x = word ^ borderBytes;
+      const std::uint64_t mask = (~(((x & lows) + lows) | x) >> 7) & ones;
+      std::memcpy(shut + i, &mask, sizeof mask);
+    }
   };
   prepareRow(static_cast<int>(*sy));
   std::vector<int> stack;

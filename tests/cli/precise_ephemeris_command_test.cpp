@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <map>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -104,6 +107,76 @@ TEST(PreciseEphemerisCommand, FlagsReadOneAndZeroInCsvTrueAndFalseInJson) {
   EXPECT_NE(js.out.find("\"moons\":{\"Mimas\":{\"eastRadii\":"), std::string::npos);
   EXPECT_NE(js.out.find("},\"Iapetus\":{\"eastRadii\":"), std::string::npos);
   EXPECT_EQ(Count("{\"ut\":"), rows.size());
+}
+
+TEST(PreciseEphemerisCommand, ARangeMadeInPiecesReadsBackToOneSeriesThroughIt) {
+  // A day and a bit at 1-minute steps, several pieces made on as many
+  // threads: over the leap second of 2016 December 31 four hours in, and
+  // outside the planets' tables, where each thread fits granules from the
+  // theories, over the change of TT - UTC at 1850 February 1.
+  for (const char* from : {"2016-12-31 20:00", "1850-01-31 20:00"}) {
+    const std::string to = std::string(from).substr(0, 4) == "2016" ? "2017-01-01 23:59" : "1850-02-01 23:59";
+    const CommandRun csv = Ephemeris({"--model", "precise", "--ut", from, "--to", to, "--step", "1"});
+    ASSERT_EQ(csv.code, 0) << csv.err;
+    const auto rows = Rows(csv.out);
+    ASSERT_EQ(rows.size(), 1680u);
+    PreciseEphemerisSeries series(Read(rows[0].at("julianDate")), 1.0 / 1440);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      const PreciseEphemeris& e = series.Next();
+      bool same = Read(rows[k].at("julianDate")) == e.julianDateUt &&
+                  Read(rows[k].at("deltaTSeconds")) == e.deltaTSeconds &&
+                  Read(rows[k].at("rightAscensionDeg")) == e.rightAscensionDeg;
+      for (int m = 0; m < preciseMoonCount; ++m) {
+        const std::string name(PreciseMoonName(m));
+        same = same && Read(rows[k].at(name + ".eastRadii")) == e.moons[m].eastRadii &&
+               Read(rows[k].at(name + ".towardEarthRadii")) == e.moons[m].towardEarthRadii;
+      }
+      ASSERT_TRUE(same) << "row " << k << " " << rows[k].at("ut");
+    }
+    EXPECT_NE(rows[239].at("deltaTSeconds"), rows[240].at("deltaTSeconds")) << from;
+  }
+
+  const std::vector<std::string> range = {"--model", "precise", "--ut", "2016-12-31 20:00",
+                                          "--to", "2017-01-01 23:59", "--step", "1"};
+  const std::size_t records = 1680;
+  // In JSON the pieces join as one array: each record opens on a line of
+  // its own, after a comma but for the first.
+  std::vector<std::string> json = range;
+  json.insert(json.end(), {"--format", "json"});
+  const CommandRun js = Ephemeris(json);
+  ASSERT_EQ(js.code, 0) << js.err;
+  const auto Count = [&](const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = js.out.find(text); at != std::string::npos; at = js.out.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(js.out.substr(0, 9), "[\n{\"ut\":\"");
+  EXPECT_EQ(Count("\n{\"ut\":"), records);
+  EXPECT_EQ(Count("}}},\n{\"ut\":"), records - 1);
+  EXPECT_EQ(js.out.substr(js.out.size() - 6), "}}}\n]\n");
+}
+
+TEST(PreciseEphemerisCommand, AnOutputThatFailsIsSaidAndEndsTheRun) {
+  // A stream that takes so many characters, then fails: in the header of
+  // one moment, after some records of a year.
+  struct Full : std::streambuf {
+    explicit Full(std::streamsize bytes) : room(bytes) {}
+    std::streamsize room;
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+      if (n > room) return 0;
+      room -= n;
+      return n;
+    }
+    int overflow(int c) override { return room-- > 0 ? c : traits_type::eof(); }
+  };
+  for (const auto& [to, room] : {std::pair{"2026-12-24 03:00", 500}, std::pair{"2027-12-24 03:00", 200'000}}) {
+    Full full(room);
+    std::ostream out(&full);
+    std::ostringstream err;
+    const std::vector<std::string> args = {"--model", "precise", "--ut", "2026-12-24 03:00", "--to", to, "--step", "1"};
+    EXPECT_EQ(RunEphemerisCommand(args, out, err), 1) << to;
+    EXPECT_EQ(err.str(), "talven ephemeris: the output could not be written\n") << to;
+  }
 }
 
 TEST(PreciseEphemerisCommand, StepsThroughTheGregorianCalendar) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "ephemeris/precise/precise_geometry.h"
 #include "ephemeris/precise/tass17.h"
@@ -241,6 +242,50 @@ TEST(PreciseEphemerisSeries, EveryMomentWithinAMillionthOfARadiusOfTheMomentAlon
       if (testing::Test::HasFailure()) return;
     }
   }
+}
+
+
+TEST(PreciseEphemerisSeries, SkippedToAWholeWindowItGivesTheVeryRecordsOfTheWholeSeries) {
+  // A TT - UTC change inside a window (the leap second of 2016 December 31,
+  // four hours in; a month's change of the value before 1972, 1850 February
+  // 1), outside the planets' tables too, and hours, a window of six steps.
+  struct Range {
+    const char* what;
+    double firstJulianDateUt;
+    double stepDays;
+    int moments;
+  };
+  const Range ranges[] = {{"minutes over a leap second", 2457753.5 - 4.0 / 24, 1.0 / 1440, 1500},
+                          {"minutes over a month in 1850", 2396788.5 - 4.0 / 24, 1.0 / 1440, 1500},
+                          {"hours", 2461398.5, 1.0 / 24, 100}};
+  const auto Same = [](const PreciseEphemeris& a, const PreciseEphemeris& b) {
+    bool same = a.julianDateUt == b.julianDateUt && a.rightAscensionDeg == b.rightAscensionDeg &&
+                a.declinationDeg == b.declinationDeg && a.ringTiltEarthDeg == b.ringTiltEarthDeg;
+    for (std::size_t m = 0; m < a.moons.size(); ++m) {
+      const PreciseMoon& x = a.moons[m];
+      const PreciseMoon& y = b.moons[m];
+      same = same && x.eastRadii == y.eastRadii && x.northRadii == y.northRadii &&
+             x.towardEarthRadii == y.towardEarthRadii && x.transiting == y.transiting && x.occulted == y.occulted &&
+             x.eclipsed == y.eclipsed && x.shadowOnGlobe == y.shadowOnGlobe;
+    }
+    return same;
+  };
+  for (const Range& r : ranges) {
+    const long long window = PreciseEphemerisSeries::WindowSteps(r.stepDays);
+    std::vector<PreciseEphemeris> whole;
+    PreciseEphemerisSeries series(r.firstJulianDateUt, r.stepDays);
+    for (int k = 0; k < r.moments; ++k) whole.push_back(series.Next());
+    for (const long long from : {window, 3 * window}) {
+      PreciseEphemerisSeries skipped(r.firstJulianDateUt, r.stepDays);
+      skipped.Next();
+      skipped.SkipTo(from);
+      for (long long k = from; k < r.moments; ++k) {
+        ASSERT_TRUE(Same(skipped.Next(), whole[static_cast<std::size_t>(k)])) << r.what << " from " << from << " moment " << k;
+      }
+    }
+  }
+  EXPECT_EQ(PreciseEphemerisSeries::WindowSteps(1.0 / 1440), 360);
+  EXPECT_EQ(PreciseEphemerisSeries::WindowSteps(1.0), 1);
 }
 
 }  // namespace

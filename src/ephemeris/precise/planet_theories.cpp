@@ -6,6 +6,7 @@
 #include <libnova/saturn.h>
 
 #include <cmath>
+#include <mutex>
 
 namespace talven {
 namespace {
@@ -26,9 +27,20 @@ Vector3 EquatorialFromVsop87(const ln_helio_posn& helio) {
   return {x, std::cos(eps) * y - std::sin(eps) * z, std::sin(eps) * y + std::cos(eps) * z};
 }
 
+// libnova keeps each planet's last place in statics of its own, unguarded:
+// its calls take turns, so that a range computed on several threads never
+// reads a place another thread has half written.
+std::mutex& Vsop87Turns() {
+  static std::mutex turns;
+  return turns;
+}
+
 Vector3 EarthFromVsop87(double julianDateTt) {
   ln_helio_posn helio{};
-  ln_get_earth_helio_coords(julianDateTt, &helio);
+  {
+    const std::lock_guard turn(Vsop87Turns());
+    ln_get_earth_helio_coords(julianDateTt, &helio);
+  }
   return EquatorialFromVsop87(helio);
 }
 
@@ -72,7 +84,10 @@ Vector3 SunBarycentricFromTheory(double julianDateTt) {
 
 Vector3 SaturnFromTheory(double julianDateTt) {
   ln_helio_posn helio{};
-  ln_get_saturn_helio_coords(julianDateTt, &helio);
+  {
+    const std::lock_guard turn(Vsop87Turns());
+    ln_get_saturn_helio_coords(julianDateTt, &helio);
+  }
   return EquatorialFromVsop87(helio);
 }
 

@@ -46,6 +46,12 @@ Vector3 OrbitPointKm(const PreciseMoon& moon, double meanLongitudeRad);
 // radii of ComputePreciseEphemeris of the same moment.
 // The planets' granules fitted outside the tables are the series' own, or
 // those of `planets`, which must outlive it.
+//
+// The moments are taken in windows of WindowSteps(stepDays) steps counted
+// from the first moment (and a window ends early where TT - UTC changes), so
+// that a series that skips to a multiple of WindowSteps gives there, and
+// from there on, the very records of one that went through every moment
+// before: a long range can be computed in pieces on several threads.
 class PreciseEphemerisSeries {
  public:
   PreciseEphemerisSeries(double firstJulianDateUt, double stepDays);
@@ -55,6 +61,11 @@ class PreciseEphemerisSeries {
   PreciseEphemerisSeries& operator=(const PreciseEphemerisSeries&) = delete;
   // The first moment, then one step later at each call.
   const PreciseEphemeris& Next();
+  // The next call gives moment `index` (0 the first), computed afresh.
+  void SkipTo(long long index);
+
+  // The steps of a whole window, at least 1.
+  static long long WindowSteps(double stepDays);
 
  private:
   struct State;

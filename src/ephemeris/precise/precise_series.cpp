@@ -14,8 +14,10 @@
 // their values at its two ends: what that leaves out, their curvature over
 // six hours, moves no moon by a metre. Precession and nutation are
 // interpolated between the window's ends. A new window starts from values
-// computed afresh, so that rounding cannot accumulate, and whenever TT - UTC
-// changes (a leap second).
+// computed afresh, so that rounding cannot accumulate: at every whole
+// window's number of steps from the first moment, and whenever TT - UTC
+// changes (a leap second, or before 1972 a month), the window then ending
+// at the next of those multiples.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -74,6 +76,7 @@ struct PreciseEphemerisSeries::State {
   double firstJulianDateUt = 0;
   double stepDays = 0;
   long long index = 0;  // of the next moment
+  bool skipped = false;  // to `index`, which starts a window afresh
   // The window: its first moment, its length in steps, the step of the
   // series' time within it, its TT - UTC, and precession-nutation at its
   // two ends.
@@ -94,10 +97,8 @@ struct PreciseEphemerisSeries::State {
 
 void PreciseEphemerisSeries::State::StartWindow(long long at, double emittedTt, double deltaTSeconds) {
   windowFirst = at;
-  // A window of whole steps within its span; one step when the step is
-  // longer (or no number of days at all).
-  const double fit = stepDays > 0 ? std::min(windowDays / stepDays, 1e6) : 1;
-  windowSteps = fit >= 1 ? static_cast<long long>(fit) : 1;
+  const long long whole = WindowSteps(stepDays);
+  windowSteps = whole - at % whole;
   windowEmittedTt = emittedTt;
   windowDeltaTSeconds = deltaTSeconds;
   const double startTt = firstJulianDateUt + static_cast<double>(at) * stepDays + deltaTSeconds / secondsPerDay;
@@ -172,6 +173,18 @@ PreciseEphemerisSeries::PreciseEphemerisSeries(double firstJulianDateUt, double 
 
 PreciseEphemerisSeries::~PreciseEphemerisSeries() = default;
 
+long long PreciseEphemerisSeries::WindowSteps(double stepDays) {
+  // Whole steps within the window's span; one step when the step is longer
+  // (or no number of days at all).
+  const double fit = stepDays > 0 ? std::min(windowDays / stepDays, 1e6) : 1;
+  return fit >= 1 ? static_cast<long long>(fit) : 1;
+}
+
+void PreciseEphemerisSeries::SkipTo(long long index) {
+  state_->index = index;
+  state_->skipped = true;
+}
+
 const PreciseEphemeris& PreciseEphemerisSeries::Next() {
   State& s = *state_;
   PreciseEphemeris& e = s.current;
@@ -180,9 +193,10 @@ const PreciseEphemeris& PreciseEphemerisSeries::Next() {
   e.julianDateTt = e.julianDateUt + e.deltaTSeconds / secondsPerDay;
   const SaturnPlace place = LocateSaturn(e.julianDateTt, s.planets);
   const double emittedTt = e.julianDateTt - place.lightTimeDays;
-  const bool newWindow =
-      s.index == 0 || s.index - s.windowFirst >= s.windowSteps || e.deltaTSeconds != s.windowDeltaTSeconds;
+  const bool newWindow = s.index == 0 || s.skipped || s.index - s.windowFirst >= s.windowSteps ||
+                         e.deltaTSeconds != s.windowDeltaTSeconds;
   if (newWindow) s.StartWindow(s.index, emittedTt, e.deltaTSeconds);
+  s.skipped = false;
   const long long step = s.index - s.windowFirst;
   ++s.index;
 
