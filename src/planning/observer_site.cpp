@@ -45,7 +45,11 @@ SiteAltitudes SiteSky::AltitudesAt(const PreciseEphemeris& e) {
   if (day != day_) {
     day_ = day;
     eraPnm06a(ERFA_DJ00, day - ERFA_DJ00, precessionNutation_);
-    equationOfEquinoxesRad_ = eraEe06a(ERFA_DJ00, day - ERFA_DJ00);
+    // eraEe06a's own sum, apparent less mean sidereal time, with the
+    // apparent one from the matrix just computed: eraEe06a would compute
+    // the matrix, nutation and all, a second time.
+    equationOfEquinoxesRad_ = eraAnpm(eraGst06(0, 0, ERFA_DJ00, day - ERFA_DJ00, precessionNutation_) -
+                                      eraGmst06(0, 0, ERFA_DJ00, day - ERFA_DJ00));
   }
   // Apparent sidereal time at Greenwich (IAU 2006/2000A: mean sidereal
   // time and the equation of the equinoxes), then the site's.
