@@ -205,12 +205,6 @@ PreciseEphemeris ComputePreciseEphemeris(double julianDateUt, PlanetSegments& pl
   return e;
 }
 
-PreciseEphemeris ComputeSaturnPlace(double julianDateUt, PlanetSegments& planets) {
-  PreciseEphemeris e;
-  FillSaturnAt(e, julianDateUt, planets);
-  return e;
-}
-
 Vector3 OrbitPointKm(const PreciseMoon& moon, double meanLongitudeRad) {
   tass17::MoonElements elements;
   elements.semiMajorAxisAU = moon.semiMajorAxisKm / kmPerAU;
