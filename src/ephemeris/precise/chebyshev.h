@@ -68,10 +68,17 @@ void FitChebyshevGranule(Place&& place, double start, double days, int count, st
   std::vector<Value> values;
   values.reserve(static_cast<std::size_t>(count));
   for (int k = 0; k < count; ++k) values.push_back(place(middle + half * std::cos(pi * (k + 0.5) / count)));
+  // The cosines of the sums, the same for every coordinate.
+  std::vector<double> cosines;
+  cosines.reserve(static_cast<std::size_t>(count) * static_cast<std::size_t>(count));
+  for (int j = 0; j < count; ++j) {
+    for (int k = 0; k < count; ++k) cosines.push_back(std::cos(pi * j * (k + 0.5) / count));
+  }
   for (std::size_t axis = 0; axis < std::tuple_size_v<Value>; ++axis) {
     for (int j = 0; j < count; ++j) {
+      const double* cosine = cosines.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(count);
       double sum = 0;
-      for (int k = 0; k < count; ++k) sum += values[static_cast<std::size_t>(k)][axis] * std::cos(pi * j * (k + 0.5) / count);
+      for (int k = 0; k < count; ++k) sum += values[static_cast<std::size_t>(k)][axis] * cosine[k];
       coefficients.push_back(sum * (j == 0 ? 1.0 : 2.0) / count);
     }
   }
