@@ -328,7 +328,7 @@ int RunEventsCommand(Arguments args, std::ostream& out, std::ostream& err) {
   FindEvents(query, sky, [&](const SkyEvent& event) {
     EventLine line{event, event.moon == saturnItself ? std::string_view() : PreciseMoonName(event.moon), std::nullopt};
     if (site) {
-      line.altitudes = siteSky->AltitudesAt(sky.SaturnPlaceAt(event.julianDateUt));
+      line.altitudes = siteSky->AltitudesAt(event.julianDateUt);
       // For the night at the eyepiece: Saturn up, the sky dark, and the
       // contact one that can be seen.
       if (visible && (line.altitudes->saturnDeg < minimumSaturnAltitudeDeg ||

@@ -80,8 +80,17 @@ std::string TextRow(const EventLine& line, const EventTableOptions& options) {
   if (options.contacts) row += Padded(EventContactName(line.event.contact), 8);
   row += line.event.seen ? "yes " : "no  ";
   if (options.site) {
-    row += line.altitudes ? Padded(FixedText(line.altitudes->saturnDeg, 1), 12, true) : std::string(12, ' ');
-    row += line.altitudes ? Padded(FixedText(line.altitudes->sunDeg, 1), 9, true) : std::string(9, ' ');
+    // Right-aligned, appended in place: a row of every event at a site.
+    const auto rightAligned = [&row](const std::string& text, std::size_t width) {
+      if (text.size() < width) row.append(width - text.size(), ' ');
+      row += text;
+    };
+    if (line.altitudes) {
+      rightAligned(FixedText(line.altitudes->saturnDeg, 1), 12);
+      rightAligned(FixedText(line.altitudes->sunDeg, 1), 9);
+    } else {
+      row.append(12 + 9, ' ');
+    }
   }
   if (options.contacts && line.event.partial) row += "  " + PartialText(line.event);
   while (!row.empty() && row.back() == ' ') row.pop_back();

@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "ephemeris/precise/precise_ephemeris.h"
+#include "ephemeris/precise/vectors.h"
 #include "planning/sky_events.h"
 #include "platform/number_text.h"
 
@@ -40,27 +42,38 @@ std::optional<ObserverSite> ParseObserverSite(std::string_view text) {
   return ObserverSite{*latitude, *longitude};
 }
 
-SiteAltitudes SiteSky::AltitudesAt(const PreciseEphemeris& e) {
-  const double day = std::floor(e.julianDateTt);
+SiteAltitudes SiteSky::AltitudesAt(double julianDateUt) {
+  // The time scales as the precise model takes them.
+  const double julianDateTt = julianDateUt + DeltaTSeconds(julianDateUt) / ERFA_DAYSEC;
+  const double day = std::floor(julianDateTt);
   if (day != day_) {
     day_ = day;
     eraPnm06a(ERFA_DJ00, day - ERFA_DJ00, precessionNutation_);
-    equationOfEquinoxesRad_ = eraEe06a(ERFA_DJ00, day - ERFA_DJ00);
+    // eraEe06a's own sum, apparent less mean sidereal time, with the
+    // apparent one from the matrix just computed: eraEe06a would compute
+    // the matrix, nutation and all, a second time.
+    equationOfEquinoxesRad_ = eraAnpm(eraGst06(0, 0, ERFA_DJ00, day - ERFA_DJ00, precessionNutation_) -
+                                      eraGmst06(0, 0, ERFA_DJ00, day - ERFA_DJ00));
   }
   // Apparent sidereal time at Greenwich (IAU 2006/2000A: mean sidereal
   // time and the equation of the equinoxes), then the site's.
-  const double siderealRad = eraGmst06(e.julianDateUt, 0, e.julianDateTt, 0) + equationOfEquinoxesRad_;
+  const double siderealRad = eraGmst06(julianDateUt, 0, julianDateTt, 0) + equationOfEquinoxesRad_;
   const double localRad = siderealRad + site_.longitudeDeg * ERFA_DD2R;
   const double latitudeRad = site_.latitudeDeg * ERFA_DD2R;
 
+  const SaturnPlace place = LocateSaturn(julianDateTt, planets_);
+  double saturnPrecessionNutation[3][3];
+  saturnPrecessionNutation_.At(julianDateTt, saturnPrecessionNutation);
+  const Vector3 earthToSaturn = Scale(place.geocentricAU, 1 / Norm(place.geocentricAU));
+  const ApparentPlace saturn = ApparentPlaceOfDate(place, earthToSaturn, saturnPrecessionNutation);
   SiteAltitudes altitudes;
   altitudes.saturnDeg =
-      Altitude(localRad - e.rightAscensionDeg * ERFA_DD2R, e.declinationDeg * ERFA_DD2R, latitudeRad);
+      Altitude(localRad - saturn.rightAscensionDeg * ERFA_DD2R, saturn.declinationDeg * ERFA_DD2R, latitudeRad);
 
   // The Sun's direction of date: the J2000 direction turned by precession
   // and nutation. Aberration (20 arcseconds) is left out; it moves the
   // altitude by less than the printed places.
-  const Vector3 sun = SunDirection(planets_.Earth(e.julianDateTt));
+  const Vector3 sun = SunDirection(EarthPlace{place.earthHelioAU, {}, {}});
   double ofDate[3];
   for (int row = 0; row < 3; ++row) {
     ofDate[row] = precessionNutation_[row][0] * sun[0] + precessionNutation_[row][1] * sun[1] +

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "ephemeris/precise/planets.h"
-#include "ephemeris/precise/precise_ephemeris.h"
+#include "ephemeris/precise/precise_geometry.h"
 
 namespace talven {
 
@@ -25,18 +25,23 @@ struct SiteAltitudes {
 };
 
 // Geometric altitudes (refraction ignored) of Saturn's and the Sun's
-// apparent places at an ephemeris's moment, with UT1 taken as UTC, for
-// many moments: nutation, the costly part, is kept for a day, in which it
-// moves the altitudes by well under a thousandth of a degree; the Earth
-// for the Sun's place comes from the planets' tables or granules.
+// apparent places at a moment in UTC, with UT1 taken as UTC, for many
+// moments in order: Saturn's place as the precise model has it (the same
+// TT, planets and light time), its precession-nutation from granules of a
+// few days that keep ERFA's matrix to the last few bits; for the Sun the
+// Earth of that same place, and nutation, the costly part, kept for a day,
+// in which it moves the altitudes by well under a thousandth of a degree.
 class SiteSky {
  public:
   explicit SiteSky(const ObserverSite& site) : site_(site) {}
-  SiteAltitudes AltitudesAt(const PreciseEphemeris& e);
+  SiteAltitudes AltitudesAt(double julianDateUt);
 
  private:
   ObserverSite site_;
   PlanetSegments planets_;
+  PrecessionNutationGranules saturnPrecessionNutation_;
+  // The Sun's: the day's matrix (IAU 2006/2000A) and equation of the
+  // equinoxes.
   double day_ = -1;
   double precessionNutation_[3][3]{};
   double equationOfEquinoxesRad_ = 0;

@@ -15,6 +15,4 @@ const PreciseEphemeris& PreciseSky::Next() { return series_->Next(); }
 
 EarthPlace PreciseSky::Earth(double julianDateTt) { return planets_.Earth(julianDateTt); }
 
-PreciseEphemeris PreciseSky::SaturnPlaceAt(double julianDateUt) { return ComputeSaturnPlace(julianDateUt, planets_); }
-
 }  // namespace talven

@@ -102,8 +102,6 @@ class SkySource {
   virtual const PreciseEphemeris& Next() = 0;
   // The Earth at a moment in TT, for the Sun's direction.
   virtual EarthPlace Earth(double julianDateTt) { return EarthAt(julianDateTt); }
-  // A moment of which only Saturn's own fields are read.
-  virtual PreciseEphemeris SaturnPlaceAt(double julianDateUt) { return At(julianDateUt); }
 };
 
 // The precise model as a SkySource.
@@ -113,7 +111,6 @@ class PreciseSky final : public SkySource {
   void StartSeries(double firstJulianDateUt, double stepDays) override;
   const PreciseEphemeris& Next() override;
   EarthPlace Earth(double julianDateTt) override;
-  PreciseEphemeris SaturnPlaceAt(double julianDateUt) override;
 
  private:
   // Declared first: the series reads it to the end.

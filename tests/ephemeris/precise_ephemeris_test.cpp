@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -213,6 +216,44 @@ void ExpectSameMoment(const PreciseEphemeris& series, const PreciseEphemeris& al
     EXPECT_EQ(a.eclipsed, b.eclipsed) << where << " " << PreciseMoonName(m);
     EXPECT_EQ(a.shadowOnGlobe, b.shadowOnGlobe) << where << " " << PreciseMoonName(m);
   }
+}
+
+TEST(PrecessionNutationGranules, KeepTheMatrixToItsLastBitsWhateverCameBefore) {
+  // Random moments of 1000 to 3000, each granule's first moment anywhere in
+  // it; then the same moments backwards, each from a granule fitted afresh
+  // or kept, and moments within a second of the granules' ends.
+  std::mt19937_64 random(20261225);
+  std::uniform_real_distribution<double> moment(2086307.5, 2816787.5);
+  std::vector<double> moments;
+  for (int i = 0; i < 200; ++i) {
+    const double jd = moment(random);
+    moments.insert(moments.end(), {jd, jd + 0.3, jd + 5.1});
+  }
+  for (const double end : {2451545.0, 2451545.0 + 8 * 1000, 2451545.0 - 8 * 7000}) {
+    moments.insert(moments.end(), {end - 1e-5, end, end + 1e-5});
+  }
+  using Elements = std::array<double, 9>;
+  PrecessionNutationGranules forwards, backwards;
+  std::vector<Elements> first;
+  for (const double jd : moments) {
+    double granules[3][3], erfa[3][3];
+    forwards.At(jd, granules);
+    PrecessionNutation(jd, erfa);
+    for (int i = 0; i < 9; ++i) {
+      // 1e-14: some fifty units in the last place of the unit matrix's
+      // elements, 2e-9 arcseconds.
+      EXPECT_NEAR(granules[i / 3][i % 3], erfa[i / 3][i % 3], 1e-14) << "JD " << jd << " element " << i;
+    }
+    first.push_back(std::bit_cast<Elements>(granules));
+  }
+  for (std::size_t k = moments.size(); k-- > 0;) {
+    double again[3][3];
+    backwards.At(moments[k], again);
+    EXPECT_EQ(std::bit_cast<Elements>(again), first[k]) << "JD " << moments[k];
+  }
+  double none[3][3];
+  forwards.At(std::numeric_limits<double>::quiet_NaN(), none);
+  EXPECT_TRUE(std::isnan(none[0][0]));
 }
 
 TEST(PreciseEphemerisSeries, EveryMomentWithinAMillionthOfARadiusOfTheMomentAlone) {

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace talven {
@@ -51,23 +53,32 @@ inline double EvaluateChebyshevValue(const double* c, int count, double x) {
   return value;
 }
 
-// Interpolates the three coordinates of place(julianDate) at the `count`
-// Chebyshev nodes of the granule [start, start + days] and appends the
-// coefficients, x's first, then y's, then z's. The build-time tables and
-// the granules fitted at run time go through this one routine, so that a
-// granule is the same whichever made it.
+// Interpolates the coordinates of place(julianDate) (a std::array: a
+// place's three, a matrix's nine) at the `count` Chebyshev nodes of the
+// granule [start, start + days] and appends the coefficients, the first
+// coordinate's first, then the second's and so on. The build-time tables
+// and the granules fitted at run time go through this one routine, so that
+// a granule is the same whichever made it.
 template <typename Place>
 void FitChebyshevGranule(Place&& place, double start, double days, int count, std::vector<double>& coefficients) {
   constexpr double pi = 3.14159265358979323846;
+  using Value = std::remove_cvref_t<decltype(place(start))>;
   const double middle = start + days / 2;
   const double half = days / 2;
-  std::vector<decltype(place(start))> values;
+  std::vector<Value> values;
   values.reserve(static_cast<std::size_t>(count));
   for (int k = 0; k < count; ++k) values.push_back(place(middle + half * std::cos(pi * (k + 0.5) / count)));
-  for (int axis = 0; axis < 3; ++axis) {
+  // The cosines of the sums, the same for every coordinate.
+  std::vector<double> cosines;
+  cosines.reserve(static_cast<std::size_t>(count) * static_cast<std::size_t>(count));
+  for (int j = 0; j < count; ++j) {
+    for (int k = 0; k < count; ++k) cosines.push_back(std::cos(pi * j * (k + 0.5) / count));
+  }
+  for (std::size_t axis = 0; axis < std::tuple_size_v<Value>; ++axis) {
     for (int j = 0; j < count; ++j) {
+      const double* cosine = cosines.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(count);
       double sum = 0;
-      for (int k = 0; k < count; ++k) sum += values[static_cast<std::size_t>(k)][axis] * std::cos(pi * j * (k + 0.5) / count);
+      for (int k = 0; k < count; ++k) sum += values[static_cast<std::size_t>(k)][axis] * cosine[k];
       coefficients.push_back(sum * (j == 0 ? 1.0 : 2.0) / count);
     }
   }

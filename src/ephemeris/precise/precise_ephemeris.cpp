@@ -10,9 +10,11 @@
 #include <erfa.h>
 #include <erfam.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
+#include "ephemeris/precise/chebyshev.h"
 #include "ephemeris/precise/planets.h"
 #include "ephemeris/precise/precise_geometry.h"
 #include "ephemeris/precise/tass17.h"
@@ -131,6 +133,44 @@ void PrecessionNutation(double julianDateTt, double matrix[3][3]) {
   eraPnm00b(julianDateTt, 0, matrix);
 }
 
+namespace {
+
+// Eight days a granule: 16 terms then follow the matrix to its last few
+// bits, its quickest nutation terms (of some five to seven days) included.
+constexpr double precessionGranuleDays = 8;
+constexpr int precessionGranuleTerms = 16;
+// Granules counted from J2000 up to this number (two billion years); a
+// moment beyond, or no number at all, goes to ERFA as it is.
+constexpr double farthestPrecessionGranule = 1e11;
+
+}  // namespace
+
+void PrecessionNutationGranules::At(double julianDateTt, double matrix[3][3]) {
+  const double offset = (julianDateTt - ERFA_DJ00) / precessionGranuleDays;
+  if (!(std::fabs(offset) < farthestPrecessionGranule)) {
+    PrecessionNutation(julianDateTt, matrix);
+    return;
+  }
+  const double floor = std::floor(offset);
+  const auto granule = static_cast<long long>(floor);
+  if (coefficients_.empty() || granule != granule_) {
+    coefficients_.clear();
+    const auto elements = [](double tt) {
+      double m[3][3];
+      PrecessionNutation(tt, m);
+      return std::array<double, 9>{m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2]};
+    };
+    FitChebyshevGranule(elements, ERFA_DJ00 + floor * precessionGranuleDays, precessionGranuleDays,
+                        precessionGranuleTerms, coefficients_);
+    granule_ = granule;
+  }
+  const double x = 2 * (offset - floor) - 1;
+  for (int i = 0; i < 9; ++i) {
+    matrix[i / 3][i % 3] = EvaluateChebyshevValue(coefficients_.data() + i * precessionGranuleTerms,
+                                                  precessionGranuleTerms, x);
+  }
+}
+
 PreciseEphemeris ComputePreciseEphemeris(double julianDateUt) {
   // One moment alone: a granule fitted for it would cost more than the
   // theories' few calls.
@@ -162,12 +202,6 @@ PreciseEphemeris ComputePreciseEphemeris(double julianDateUt, PlanetSegments& pl
   const double emittedTt = e.julianDateTt - lightTimeDays;
   tass17::ComputePhases(emittedTt, phases);
   FillMoons(e, tass17::MoonStates(emittedTt, phases));
-  return e;
-}
-
-PreciseEphemeris ComputeSaturnPlace(double julianDateUt, PlanetSegments& planets) {
-  PreciseEphemeris e;
-  FillSaturnAt(e, julianDateUt, planets);
   return e;
 }
 

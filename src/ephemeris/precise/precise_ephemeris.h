@@ -31,10 +31,6 @@ class PlanetSegments;
 // of moments as quick in any century as inside the tables.
 PreciseEphemeris ComputePreciseEphemeris(double julianDateUt);
 PreciseEphemeris ComputePreciseEphemeris(double julianDateUt, PlanetSegments& planets);
-// Saturn's fields alone, the moons left empty: the same numbers as the
-// whole model's without the moons' series, the costly part, where only
-// Saturn's place is read (an observer's altitudes at each event).
-PreciseEphemeris ComputeSaturnPlace(double julianDateUt, PlanetSegments& planets);
 
 // A point of a moon's orbit for its current elements at another mean
 // longitude: Saturn-centred, J2000 equator, km.

@@ -55,6 +55,24 @@ double PositionAngleDeg(const Vector3& pole, const Vector3& toward) {
   return Normalised360(std::atan2(Dot(pole, axes.east), Dot(pole, axes.north)) * ERFA_DR2D);
 }
 
+ApparentPlace ApparentPlaceOfDate(const SaturnPlace& place, const Vector3& earthToSaturn,
+                                  const double precessionNutation[3][3]) {
+  // Annual aberration (ERFA's eraAb, the Sun's light deflection left out:
+  // under 2 mas this far from the Sun), then frame bias, precession and
+  // nutation.
+  double velocity[3], natural[3], aberrated[3], ofDate[3];
+  for (int i = 0; i < 3; ++i) {
+    velocity[i] = place.earthBaryVelocityAUPerDay[i] * lightDaysPerAU;
+    natural[i] = earthToSaturn[i];
+  }
+  const double speed2 = velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2];
+  eraAb(natural, velocity, Norm(place.earthHelioAU), std::sqrt(1 - speed2), aberrated);
+  eraRxp(const_cast<double(*)[3]>(precessionNutation), aberrated, ofDate);
+  double ra = 0, dec = 0;
+  eraC2s(ofDate, &ra, &dec);
+  return {Normalised360(ra * ERFA_DR2D), dec * ERFA_DR2D};
+}
+
 void FillSaturn(PreciseEphemeris& e, const SaturnPlace& place, const double precessionNutation[3][3]) {
   const double distanceAU = Norm(place.geocentricAU);
   const Vector3 u = Scale(place.geocentricAU, 1 / distanceAU);
@@ -65,21 +83,9 @@ void FillSaturn(PreciseEphemeris& e, const SaturnPlace& place, const double prec
   e.sunSaturnDistanceAU = Norm(place.saturnHelioAU);
   e.lightTimeMinutes = place.lightTimeDays * 1440.0;
 
-  // Apparent place of date: annual aberration (ERFA's eraAb, the Sun's
-  // light deflection left out: under 2 mas this far from the Sun), then
-  // frame bias, precession and nutation.
-  double velocity[3], natural[3], aberrated[3], ofDate[3];
-  for (int i = 0; i < 3; ++i) {
-    velocity[i] = place.earthBaryVelocityAUPerDay[i] * lightDaysPerAU;
-    natural[i] = u[i];
-  }
-  const double speed2 = velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2];
-  eraAb(natural, velocity, Norm(place.earthHelioAU), std::sqrt(1 - speed2), aberrated);
-  eraRxp(const_cast<double(*)[3]>(precessionNutation), aberrated, ofDate);
-  double ra = 0, dec = 0;
-  eraC2s(ofDate, &ra, &dec);
-  e.rightAscensionDeg = Normalised360(ra * ERFA_DR2D);
-  e.declinationDeg = dec * ERFA_DR2D;
+  const ApparentPlace apparent = ApparentPlaceOfDate(place, u, precessionNutation);
+  e.rightAscensionDeg = apparent.rightAscensionDeg;
+  e.declinationDeg = apparent.declinationDeg;
 
   // The angle at Saturn between the Sun and the Earth.
   e.sunSaturnEarthAngleDeg = std::acos(std::clamp(Dot(e.sunToSaturn, u), -1.0, 1.0)) * ERFA_DR2D;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "ephemeris/precise/planets.h"
 #include "ephemeris/precise/precise_ephemeris.h"
@@ -47,6 +48,32 @@ SaturnPlace LocateSaturn(double julianDateTt, PlanetSegments& planets);
 // The matrix from the J2000 mean equator (ICRS) to the true equator and
 // equinox of date.
 void PrecessionNutation(double julianDateTt, double matrix[3][3]);
+
+// PrecessionNutation's matrix for a run of moments, from Chebyshev series
+// over granules of a few days fitted on first use and kept, the last one
+// at a time: within a few units of the last place of ERFA's own (some
+// 1e-15, under 1e-9 arcseconds), for a small part of the cost of ERFA's
+// nutation series at each moment. The granules lie at fixed dates, so that
+// a moment's matrix is the same whatever moments came before it.
+class PrecessionNutationGranules {
+ public:
+  void At(double julianDateTt, double matrix[3][3]);
+
+ private:
+  long long granule_ = 0;
+  std::vector<double> coefficients_;  // empty until the first moment
+};
+
+// Saturn's apparent place of date (annual aberration, frame bias,
+// precession and nutation) from its place, the unit vector of its
+// geocentric one and the matrix.
+struct ApparentPlace {
+  double rightAscensionDeg = 0;  // 0 up to 360
+  double declinationDeg = 0;
+};
+ApparentPlace ApparentPlaceOfDate(const SaturnPlace& place, const Vector3& earthToSaturn,
+                                  const double precessionNutation[3][3]);
+
 // Saturn's fields of the ephemeris (apparent place of date, distances,
 // pole, ring tilts, central meridian, heliocentric longitudes) from its
 // place and that matrix; needs e.julianDateTt set.

@@ -1,0 +1,50 @@
+#include "planning/observer_site.h"
+
+#include <erfa.h>
+#include <erfam.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "ephemeris/precise/precise_ephemeris.h"
+
+namespace talven {
+namespace {
+
+// Saturn's altitude at the site from the whole model's apparent place at
+// the moment, with sidereal time as the site takes it (the equation of
+// the equinoxes of the day).
+double WholeModelSaturnAltitudeDeg(const ObserverSite& site, double julianDateUt) {
+  const PreciseEphemeris e = ComputePreciseEphemeris(julianDateUt);
+  const double day = std::floor(e.julianDateTt);
+  const double siderealRad = eraGmst06(julianDateUt, 0, e.julianDateTt, 0) + eraEe06a(ERFA_DJ00, day - ERFA_DJ00);
+  const double hourAngleRad = siderealRad + site.longitudeDeg * ERFA_DD2R - e.rightAscensionDeg * ERFA_DD2R;
+  const double latitudeRad = site.latitudeDeg * ERFA_DD2R;
+  const double declinationRad = e.declinationDeg * ERFA_DD2R;
+  return std::asin(std::sin(latitudeRad) * std::sin(declinationRad) +
+                   std::cos(latitudeRad) * std::cos(declinationRad) * std::cos(hourAngleRad)) *
+         ERFA_DR2D;
+}
+
+TEST(SiteSky, SaturnsAltitudeIsThatOfTheWholeModelsPlace) {
+  // Moments a few hours apart over ten days, in the planets' tables (2027)
+  // and outside them (1850, 2101), north and south, east and west; a run of
+  // moments from the site's own planets and precession-nutation granules
+  // against each moment of the whole model alone. 1e-9 degrees: what the
+  // granules may leave is a millionth of that, a wrong time scale, light
+  // time or matrix a thousand times more.
+  const ObserverSite sites[] = {{48.2, 16.4}, {-33.9, 18.4}, {40.7, -74.0}};
+  for (const double first : {2461406.5, 2396758.5, 2488434.5}) {
+    for (const ObserverSite& site : sites) {
+      SiteSky sky(site);
+      for (double jd = first; jd < first + 10; jd += 0.37) {
+        EXPECT_NEAR(sky.AltitudesAt(jd).saturnDeg, WholeModelSaturnAltitudeDeg(site, jd), 1e-9)
+            << "JD " << jd << " at " << site.latitudeDeg << "," << site.longitudeDeg;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talven
