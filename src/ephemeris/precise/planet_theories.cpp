@@ -1,8 +1,8 @@
 #include "ephemeris/precise/planet_theories.h"
+#include "ephemeris/precise/vsop87.h"
 
 #include <erfa.h>
 #include <erfam.h>
-#include <libnova/earth.h>
 #include <libnova/saturn.h>
 
 #include <cmath>
@@ -15,8 +15,8 @@ bool InErfaSpan(double julianDateTt) {
   return julianDateTt >= erfaEarthFromJulianDate && julianDateTt < erfaEarthUntilJulianDate;
 }
 
-// libnova's VSOP87 place (heliocentric longitude, latitude in degrees and
-// radius on the ecliptic and equinox of J2000, FK5) on the J2000 equator.
+}  // namespace
+
 Vector3 EquatorialFromVsop87(const ln_helio_posn& helio) {
   const double l = helio.L * ERFA_DD2R;
   const double b = helio.B * ERFA_DD2R;
@@ -27,24 +27,10 @@ Vector3 EquatorialFromVsop87(const ln_helio_posn& helio) {
   return {x, std::cos(eps) * y - std::sin(eps) * z, std::sin(eps) * y + std::cos(eps) * z};
 }
 
-// libnova keeps each planet's last place in statics of its own, unguarded:
-// its calls take turns, so that a range computed on several threads never
-// reads a place another thread has half written.
 std::mutex& Vsop87Turns() {
   static std::mutex turns;
   return turns;
 }
-
-Vector3 EarthFromVsop87(double julianDateTt) {
-  ln_helio_posn helio{};
-  {
-    const std::lock_guard turn(Vsop87Turns());
-    ln_get_earth_helio_coords(julianDateTt, &helio);
-  }
-  return EquatorialFromVsop87(helio);
-}
-
-}  // namespace
 
 EarthPlace EarthFromTheory(double julianDateTt) {
   double helio[2][3], bary[2][3];
@@ -59,10 +45,12 @@ EarthPlace EarthFromTheory(double julianDateTt) {
   // VSOP87's Earth, its velocity from the difference over a tenth of a
   // day (the orbit's curvature leaves that within 3 mm/s), the Sun's
   // barycentric motion from eraEpv00.
+  const std::optional<Vector3> here = EarthBeyondErfaSpan(julianDateTt);
+  if (!here) return place;
   constexpr double halfStepDays = 0.05;
-  const Vector3 later = EarthFromVsop87(julianDateTt + halfStepDays);
-  const Vector3 earlier = EarthFromVsop87(julianDateTt - halfStepDays);
-  place.heliocentricAU = EarthFromVsop87(julianDateTt);
+  const Vector3 later = *EarthBeyondErfaSpan(julianDateTt + halfStepDays);
+  const Vector3 earlier = *EarthBeyondErfaSpan(julianDateTt - halfStepDays);
+  place.heliocentricAU = *here;
   for (int i = 0; i < 3; ++i) {
     place.barycentricVelocityAUPerDay[i] = (later[i] - earlier[i]) / (2 * halfStepDays) + (bary[1][i] - helio[1][i]);
   }
@@ -70,7 +58,9 @@ EarthPlace EarthFromTheory(double julianDateTt) {
 }
 
 Vector3 EarthHeliocentricFromTheory(double julianDateTt) {
-  if (!InErfaSpan(julianDateTt)) return EarthFromVsop87(julianDateTt);
+  if (!InErfaSpan(julianDateTt)) {
+    if (const std::optional<Vector3> vsop87 = EarthBeyondErfaSpan(julianDateTt)) return *vsop87;
+  }
   double helio[2][3], bary[2][3];
   eraEpv00(julianDateTt, 0, helio, bary);
   return {helio[0][0], helio[0][1], helio[0][2]};

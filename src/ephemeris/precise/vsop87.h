@@ -1,0 +1,31 @@
+// What the planets' theories share of libnova's VSOP87 (planet_theories.cpp),
+// and the Earth from it beyond eraEpv00's span, which the desktop takes from
+// VSOP87 (earth_vsop87.cpp) and the page, which leaves libnova's 60 KB of
+// Earth series out of its size, from eraEpv00 still (earth_vsop87_page.cpp):
+// outside 1900-2100, where no accuracy is claimed, the two differ by some
+// thousands of km in the Earth's place, well under a second of arc in
+// Saturn's.
+#pragma once
+
+#include <libnova/ln_types.h>
+
+#include <mutex>
+#include <optional>
+
+#include "ephemeris/precise/vectors.h"
+
+namespace talven {
+
+// libnova's heliocentric place (longitude, latitude in degrees and radius on
+// the ecliptic and equinox of J2000, FK5) on the J2000 equator.
+Vector3 EquatorialFromVsop87(const ln_helio_posn& helio);
+
+// libnova keeps each planet's last place in statics of its own, unguarded:
+// its calls take turns under this lock, so that a range computed on several
+// threads never reads a place another thread has half written.
+std::mutex& Vsop87Turns();
+
+// VSOP87's Earth, heliocentric, J2000 equator, AU; none in the page.
+std::optional<Vector3> EarthBeyondErfaSpan(double julianDateTt);
+
+}  // namespace talven
