@@ -2,9 +2,9 @@
 // and the Earth from it beyond eraEpv00's span, which the desktop takes from
 // VSOP87 (earth_vsop87.cpp) and the page, which leaves libnova's 60 KB of
 // Earth series out of its size, from eraEpv00 still (earth_vsop87_page.cpp):
-// outside 1900-2100, where no accuracy is claimed, the two differ by some
-// thousands of km in the Earth's place, well under a second of arc in
-// Saturn's.
+// outside 1900-2100, where no accuracy is claimed, the two put Saturn
+// within 0.06" of each other from 1000 to 3000 and its moons within 2e-5
+// of its radius.
 #pragma once
 
 #include <libnova/ln_types.h>
