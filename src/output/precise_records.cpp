@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ephemeris/precise/planets.h"
 #include "ephemeris/precise/precise_ephemeris.h"
 #include "platform/ordered_work.h"
 
@@ -127,18 +128,28 @@ int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t ste
   const double stepDays = static_cast<double>(stepMinutes) / static_cast<double>(kMinutesPerDay);
   const std::int64_t pieceMoments = PieceMoments(stepDays);
   const std::int64_t pieces = (count + pieceMoments - 1) / pieceMoments;
+  // The planets' granules outside the tables, fitted once for all the
+  // threads; each thread's series reads them through a view of its own.
+  PlanetSegments planets;
+  struct Series {
+    Series(PlanetSegments& store, double firstJulianDateUt, double stepDays)
+        : view(store), series(firstJulianDateUt, stepDays, view) {}
+    PlanetSegments view;
+    PreciseEphemerisSeries series;
+  };
   const auto newMaker = [&] {
-    return [&, series = std::make_unique<PreciseEphemerisSeries>(firstJulianDateUt, stepDays),
+    return [&, own = std::make_unique<Series>(planets, firstJulianDateUt, stepDays),
             next = std::int64_t{0}](std::int64_t index, Piece& piece) mutable {
+      PreciseEphemerisSeries& series = own->series;
       const std::int64_t from = index * pieceMoments;
-      if (from != next) series->SkipTo(from);
+      if (from != next) series.SkipTo(from);
       next = std::min(count, from + pieceMoments);
       if (!piece.records) piece.records = std::make_unique<ColumnWriter>(ColumnWriter::RecordsOnly{}, format, Columns(), "moons");
       piece.records->Restart(from);
       piece.count = next - from;
       piece.firstUnknown.reset();
       for (std::int64_t k = from; k < next; ++k) {
-        const PreciseEphemeris& e = series->Next();
+        const PreciseEphemeris& e = series.Next();
         const std::int64_t minute = first + k * stepMinutes;
         if (!piece.firstUnknown && PreciseAccuracyUnknown(e.julianDateUt)) piece.firstUnknown = minute;
         Write(*piece.records, GregorianMinuteText(minute), e);

@@ -4,6 +4,8 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ephemeris/precise/planets.h"
 
@@ -111,6 +113,57 @@ TEST(PlanetSegments, AMomentThatIsNoNumberFitsNothing) {
   planets.Earth(nan);
   planets.Earth(1e300);
   EXPECT_EQ(planets.FittedGranules(), 0);
+}
+
+TEST(PlanetSegments, ViewsOnSeveralThreadsShareOneFitOfEachGranule) {
+  // Four threads read a year of 1850 and of 2900 through views of one
+  // store, each from another moment on: every place is the one a lone
+  // object gives, and each granule is fitted once, in the store.
+  PlanetSegments store;
+  PlanetSegments lone;
+  std::vector<double> moments;
+  for (double start : {2396758.5, 2780322.5}) {
+    for (int day = 0; day < 366; ++day) moments.push_back(start + day + day / 367.0);
+  }
+  struct Seen {
+    std::vector<Vector3> earth, sun, saturn, saturnVelocity;
+  };
+  const auto Read = [&](PlanetSegments& planets, std::size_t first, Seen& seen) {
+    for (std::size_t k = 0; k < moments.size(); ++k) {
+      const double jd = moments[(first + k) % moments.size()];
+      const EarthPlace earth = planets.Earth(jd);
+      Vector3 velocity;
+      seen.earth.push_back(earth.heliocentricAU);
+      seen.sun.push_back(earth.sunBarycentricAU);
+      seen.saturn.push_back(planets.Saturn(jd, velocity));
+      seen.saturnVelocity.push_back(velocity);
+    }
+  };
+  Seen expected;
+  Read(lone, 0, expected);
+  std::vector<Seen> seen(4);
+  std::vector<long long> viewFits(4);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < seen.size(); ++t) {
+    threads.emplace_back([&, t] {
+      PlanetSegments view(store);
+      Read(view, t * 97, seen[t]);
+      viewFits[t] = view.FittedGranules();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t t = 0; t < seen.size(); ++t) {
+    bool same = true;
+    for (std::size_t k = 0; k < moments.size(); ++k) {
+      const std::size_t i = (t * 97 + k) % moments.size();
+      same = same && seen[t].earth[k] == expected.earth[i] && seen[t].sun[k] == expected.sun[i] &&
+             seen[t].saturn[k] == expected.saturn[i] && seen[t].saturnVelocity[k] == expected.saturnVelocity[i];
+    }
+    EXPECT_TRUE(same) << "thread " << t;
+    EXPECT_EQ(viewFits[t], 0) << "thread " << t;
+  }
+  EXPECT_GT(lone.FittedGranules(), 60);
+  EXPECT_EQ(store.FittedGranules(), lone.FittedGranules());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -76,27 +77,32 @@ Vector3 SaturnVelocityFromTheory(double julianDateTt) {
 }
 
 // One body's granules outside the table, fitted as moments ask for them, on
-// the table's grid carried on.
+// the table's grid carried on; or taken from another body's store when
+// given one.
 class FittedBody {
  public:
   FittedBody(const Shape& shape, Vector3 (*theory)(double)) : shape_(shape), theory_(theory) {}
 
-  // False beyond the farthest granule.
-  bool At(double julianDate, Tabulated& out, long long& fitted) {
+  // False beyond the farthest granule. `store` (with its lock) gives the
+  // granules this one lacks.
+  bool At(double julianDate, Tabulated& out, long long& fitted, FittedBody* store = nullptr,
+          std::mutex* storeTurns = nullptr) {
     const double offset = (julianDate - planet_tables::firstJulianDate) / shape_.days;
     if (!(std::fabs(offset) < farthestGranule)) return false;
     const double floor = std::floor(offset);
     const auto granule = static_cast<long long>(floor);
     if (granule != lastGranule_ || lastAt_ == noGranule) {
-      const auto found = where_.find(granule);
-      if (found != where_.end()) {
+      if (store == nullptr) {
+        lastAt_ = Own(granule, fitted);
+      } else if (const auto found = where_.find(granule); found != where_.end()) {
         lastAt_ = found->second;
       } else {
         lastAt_ = coefficients_.size();
-        FitChebyshevGranule(theory_, planet_tables::firstJulianDate + static_cast<double>(granule) * shape_.days,
-                            shape_.days, shape_.coefficients, coefficients_);
+        const std::lock_guard turn(*storeTurns);
+        const std::size_t stored = store->Own(granule, fitted);
+        const double* copied = store->coefficients_.data() + stored;
+        coefficients_.insert(coefficients_.end(), copied, copied + 3 * shape_.coefficients);
         where_.emplace(granule, lastAt_);
-        ++fitted;
       }
       lastGranule_ = granule;
     }
@@ -107,6 +113,19 @@ class FittedBody {
 
  private:
   static constexpr std::size_t noGranule = static_cast<std::size_t>(-1);
+
+  // Where the granule's coefficients start, fitted here the first time.
+  std::size_t Own(long long granule, long long& fitted) {
+    const auto found = where_.find(granule);
+    if (found != where_.end()) return found->second;
+    const std::size_t at = coefficients_.size();
+    FitChebyshevGranule(theory_, planet_tables::firstJulianDate + static_cast<double>(granule) * shape_.days,
+                        shape_.days, shape_.coefficients, coefficients_);
+    where_.emplace(granule, at);
+    ++fitted;
+    return at;
+  }
+
   Shape shape_;
   Vector3 (*theory_)(double);
   std::unordered_map<long long, std::size_t> where_;
@@ -149,7 +168,18 @@ struct PlanetSegments::Fitted {
 };
 
 PlanetSegments::PlanetSegments(OutsideTables outside) : outside_(outside) {}
+PlanetSegments::PlanetSegments(PlanetSegments& shared) : outside_(OutsideTables::FitAndKeep), shared_(&shared) {
+  // The store's bodies are made (by the first view) before any view reads
+  // them.
+  const std::lock_guard turn(shared.turns_);
+  shared.FittedBodies();
+}
 PlanetSegments::~PlanetSegments() = default;
+
+PlanetSegments::Fitted& PlanetSegments::FittedBodies() {
+  if (!fitted_) fitted_ = std::make_unique<Fitted>();
+  return *fitted_;
+}
 
 long long PlanetSegments::FittedGranules() const { return fitted_ ? fitted_->granules : 0; }
 
@@ -159,9 +189,12 @@ EarthPlace PlanetSegments::Earth(double julianDateTt) {
     return EarthPlaceOf(earth, sun);
   }
   if (outside_ == OutsideTables::FitAndKeep) {
-    if (!fitted_) fitted_ = std::make_unique<Fitted>();
-    if (fitted_->earth.At(julianDateTt, earth, fitted_->granules) &&
-        fitted_->sun.At(julianDateTt, sun, fitted_->granules)) {
+    Fitted& own = FittedBodies();
+    Fitted* store = shared_ != nullptr ? shared_->fitted_.get() : nullptr;
+    if (own.earth.At(julianDateTt, earth, store ? store->granules : own.granules, store ? &store->earth : nullptr,
+                     store ? &shared_->turns_ : nullptr) &&
+        own.sun.At(julianDateTt, sun, store ? store->granules : own.granules, store ? &store->sun : nullptr,
+                   store ? &shared_->turns_ : nullptr)) {
       return EarthPlaceOf(earth, sun);
     }
   }
@@ -183,8 +216,10 @@ Vector3 PlanetSegments::Saturn(double julianDateTt, Vector3& velocityAUPerDay) {
     return saturn.position;
   }
   if (outside_ == OutsideTables::FitAndKeep) {
-    if (!fitted_) fitted_ = std::make_unique<Fitted>();
-    if (fitted_->saturn.At(julianDateTt, saturn, fitted_->granules)) {
+    Fitted& own = FittedBodies();
+    Fitted* store = shared_ != nullptr ? shared_->fitted_.get() : nullptr;
+    if (own.saturn.At(julianDateTt, saturn, store ? store->granules : own.granules, store ? &store->saturn : nullptr,
+                      store ? &shared_->turns_ : nullptr)) {
       velocityAUPerDay = saturn.velocityPerDay;
       return saturn.position;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "ephemeris/precise/planet_theories.h"
 
@@ -34,6 +35,10 @@ enum class OutsideTables {
 class PlanetSegments {
  public:
   explicit PlanetSegments(OutsideTables outside = OutsideTables::FitAndKeep);
+  // One thread's view of `shared`, which must outlive it, for a run on
+  // several threads: a granule the view lacks it takes from `shared`,
+  // which fits each once (its threads taking turns there), and keeps.
+  explicit PlanetSegments(PlanetSegments& shared);
   ~PlanetSegments();
   PlanetSegments(const PlanetSegments&) = delete;
   PlanetSegments& operator=(const PlanetSegments&) = delete;
@@ -41,13 +46,18 @@ class PlanetSegments {
   EarthPlace Earth(double julianDateTt);
   Vector3 Saturn(double julianDateTt);
   Vector3 Saturn(double julianDateTt, Vector3& velocityAUPerDay);
-  // How many granules have been fitted so far, all bodies together.
+  // How many granules have been fitted so far, all bodies together (by a
+  // view's store for it, not counted in the view).
   long long FittedGranules() const;
 
  private:
   struct Fitted;
+  Fitted& FittedBodies();
   OutsideTables outside_;
+  PlanetSegments* shared_ = nullptr;
   std::unique_ptr<Fitted> fitted_;
+  // A store's views take turns at its granules.
+  std::mutex turns_;
 };
 
 }  // namespace talven
