@@ -5,27 +5,21 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { basename, dirname } from 'node:path';
+import { dirname } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { Browser } from './browser.mjs';
-import { assertSamePixels, clock, configWithOffset, headless, pagePath, PageSession, scriptKeys } from './session.mjs';
+import { assertSamePixels, clock, configWithOffset, headless, openPage, pagePath, scriptKeys } from './session.mjs';
 import { serve } from '../../tools/serve_web.mjs';
 
-let browser, server, origin, pageUrl, session;
+let opened, browser, origin, pageUrl, session;
 
 before(async () => {
-  const served = await serve(dirname(pagePath));
-  server = served.server;
-  origin = served.url.replace(/\/$/, '');
-  pageUrl = `${served.url}${basename(pagePath)}?clock=${encodeURIComponent(clock)}`;
-  browser = await Browser.launch();
-  session = new PageSession(browser, origin, pageUrl);
+  opened = await openPage();
+  ({ browser, origin, pageUrl, session } = opened);
 });
 
 after(async () => {
-  await browser?.close();
-  server?.close();
+  await opened?.close();
 });
 
 // Runs the body with the page's Date (and the program's local clock) in
@@ -260,8 +254,8 @@ test('after one visit the page installs and opens with the network gone; from fi
 
   // The network cut: the server gone altogether.
   const expected = headless(['screenshot title.png']);
-  server.closeAllConnections();
-  await new Promise(done => server.close(done));
+  opened.server.closeAllConnections();
+  await new Promise(done => opened.server.close(done));
   try {
     await browser.navigate(address);
     await session.idle();
@@ -269,7 +263,7 @@ test('after one visit the page installs and opens with the network gone; from fi
     assert.equal(await browser.evaluate("fetch('talven-512.png').then(r => r.ok)"), true);
   } finally {
     const served = await serve(dirname(pagePath), Number(new URL(origin).port));
-    server = served.server;
+    opened.server = served.server;
   }
 
   await browser.navigate(pathToFileURL(pagePath).href);

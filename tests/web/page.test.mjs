@@ -6,28 +6,20 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, statSync } from 'node:fs';
-import { basename, dirname } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-import { Browser } from './browser.mjs';
-import { assertSamePixels, clock, headless, pagePath, PageSession, sampleConfig, scriptKeys } from './session.mjs';
-import { serve } from '../../tools/serve_web.mjs';
+import { assertSamePixels, clock, headless, openPage, pagePath, sampleConfig, scriptKeys } from './session.mjs';
 
-let browser, server, origin, pageUrl, session;
+let opened, browser, origin, pageUrl, session;
 const figures = { keyMs: [] };
 
 before(async () => {
-  const served = await serve(dirname(pagePath));
-  server = served.server;
-  origin = served.url.replace(/\/$/, '');
-  pageUrl = `${served.url}${basename(pagePath)}?clock=${encodeURIComponent(clock)}`;
-  browser = await Browser.launch();
-  session = new PageSession(browser, origin, pageUrl);
+  opened = await openPage();
+  ({ browser, origin, pageUrl, session } = opened);
 });
 
 after(async () => {
-  await browser?.close();
-  server?.close();
+  await opened?.close();
   const raw = statSync(pagePath).size;
   const gzipped = gzipSync(readFileSync(pagePath), { level: 9 }).length;
   const keys = figures.keyMs.sort((a, b) => a - b);

@@ -5,25 +5,18 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { rmSync } from 'node:fs';
-import { basename, dirname } from 'node:path';
 
-import { Browser } from './browser.mjs';
-import { assertSamePixels, headless, pagePath, PageSession, scriptKeys, talven } from './session.mjs';
-import { serve } from '../../tools/serve_web.mjs';
+import { assertSamePixels, headless, openPage, scriptKeys, talven } from './session.mjs';
 
-let browser, server, origin, session;
+let opened, browser, origin, pageUrl, session;
 
 before(async () => {
-  const served = await serve(dirname(pagePath));
-  server = served.server;
-  origin = served.url.replace(/\/$/, '');
-  browser = await Browser.launch();
-  session = new PageSession(browser, origin, `${served.url}${basename(pagePath)}`);
+  opened = await openPage({ stillClock: false });
+  ({ browser, origin, pageUrl, session } = opened);
 });
 
 after(async () => {
-  await browser?.close();
-  server?.close();
+  await opened?.close();
 });
 
 // The page at a still clock ("MM-DD-YYYY HH:MM:SS"; the tests' browser and

@@ -5,10 +5,12 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
+import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { Browser } from './browser.mjs';
 import { decodePng, readPalettePng } from './png.mjs';
+import { serve } from '../../tools/serve_web.mjs';
 
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const binary = resolve(process.env.TALVEN_BINARY || join(root, 'build/talven'));
@@ -116,4 +118,21 @@ export class PageSession {
     const { data } = await this.browser.page('Page.captureScreenshot', { format: 'png' });
     return decodePng(Buffer.from(data, 'base64'));
   }
+}
+
+// The page served on 127.0.0.1 and a fresh browser: its origin, its address
+// (with the still clock when `stillClock`), its server (which a test may
+// replace), a session on it, and close().
+export async function openPage({ stillClock = true } = {}) {
+  const served = await serve(dirname(pagePath));
+  const origin = served.url.replace(/\/$/, '');
+  const pageUrl = `${served.url}${basename(pagePath)}` + (stillClock ? `?clock=${encodeURIComponent(clock)}` : '');
+  const browser = await Browser.launch();
+  return {
+    browser, origin, pageUrl, server: served.server, session: new PageSession(browser, origin, pageUrl),
+    async close() {
+      await browser.close();
+      this.server.close();
+    },
+  };
 }
