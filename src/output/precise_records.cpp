@@ -1,11 +1,13 @@
 #include "output/precise_records.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "ephemeris/precise/planets.h"
@@ -156,12 +158,30 @@ int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t ste
       }
     };
   };
+  // Outside the tables, the granules are fitted ahead of the pieces on two
+  // threads more, the Earth's and the Sun's on one and Saturn's on the
+  // other, each fitted once whoever asks first.
+  std::atomic<bool> done{false};
+  const auto ttOf = [&](std::int64_t k) {
+    const double ut = firstJulianDateUt + static_cast<double>(k) * stepDays;
+    return ut + DeltaTSeconds(ut) / 86400.0;
+  };
+  const auto fitAhead = [&](PlanetSegments::Body body) {
+    // The series reads the planets up to a window past the last moment.
+    const std::int64_t read = count + PreciseEphemerisSeries::WindowSteps(stepDays);
+    return std::thread([&, body, read] { PlanetSegments(planets).FitAhead(body, read, stepDays, ttOf, done); });
+  };
+  std::thread earthAhead = fitAhead(PlanetSegments::Body::EarthAndSun);
+  std::thread saturnAhead = fitAhead(PlanetSegments::Body::Saturn);
   const int threads = std::min(kMostThreads, platform::AvailableThreads());
   const bool whole = platform::MakeInOrder<Piece>(pieces, threads, newMaker, [&](std::int64_t, const Piece& piece) {
     if (piece.firstUnknown) noteOnce(*piece.firstUnknown);
     writer.Records(piece.records->Kept(), piece.count);
     return static_cast<bool>(out);
   });
+  done = true;
+  earthAhead.join();
+  saturnAhead.join();
   return whole && writer.Finish() ? 0 : failed();
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "ephemeris/precise/planets.h"
+#include "ephemeris/precise/precise_ephemeris.h"
 
 namespace talven {
 namespace {
@@ -164,6 +167,41 @@ TEST(PlanetSegments, ViewsOnSeveralThreadsShareOneFitOfEachGranule) {
   }
   EXPECT_GT(lone.FittedGranules(), 60);
   EXPECT_EQ(store.FittedGranules(), lone.FittedGranules());
+}
+
+TEST(PlanetSegments, FittedAheadARunFindsEveryGranuleItNeeds) {
+  // The granules fitted ahead for a run of moments are all its series
+  // reads: a week at 1-minute steps in 1850 and in 2900, three years at
+  // 1-day steps in 1655; with `stop` set nothing is fitted.
+  struct Run {
+    double firstJulianDateUt;
+    double stepDays;
+    std::int64_t count;
+  };
+  for (const Run& run : {Run{2396758.5, 1.0 / 1440, 7 * 1440}, Run{2780322.5, 1.0 / 1440, 7 * 1440},
+                         Run{2325440.5, 1.0, 3 * 365}}) {
+    PlanetSegments store;
+    const auto ttOf = [&](std::int64_t k) {
+      const double ut = run.firstJulianDateUt + static_cast<double>(k) * run.stepDays;
+      return ut + DeltaTSeconds(ut) / 86400.0;
+    };
+    // A series reads the planets up to a window past its last moment.
+    const std::int64_t read = run.count + PreciseEphemerisSeries::WindowSteps(run.stepDays);
+    const std::atomic<bool> stop{false};
+    PlanetSegments(store).FitAhead(PlanetSegments::Body::EarthAndSun, read, run.stepDays, ttOf, stop);
+    PlanetSegments(store).FitAhead(PlanetSegments::Body::Saturn, read, run.stepDays, ttOf, stop);
+    const long long ahead = store.FittedGranules();
+    PlanetSegments view(store);
+    PreciseEphemerisSeries series(run.firstJulianDateUt, run.stepDays, view);
+    for (std::int64_t k = 0; k < run.count; ++k) series.Next();
+    EXPECT_GT(ahead, 2) << run.firstJulianDateUt;
+    EXPECT_EQ(store.FittedGranules(), ahead) << run.firstJulianDateUt;
+  }
+  PlanetSegments store;
+  const std::atomic<bool> stop{true};
+  PlanetSegments(store).FitAhead(PlanetSegments::Body::Saturn, 1000, 1.0, [](std::int64_t k) { return 2396758.5 + static_cast<double>(k); },
+                                 stop);
+  EXPECT_EQ(store.FittedGranules(), 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <libnova/earth.h>
 
+#include <mutex>
+
 #include "ephemeris/precise/vsop87.h"
 
 namespace talven {
@@ -7,7 +9,8 @@ namespace talven {
 std::optional<Vector3> EarthBeyondErfaSpan(double julianDateTt) {
   ln_helio_posn helio{};
   {
-    const std::lock_guard turn(Vsop87Turns());
+    static std::mutex turns;
+    const std::lock_guard turn(turns);
     ln_get_earth_helio_coords(julianDateTt, &helio);
   }
   return EquatorialFromVsop87(helio);

@@ -27,11 +27,6 @@ Vector3 EquatorialFromVsop87(const ln_helio_posn& helio) {
   return {x, std::cos(eps) * y - std::sin(eps) * z, std::sin(eps) * y + std::cos(eps) * z};
 }
 
-std::mutex& Vsop87Turns() {
-  static std::mutex turns;
-  return turns;
-}
-
 EarthPlace EarthFromTheory(double julianDateTt) {
   double helio[2][3], bary[2][3];
   eraEpv00(julianDateTt, 0, helio, bary);
@@ -75,7 +70,8 @@ Vector3 SunBarycentricFromTheory(double julianDateTt) {
 Vector3 SaturnFromTheory(double julianDateTt) {
   ln_helio_posn helio{};
   {
-    const std::lock_guard turn(Vsop87Turns());
+    static std::mutex turns;
+    const std::lock_guard turn(turns);
     ln_get_saturn_helio_coords(julianDateTt, &helio);
   }
   return EquatorialFromVsop87(helio);

@@ -1,9 +1,11 @@
 #include "ephemeris/precise/planets.h"
 
 #include <cmath>
+#include <condition_variable>
 #include <cstddef>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ephemeris/precise/chebyshev.h"
@@ -76,32 +78,42 @@ Vector3 SaturnVelocityFromTheory(double julianDateTt) {
   return {later[0] - earlier[0], later[1] - earlier[1], later[2] - earlier[2]};
 }
 
+// A store's granules of one body for the views of several threads: each
+// granule fitted once, by the first view that asks for it and outside the
+// lock, so that other granules are fitted and read meanwhile; a view that
+// asks for one being fitted waits for it.
+struct StoredBody {
+  std::mutex turns;
+  std::condition_variable fitted;
+  std::unordered_map<long long, std::vector<double>> granules;
+  std::unordered_set<long long> fitting;
+  long long count = 0;
+};
+
 // One body's granules outside the table, fitted as moments ask for them, on
-// the table's grid carried on; or taken from another body's store when
-// given one.
+// the table's grid carried on, or taken from a store's.
 class FittedBody {
  public:
   FittedBody(const Shape& shape, Vector3 (*theory)(double)) : shape_(shape), theory_(theory) {}
 
-  // False beyond the farthest granule. `store` (with its lock) gives the
-  // granules this one lacks.
-  bool At(double julianDate, Tabulated& out, long long& fitted, FittedBody* store = nullptr,
-          std::mutex* storeTurns = nullptr) {
+  // False beyond the farthest granule. `store` gives the granules this one
+  // lacks.
+  bool At(double julianDate, Tabulated& out, long long& fitted, StoredBody* store = nullptr) {
     const double offset = (julianDate - planet_tables::firstJulianDate) / shape_.days;
     if (!(std::fabs(offset) < farthestGranule)) return false;
     const double floor = std::floor(offset);
     const auto granule = static_cast<long long>(floor);
     if (granule != lastGranule_ || lastAt_ == noGranule) {
-      if (store == nullptr) {
-        lastAt_ = Own(granule, fitted);
-      } else if (const auto found = where_.find(granule); found != where_.end()) {
+      if (const auto found = where_.find(granule); found != where_.end()) {
         lastAt_ = found->second;
       } else {
         lastAt_ = coefficients_.size();
-        const std::lock_guard turn(*storeTurns);
-        const std::size_t stored = store->Own(granule, fitted);
-        const double* copied = store->coefficients_.data() + stored;
-        coefficients_.insert(coefficients_.end(), copied, copied + 3 * shape_.coefficients);
+        if (store == nullptr) {
+          Fit(granule, coefficients_);
+          ++fitted;
+        } else {
+          FromStore(*store, granule);
+        }
         where_.emplace(granule, lastAt_);
       }
       lastGranule_ = granule;
@@ -114,16 +126,28 @@ class FittedBody {
  private:
   static constexpr std::size_t noGranule = static_cast<std::size_t>(-1);
 
-  // Where the granule's coefficients start, fitted here the first time.
-  std::size_t Own(long long granule, long long& fitted) {
-    const auto found = where_.find(granule);
-    if (found != where_.end()) return found->second;
-    const std::size_t at = coefficients_.size();
+  void Fit(long long granule, std::vector<double>& coefficients) const {
     FitChebyshevGranule(theory_, planet_tables::firstJulianDate + static_cast<double>(granule) * shape_.days,
-                        shape_.days, shape_.coefficients, coefficients_);
-    where_.emplace(granule, at);
-    ++fitted;
-    return at;
+                        shape_.days, shape_.coefficients, coefficients);
+  }
+
+  // Appends the store's granule, fitting it there first if no view has.
+  void FromStore(StoredBody& store, long long granule) {
+    std::unique_lock lock(store.turns);
+    store.fitted.wait(lock, [&] { return !store.fitting.contains(granule); });
+    auto found = store.granules.find(granule);
+    if (found == store.granules.end()) {
+      store.fitting.insert(granule);
+      lock.unlock();
+      std::vector<double> coefficients;
+      Fit(granule, coefficients);
+      lock.lock();
+      found = store.granules.emplace(granule, std::move(coefficients)).first;
+      store.fitting.erase(granule);
+      ++store.count;
+      store.fitted.notify_all();
+    }
+    coefficients_.insert(coefficients_.end(), found->second.begin(), found->second.end());
   }
 
   Shape shape_;
@@ -165,6 +189,8 @@ struct PlanetSegments::Fitted {
   FittedBody sun{sunShape, SunBarycentricFromTheory};
   FittedBody saturn{saturnShape, SaturnFromTheory};
   long long granules = 0;
+  // What the views of a store take from it.
+  StoredBody earthStore, sunStore, saturnStore;
 };
 
 PlanetSegments::PlanetSegments(OutsideTables outside) : outside_(outside) {}
@@ -181,7 +207,15 @@ PlanetSegments::Fitted& PlanetSegments::FittedBodies() {
   return *fitted_;
 }
 
-long long PlanetSegments::FittedGranules() const { return fitted_ ? fitted_->granules : 0; }
+long long PlanetSegments::FittedGranules() const {
+  if (!fitted_) return 0;
+  long long count = fitted_->granules;
+  for (StoredBody* body : {&fitted_->earthStore, &fitted_->sunStore, &fitted_->saturnStore}) {
+    const std::lock_guard turn(body->turns);
+    count += body->count;
+  }
+  return count;
+}
 
 EarthPlace PlanetSegments::Earth(double julianDateTt) {
   Tabulated earth, sun;
@@ -191,10 +225,8 @@ EarthPlace PlanetSegments::Earth(double julianDateTt) {
   if (outside_ == OutsideTables::FitAndKeep) {
     Fitted& own = FittedBodies();
     Fitted* store = shared_ != nullptr ? shared_->fitted_.get() : nullptr;
-    if (own.earth.At(julianDateTt, earth, store ? store->granules : own.granules, store ? &store->earth : nullptr,
-                     store ? &shared_->turns_ : nullptr) &&
-        own.sun.At(julianDateTt, sun, store ? store->granules : own.granules, store ? &store->sun : nullptr,
-                   store ? &shared_->turns_ : nullptr)) {
+    if (own.earth.At(julianDateTt, earth, own.granules, store ? &store->earthStore : nullptr) &&
+        own.sun.At(julianDateTt, sun, own.granules, store ? &store->sunStore : nullptr)) {
       return EarthPlaceOf(earth, sun);
     }
   }
@@ -218,13 +250,35 @@ Vector3 PlanetSegments::Saturn(double julianDateTt, Vector3& velocityAUPerDay) {
   if (outside_ == OutsideTables::FitAndKeep) {
     Fitted& own = FittedBodies();
     Fitted* store = shared_ != nullptr ? shared_->fitted_.get() : nullptr;
-    if (own.saturn.At(julianDateTt, saturn, store ? store->granules : own.granules, store ? &store->saturn : nullptr,
-                      store ? &shared_->turns_ : nullptr)) {
+    if (own.saturn.At(julianDateTt, saturn, own.granules, store ? &store->saturnStore : nullptr)) {
       velocityAUPerDay = saturn.velocityPerDay;
       return saturn.position;
     }
   }
   return SaturnAt(julianDateTt, velocityAUPerDay);
+}
+
+void PlanetSegments::FitAhead(Body body, std::int64_t count, double stepDays,
+                              const std::function<double(std::int64_t)>& ttOf, const std::atomic<bool>& stop) {
+  // Saturn is read at the moment itself (the light time's first pass) and a
+  // light time earlier, 68 to 92 minutes.
+  constexpr double shortestLightDays = 0.047, longestLightDays = 0.064;
+  const double days = body == Body::EarthAndSun ? earthShape.days : saturnShape.days;
+  for (std::int64_t k = 0; k < count && !stop.load(std::memory_order_relaxed);) {
+    const double tt = ttOf(k);
+    if (!std::isfinite(tt)) return;
+    if (body == Body::EarthAndSun) {
+      Earth(tt);
+    } else {
+      Vector3 velocity;
+      for (const double before : {longestLightDays, shortestLightDays, 0.0}) Saturn(tt - before, velocity);
+    }
+    // On to about the first moment of the next granule.
+    const double offset = (tt - planet_tables::firstJulianDate) / days;
+    const double toNext = (std::floor(offset) + 1 - offset) * days;
+    const double steps = stepDays > 0 ? std::floor(toNext / stepDays) : 1;
+    k += steps >= 1 && steps < static_cast<double>(count) ? static_cast<std::int64_t>(steps) : 1;
+  }
 }
 
 }  // namespace talven

@@ -3,6 +3,9 @@
 // time from their theories (planet_theories.h), within 2 m of them.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -49,6 +52,15 @@ class PlanetSegments {
   // How many granules have been fitted so far, all bodies together (by a
   // view's store for it, not counted in the view).
   long long FittedGranules() const;
+
+  // For a thread of its own beside a run of moments in order (0 to count -
+  // 1, `stepDays` apart, TT as `ttOf` gives it), through a view of the
+  // run's store: fits the granules the moments fall in ahead of the run's
+  // threads, the Earth's and the Sun's or Saturn's (about a light time
+  // earlier), until they are all fitted or `stop` is set.
+  enum class Body { EarthAndSun, Saturn };
+  void FitAhead(Body body, std::int64_t count, double stepDays, const std::function<double(std::int64_t)>& ttOf,
+                const std::atomic<bool>& stop);
 
  private:
   struct Fitted;

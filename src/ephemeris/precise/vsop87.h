@@ -9,7 +9,6 @@
 
 #include <libnova/ln_types.h>
 
-#include <mutex>
 #include <optional>
 
 #include "ephemeris/precise/vectors.h"
@@ -21,9 +20,9 @@ namespace talven {
 Vector3 EquatorialFromVsop87(const ln_helio_posn& helio);
 
 // libnova keeps each planet's last place in statics of its own, unguarded:
-// its calls take turns under this lock, so that a range computed on several
-// threads never reads a place another thread has half written.
-std::mutex& Vsop87Turns();
+// each planet's calls take turns under a lock of their own, so that a range
+// computed on several threads never reads a place another thread has half
+// written, while the Earth's and Saturn's are computed at once.
 
 // VSOP87's Earth, heliocentric, J2000 equator, AU; none in the page.
 std::optional<Vector3> EarthBeyondErfaSpan(double julianDateTt);
