@@ -80,9 +80,10 @@ void Write(ColumnWriter& writer, std::string_view moment, const PreciseEphemeris
   writer.EndRecord();
 }
 
-// Records in pieces of whole windows of the series (some 300 moments or
-// more), so that each piece, computed by a series of its own from its first
-// moment, holds the records one series through the whole range gives.
+// Records in pieces of whole windows of the series (at least 256 moments,
+// 360 at 1-minute steps), so that each piece, computed by a series of its
+// own from its first moment, holds the records one series through the
+// whole range gives.
 std::int64_t PieceMoments(double stepDays) {
   const std::int64_t window = PreciseEphemerisSeries::WindowSteps(stepDays);
   return window * ((256 + window - 1) / window);
@@ -146,7 +147,9 @@ int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t ste
       const std::int64_t from = index * pieceMoments;
       if (from != next) series.SkipTo(from);
       next = std::min(count, from + pieceMoments);
-      if (!piece.records) piece.records = std::make_unique<ColumnWriter>(ColumnWriter::RecordsOnly{}, format, Columns(), "moons");
+      if (!piece.records) {
+        piece.records = std::make_unique<ColumnWriter>(ColumnWriter::RecordsOnly{}, format, Columns(), "moons");
+      }
       piece.records->Restart(from);
       piece.count = next - from;
       piece.firstUnknown.reset();
@@ -160,7 +163,8 @@ int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t ste
   };
   // Outside the tables, the granules are fitted ahead of the pieces on two
   // threads more, the Earth's and the Sun's on one and Saturn's on the
-  // other, each fitted once whoever asks first.
+  // other, each fitted once whoever asks first (inside them these walk the
+  // range's few granules and fit nothing).
   std::atomic<bool> done{false};
   const auto ttOf = [&](std::int64_t k) {
     const double ut = firstJulianDateUt + static_cast<double>(k) * stepDays;

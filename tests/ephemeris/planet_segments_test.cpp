@@ -199,8 +199,8 @@ TEST(PlanetSegments, FittedAheadARunFindsEveryGranuleItNeeds) {
   }
   PlanetSegments store;
   const std::atomic<bool> stop{true};
-  PlanetSegments(store).FitAhead(PlanetSegments::Body::Saturn, 1000, 1.0, [](std::int64_t k) { return 2396758.5 + static_cast<double>(k); },
-                                 stop);
+  const auto daily = [](std::int64_t k) { return 2396758.5 + static_cast<double>(k); };
+  PlanetSegments(store).FitAhead(PlanetSegments::Body::Saturn, 1000, 1.0, daily, stop);
   EXPECT_EQ(store.FittedGranules(), 0);
 }
 

@@ -321,7 +321,8 @@ TEST(PreciseEphemerisSeries, SkippedToAWholeWindowItGivesTheVeryRecordsOfTheWhol
       skipped.Next();
       skipped.SkipTo(from);
       for (long long k = from; k < r.moments; ++k) {
-        ASSERT_TRUE(Same(skipped.Next(), whole[static_cast<std::size_t>(k)])) << r.what << " from " << from << " moment " << k;
+        ASSERT_TRUE(Same(skipped.Next(), whole[static_cast<std::size_t>(k)]))
+            << r.what << " from " << from << " moment " << k;
       }
     }
   }

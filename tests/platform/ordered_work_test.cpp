@@ -32,13 +32,14 @@ TEST(MakeInOrder, EveryPieceOnceAndInOrderWhateverTheThreads) {
     std::atomic<std::int64_t> made{0};
     std::int64_t expected = 0;
     bool inOrder = true;
-    const bool whole = MakeInOrder<Piece>(1000, threads, NewMaker(makers, made), [&](std::int64_t index, const Piece& piece) {
+    const auto take = [&](std::int64_t index, const Piece& piece) {
       inOrder = inOrder && index == expected && piece.index == index &&
                 piece.values.size() == static_cast<std::size_t>(1 + (index * 7919) % 500) &&
                 piece.values.back() == index;
       ++expected;
       return true;
-    });
+    };
+    const bool whole = MakeInOrder<Piece>(1000, threads, NewMaker(makers, made), take);
     EXPECT_TRUE(whole) << threads;
     EXPECT_TRUE(inOrder) << threads;
     EXPECT_EQ(expected, 1000) << threads;
@@ -48,11 +49,11 @@ TEST(MakeInOrder, EveryPieceOnceAndInOrderWhateverTheThreads) {
   }
   std::atomic<int> makers{0};
   std::atomic<std::int64_t> made{0};
-  EXPECT_EQ(makers.load(), 0);
   std::int64_t taken = 0;
-  EXPECT_TRUE(MakeInOrder<Piece>(0, 4, NewMaker(makers, made), [&](std::int64_t, const Piece&) { return ++taken > 0; }));
+  const auto count = [&](std::int64_t, const Piece&) { return ++taken > 0; };
+  EXPECT_TRUE(MakeInOrder<Piece>(0, 4, NewMaker(makers, made), count));
   EXPECT_EQ(taken + made.load() + makers.load(), 0);
-  EXPECT_TRUE(MakeInOrder<Piece>(2, 8, NewMaker(makers, made), [&](std::int64_t, const Piece&) { return ++taken > 0; }));
+  EXPECT_TRUE(MakeInOrder<Piece>(2, 8, NewMaker(makers, made), count));
   EXPECT_EQ(makers.load(), 2);
   EXPECT_EQ(taken, 2);
 }
