@@ -12,6 +12,7 @@
 
 #include "ephemeris/precise/precise_ephemeris.h"
 #include "output/event_formats.h"
+#include "planning/precise_sky_source.h"
 #include "planning/sky_events.h"
 #include "platform/screen.h"
 #include "platform/virtual_host.h"

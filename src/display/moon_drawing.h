@@ -2,7 +2,7 @@
 // view has set on the surface.
 #pragma once
 
-#include "model/moon_placement.h"
+#include "model/view_placements.h"
 #include "platform/screen.h"
 
 namespace talven {

@@ -1,4 +1,4 @@
-// Where each view shows each moon (model/moon_placement.h), worked out from
+// Where each view shows each moon (model/view_placements.h), worked out from
 // the sky's records by the placement of the model that computed them: one
 // function a model, each in its own file, so that the views' drawing
 // routines read places and never ask which model made them.

@@ -16,8 +16,8 @@
 
 #include "model/clock.h"
 #include "model/compact_ephemeris.h"
-#include "model/moon_placement.h"
-#include "model/precise_ephemeris.h"
+#include "model/view_placements.h"
+#include "model/precise_results.h"
 
 namespace talven {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "output/column_writer.h"
-#include "planning/observer_site.h"
+#include "planning/site_sky.h"
 #include "planning/sky_events.h"
 
 namespace talven {

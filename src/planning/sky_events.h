@@ -104,20 +104,6 @@ class SkySource {
   virtual EarthPlace Earth(double julianDateTt) { return EarthAt(julianDateTt); }
 };
 
-// The precise model as a SkySource.
-class PreciseSky final : public SkySource {
- public:
-  PreciseEphemeris At(double julianDateUt) override;
-  void StartSeries(double firstJulianDateUt, double stepDays) override;
-  const PreciseEphemeris& Next() override;
-  EarthPlace Earth(double julianDateTt) override;
-
- private:
-  // Declared first: the series reads it to the end.
-  PlanetSegments planets_;
-  std::optional<PreciseEphemerisSeries> series_;
-};
-
 // The Sun's geocentric direction on the J2000 equator, from the Earth's
 // heliocentric place.
 Vector3 SunDirection(const EarthPlace& earth);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ephemeris/precise/precise_ephemeris.h"
+#include "planning/precise_sky_source.h"
 #include "planning/sky_events.h"
 
 namespace talven {

@@ -17,6 +17,7 @@
 #include "ephemeris/precise/vectors.h"
 #include "ephemeris/calendar.h"
 #include "planning/event_search.h"
+#include "planning/precise_sky_source.h"
 #include "planning/sky_events.h"
 
 namespace talven {

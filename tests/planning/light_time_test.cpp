@@ -16,6 +16,7 @@
 #include "ephemeris/precise/tass17.h"
 #include "ephemeris/precise/vectors.h"
 #include "planning/event_search.h"
+#include "planning/precise_sky_source.h"
 #include "planning/sky_events.h"
 
 namespace talven {

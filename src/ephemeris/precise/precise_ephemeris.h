@@ -11,7 +11,7 @@
 #include <memory>
 #include <string_view>
 
-#include "model/precise_ephemeris.h"
+#include "model/precise_results.h"
 
 namespace talven {
 

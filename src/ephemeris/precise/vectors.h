@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "model/precise_ephemeris.h"
+#include "model/precise_results.h"
 
 namespace talven {
 

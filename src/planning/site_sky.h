@@ -1,4 +1,4 @@
-// Where the observer stands, and how high Saturn and the Sun are there.
+// How high Saturn and the Sun stand at the observer's site.
 #pragma once
 
 #include <optional>
@@ -6,13 +6,9 @@
 
 #include "ephemeris/precise/planets.h"
 #include "ephemeris/precise/precise_geometry.h"
+#include "model/observer_site.h"
 
 namespace talven {
-
-struct ObserverSite {
-  double latitudeDeg = 0;   // north positive
-  double longitudeDeg = 0;  // east positive
-};
 
 // "LAT,LON" in decimal degrees, latitude -90 to 90, longitude -180 to 180
 // (east positive, west negative: one name for each place);

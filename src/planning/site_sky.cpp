@@ -1,4 +1,4 @@
-#include "planning/observer_site.h"
+#include "planning/site_sky.h"
 
 #include <erfa.h>
 #include <erfam.h>

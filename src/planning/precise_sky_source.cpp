@@ -1,6 +1,4 @@
-// The precise model as the sky the event search and the chart read; apart
-// from the search itself, so that its tests can give it a made-up sky.
-#include "planning/sky_events.h"
+#include "planning/precise_sky_source.h"
 
 namespace talven {
 

@@ -1,6 +1,6 @@
 // Where a view shows each moon: the marker, the orbit drawn before it and
 // the shadow it casts on the globe, in pixels. The placement of the model
-// that computed the sky fills these (display/moon_placement.h); the views'
+// that computed the sky fills these (display/moon_placement.h, PlaceMoons); the views'
 // drawing routines and the blink read nothing else of the moons' places.
 #pragma once
 
