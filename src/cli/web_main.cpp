@@ -95,7 +95,16 @@ int main() {
   }
   talven::platform::WebHost host(options);
   if (const std::string problem = PrepareConfigFile(host, options); !problem.empty()) talven::platform::ShowNotice(problem);
-  host.RestoreFile(talven::PreferencesFileName());
+  // A first visit shows the precise model: the events under the picture
+  // are the precise model's, and the compact one puts Titan whole Saturn
+  // radii from where they say it is. `m` turns to the compact one, and the
+  // choice is kept like any other.
+  if (!host.RestoreFile(talven::PreferencesFileName())) {
+    talven::DisplayChoices choices;
+    choices.model = talven::SkyModel::Precise;
+    std::string error;
+    if (!talven::WritePreferencesFile(talven::PreferencesFileName(), choices, error)) talven::platform::ShowNotice(error);
+  }
   for (;;) {
     talven::platform::Screen screen;
     std::ostringstream out;
