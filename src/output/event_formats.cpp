@@ -110,6 +110,7 @@ std::vector<RecordColumn> RecordColumns(const EventTableOptions& options) {
   if (options.contacts) {
     for (const char* name : {"contact", "partial", "crossingFraction", "sunlitFraction"}) columns.push_back({name, ""});
   }
+  if (options.progressMarks) columns.push_back({"inProgress", ""});
   return columns;
 }
 
@@ -139,6 +140,7 @@ void WriteRecord(ColumnWriter& writer, const EventLine& line, const EventTableOp
     fixedOrNone(line.event.partial, line.event.crossingFraction, 3);
     fixedOrNone(IsEclipse(line.event.kind), line.event.sunlitFraction, 3);
   }
+  if (options.progressMarks) writer.Flag(line.inProgress);
   writer.EndRecord();
 }
 
