@@ -327,7 +327,7 @@ int RunEventsCommand(Arguments args, std::ostream& out, std::ostream& err) {
   std::optional<SiteSky> siteSky;
   if (site) siteSky.emplace(*site);
   FindEvents(query, sky, [&](const SkyEvent& event) {
-    EventLine line{event, event.moon == saturnItself ? std::string_view() : PreciseMoonName(event.moon), std::nullopt};
+    EventLine line{event, event.body.IsSaturn() ? std::string_view() : PreciseMoonName(event.body.moon), std::nullopt};
     if (site) {
       line.altitudes = siteSky->AltitudesAt(event.julianDateUt);
       // For the night at the eyepiece: Saturn up, the sky dark, and the

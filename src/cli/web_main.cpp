@@ -57,18 +57,6 @@ std::string PrepareConfigFile(talven::platform::WebHost& host, const talven::pla
   return problem;
 }
 
-// The contact an end closes; nullopt for the events that are moments only.
-std::optional<talven::EventKind> StartOf(talven::EventKind end) {
-  using enum talven::EventKind;
-  switch (end) {
-    case TransitEnd: return TransitStart;
-    case ShadowEnd: return ShadowStart;
-    case OccultationEnd: return OccultationStart;
-    case EclipseEnd: return EclipseStart;
-    default: return std::nullopt;
-  }
-}
-
 // The next 24 hours as `talven events --from MOMENT --to MOMENT+1d
 // --offset HOURS` lists them (every kind, every moon, the precise model),
 // each line led by '*' for a contact in progress: one whose end is listed
@@ -84,7 +72,7 @@ std::string EventsAt(double julianDateUt, float hoursToUniversal) {
   std::vector<talven::EventLine> lines;
   lines.reserve(events.size());
   for (const talven::SkyEvent& event : events) {
-    lines.push_back({event, event.moon == talven::saturnItself ? std::string_view() : talven::PreciseMoonName(event.moon),
+    lines.push_back({event, event.body.IsSaturn() ? std::string_view() : talven::PreciseMoonName(event.body.moon),
                      std::nullopt});
   }
   talven::EventTableOptions table;
@@ -98,9 +86,9 @@ std::string EventsAt(double julianDateUt, float hoursToUniversal) {
     bool inProgress = false;
     if (line >= 1 && line <= events.size()) {
       const talven::SkyEvent& event = events[line - 1];
-      if (const auto start = StartOf(event.kind)) {
+      if (const auto start = talven::StartKindOf(event.kind)) {
         inProgress = std::none_of(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(line - 1),
-                                  [&](const talven::SkyEvent& e) { return e.moon == event.moon && e.kind == *start; });
+                                  [&](const talven::SkyEvent& e) { return e.body == event.body && e.kind == *start; });
       }
     }
     marked += inProgress ? '*' : ' ';

@@ -13,35 +13,10 @@
 
 #include "ephemeris/precise/planets.h"
 #include "ephemeris/precise/precise_ephemeris.h"
+#include "planning/event_body.h"
+#include "planning/event_kinds.h"
 
 namespace talven {
-
-// A moon's kinds first, then Saturn's own from Opposition on.
-enum class EventKind {
-  TransitStart,
-  TransitEnd,
-  ShadowStart,
-  ShadowEnd,
-  OccultationStart,
-  OccultationEnd,
-  EclipseStart,
-  EclipseEnd,
-  ElongationEast,
-  ElongationWest,
-  ConjunctionInferior,
-  ConjunctionSuperior,
-  Opposition,
-  SolarConjunction,
-  EarthRingCrossing,
-  SunRingCrossing,
-};
-inline constexpr int eventKindCount = 16;
-// The moon of Saturn's own events.
-inline constexpr int saturnItself = -1;
-
-// "transit-start" and so on, as the output and --kinds write them.
-std::string_view EventKindName(EventKind kind);
-std::optional<EventKind> ParseEventKind(std::string_view name);
 
 // Which moment of a contact an event is: the moon's disc first touches the
 // edge, lies wholly inside it, the centre crosses it, the disc starts to
@@ -61,7 +36,7 @@ enum class ShadowEdge { Umbra, Penumbra };
 
 struct SkyEvent {
   double julianDateUt = 0;
-  int moon = saturnItself;  // 0 Mimas to 7 Iapetus
+  EventBody body;
   EventKind kind = EventKind::Opposition;
   // False when the moon is hidden at that moment by the other phenomenon:
   // an eclipse's contact while it is behind the globe, an occultation's
