@@ -15,6 +15,9 @@ namespace {
 // too short to show at the moments themselves: more than the moon moves in
 // half a step.
 constexpr double kGrazeRadii = 0.5;
+// Two contacts of one moon, kind and edge closer than this are one: the
+// same edge is not crossed twice in a second.
+constexpr double kSameContactDays = 1.0 / 86400.0;
 
 }  // namespace
 
@@ -181,12 +184,17 @@ void MoonScanner::Contact(int moon, Field field, double ta, double fa, double tb
 
 void MoonScanner::Record(int moon, EventKind kind, double t, bool seen, EventContact contact,
                          double sunlitFraction) {
-  if (!query_.kinds[static_cast<int>(kind)]) return;
-  if (t < query_.firstJulianDateUt || t > query_.lastJulianDateUt) return;
-  const bool centre = contact == EventContact::Centre;
-  if (centre && query_.contacts == ContactChoice::Disc) return;
-  if (!centre && query_.contacts == ContactChoice::Centre) return;
-  SkyEvent event{t, EventBody::Moon(moon), kind, seen};
+  // A disc's contact in a close approach is found both by the disc's own
+  // turn and about the centre's (NotePartial): the same root, refined from
+  // two brackets, within the roots' tolerance of each other.
+  const EventBody body = EventBody::Moon(moon);
+  for (const SkyEvent& e : events_) {
+    if (e.body == body && e.kind == kind && e.contact == contact &&
+        std::fabs(e.julianDateUt - t) < kSameContactDays) {
+      return;
+    }
+  }
+  SkyEvent event{t, body, kind, seen};
   event.contact = contact;
   event.sunlitFraction = sunlitFraction;
   events_.push_back(event);

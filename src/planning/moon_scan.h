@@ -20,8 +20,11 @@ namespace talven {
 
 class MoonScanner {
  public:
-  // Events go to `events` as they are found, in no order; the partial
-  // approaches to `partials`.
+  // Events go to `events` as they are found, in no order, each once and
+  // of every kind and contact whatever the query lists (its kinds,
+  // contacts and range are for FindEvents to pick): a partial event's
+  // marks are placed among them all. The partial approaches go to
+  // `partials`.
   MoonScanner(const EventQuery& query, std::vector<SkyEvent>& events, std::vector<PartialApproach>& partials);
 
   // No event found at a later moment lies before this one: the moment

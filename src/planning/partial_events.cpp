@@ -14,8 +14,7 @@ bool OfTest(EventKind kind, EventTest test) { return IsContactKind(kind) && Info
 // disc's fourth contact: until a fourth of the same moon and test has
 // fallen behind `horizon`, a pending first contact holds the horizon at
 // its own moment. No partial event lasts a day (Iapetus's, the slowest,
-// last hours), so one older than kPartialHeldDays is held no longer: a
-// query without the fourth contact's kind has none to wait for.
+// last hours), so one older than kPartialHeldDays is held no longer.
 constexpr double kPartialHeldDays = 2;
 
 bool IsFourthOf(const SkyEvent& fourth, const SkyEvent& first) {
@@ -29,8 +28,8 @@ bool IsFourthOf(const SkyEvent& fourth, const SkyEvent& first) {
 
 }  // namespace
 
-void MarkPartials(const std::vector<PartialApproach>& partials, std::vector<SkyEvent>& events) {
-  for (const PartialApproach& p : partials) {
+void MarkPartials(std::vector<PartialApproach>& partials, std::vector<SkyEvent>& events) {
+  std::erase_if(partials, [&events](PartialApproach& p) {
     SkyEvent* first = nullptr;
     SkyEvent* fourth = nullptr;
     for (SkyEvent& e : events) {
@@ -44,14 +43,36 @@ void MarkPartials(const std::vector<PartialApproach>& partials, std::vector<SkyE
         fourth = &e;
       }
     }
-    for (SkyEvent* e : {first, fourth}) {
-      if (e == nullptr) continue;
-      e->partial = true;
-      e->crossingFraction = p.crossingFraction;
+    // A fourth before the approach and after that first ends an earlier
+    // event; a first after the approach and before that fourth starts a
+    // later one.
+    for (const SkyEvent& e : events) {
+      if (e.body != EventBody::Moon(p.moon) || !OfTest(e.kind, p.test)) continue;
+      if (first != nullptr && e.contact == EventContact::Fourth && e.julianDateUt > first->julianDateUt &&
+          e.julianDateUt < p.julianDateUt) {
+        first = nullptr;
+      }
     }
-  }
+    for (const SkyEvent& e : events) {
+      if (e.body != EventBody::Moon(p.moon) || !OfTest(e.kind, p.test)) continue;
+      if (fourth != nullptr && e.contact == EventContact::First && e.julianDateUt > p.julianDateUt &&
+          e.julianDateUt < fourth->julianDateUt) {
+        fourth = nullptr;
+      }
+    }
+    if (!p.firstSought) {
+      p.firstSought = true;
+      if (first != nullptr) {
+        first->partial = true;
+        first->crossingFraction = p.crossingFraction;
+      }
+    }
+    if (fourth == nullptr) return false;
+    fourth->partial = true;
+    fourth->crossingFraction = p.crossingFraction;
+    return true;
+  });
 }
-
 
 double HeldForPartials(const std::vector<SkyEvent>& pending, double horizon) {
   double held = horizon;

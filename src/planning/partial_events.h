@@ -19,11 +19,17 @@ struct PartialApproach {
   EventTest test = EventTest::Earth;
   double julianDateUt = 0;
   double crossingFraction = 0;
+  // Whether the first contact has been looked for: it is found before the
+  // approach is, and is pending then (HeldForPartials).
+  bool firstSought = false;
 };
 
-// A partial event's first and fourth contacts: the last first contact of
-// the test before the closest approach and the next fourth after it.
-void MarkPartials(const std::vector<PartialApproach>& partials, std::vector<SkyEvent>& events);
+// A partial event's first and fourth contacts among `events`, which hold
+// every contact the scan found: the last first contact of the moon and
+// test before the closest approach with no fourth between, and the next
+// fourth after it with no first between. An approach whose fourth is
+// marked is done and dropped, so that it marks no later event's.
+void MarkPartials(std::vector<PartialApproach>& partials, std::vector<SkyEvent>& events);
 
 // The moment before which the pending events may be handed on, the
 // horizon or earlier: a first contact not yet closed by its fourth may

@@ -30,14 +30,35 @@ bool EarlierEvent(const SkyEvent& a, const SkyEvent& b) {
   return std::tie(a.julianDateUt, a.body, a.kind, a.contact) < std::tie(b.julianDateUt, b.body, b.kind, b.contact);
 }
 
-// Hands on, in order, the pending events before `before`.
-void Release(std::vector<SkyEvent>& pending, double before, const std::function<void(const SkyEvent&)>& found) {
+// Whether the query lists an event the scans found: its kind, its
+// contact and its moment in the range.
+bool Listed(const EventQuery& query, const SkyEvent& event) {
+  if (!query.kinds[static_cast<std::size_t>(event.kind)]) return false;
+  if (event.julianDateUt < query.firstJulianDateUt || event.julianDateUt > query.lastJulianDateUt) return false;
+  const bool centre = event.contact == EventContact::Centre;
+  if (centre && query.contacts == ContactChoice::Disc) return false;
+  return centre || query.contacts != ContactChoice::Centre;
+}
+
+// Hands on, in order, the pending events before `before` that the query
+// lists.
+void Release(const EventQuery& query, std::vector<SkyEvent>& pending, double before,
+             const std::function<void(const SkyEvent&)>& found) {
   if (pending.empty()) return;
   std::sort(pending.begin(), pending.end(), EarlierEvent);
   auto end = pending.begin();
-  while (end != pending.end() && end->julianDateUt < before) found(*end++);
+  for (; end != pending.end() && end->julianDateUt < before; ++end) {
+    if (Listed(query, *end)) found(*end);
+  }
   pending.erase(pending.begin(), end);
 }
+
+// With the disc's contacts, the moons' scan starts and ends this much
+// beyond the range: a partial event's closest approach, which marks its
+// first and fourth contacts, may lie outside the range that holds one of
+// them, and no partial event lasts a day. A whole number of steps, so
+// that a range on the scan's grid keeps it.
+constexpr long long kPartialMarginSteps = 144;
 
 }  // namespace
 
@@ -60,9 +81,10 @@ void FindEvents(const EventQuery& query, SkySource& sky, const std::function<voi
   if (anyMoon && anyMoonKind) {
     // One step either side, so that a turn or a sign change at either end
     // of the range is bracketed.
-    const double first = query.firstJulianDateUt - scanStepDays;
+    const long long margin = query.contacts == ContactChoice::Centre ? 0 : kPartialMarginSteps;
+    const double first = query.firstJulianDateUt - static_cast<double>(1 + margin) * scanStepDays;
     const auto steps =
-        static_cast<long long>(std::ceil((query.lastJulianDateUt - first) / scanStepDays)) + 2;
+        static_cast<long long>(std::ceil((query.lastJulianDateUt - first) / scanStepDays)) + 2 + margin;
     std::vector<PartialApproach> partials;
     MoonScanner scanner(query, pending, partials);
     sky.StartSeries(first, scanStepDays);
@@ -72,12 +94,12 @@ void FindEvents(const EventQuery& query, SkySource& sky, const std::function<voi
       saturn.AdvanceTo(horizon);
       MarkPartials(partials, pending);
       ForgetPartials(partials, horizon);
-      Release(pending, std::min(horizon, saturn.Horizon()), found);
+      Release(query, pending, std::min(horizon, saturn.Horizon()), found);
     }
     MarkPartials(partials, pending);
   }
   saturn.AdvanceTo(std::numeric_limits<double>::infinity());
-  Release(pending, std::numeric_limits<double>::infinity(), found);
+  Release(query, pending, std::numeric_limits<double>::infinity(), found);
 }
 
 std::vector<SkyEvent> FindEvents(const EventQuery& query, SkySource& sky) {
