@@ -64,7 +64,7 @@ SaturnScanner::SaturnScanner(const EventQuery& query, SkySource& sky, std::vecto
   longitude_ = Wanted(EventKind::Opposition) || Wanted(EventKind::SolarConjunction);
   rings_ = Wanted(EventKind::EarthRingCrossing) || Wanted(EventKind::SunRingCrossing);
   if (!longitude_ && !rings_) return;
-  first_ = query.firstJulianDateUt - kSaturnScanStepDays;
+  first_ = ScanGridMoment(query.firstJulianDateUt, kSaturnScanStepDays) - kSaturnScanStepDays;
   steps_ = static_cast<long long>(std::ceil((query.lastJulianDateUt - first_) / kSaturnScanStepDays)) + 1;
   previous_ = sky.At(first_);
   step_ = 1;

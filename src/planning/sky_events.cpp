@@ -82,7 +82,8 @@ void FindEvents(const EventQuery& query, SkySource& sky, const std::function<voi
     // One step either side, so that a turn or a sign change at either end
     // of the range is bracketed.
     const long long margin = query.contacts == ContactChoice::Centre ? 0 : kPartialMarginSteps;
-    const double first = query.firstJulianDateUt - static_cast<double>(1 + margin) * scanStepDays;
+    const double first =
+        ScanGridMoment(query.firstJulianDateUt, scanStepDays) - static_cast<double>(1 + margin) * scanStepDays;
     const auto steps =
         static_cast<long long>(std::ceil((query.lastJulianDateUt - first) / scanStepDays)) + 2 + margin;
     std::vector<PartialApproach> partials;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -111,5 +112,15 @@ std::vector<SkyEvent> FindEvents(const EventQuery& query, SkySource& sky);
 // shorter grazing ones found from the closest approach; long enough to scan
 // a year quickly.
 inline constexpr double scanStepDays = 10.0 / 1440.0;
+
+// The scans' moments lie on a grid stepDays apart from each UT midnight,
+// whatever range is asked for: the moments an event is refined between,
+// and so its rows to the last rounding, are then those of any range that
+// holds it. The grid's last moment at or before julianDateUt; a moment on
+// the grid (to within rounding) is its own.
+inline double ScanGridMoment(double julianDateUt, double stepDays) {
+  const double midnight = std::floor(julianDateUt - 0.5) + 0.5;
+  return midnight + std::floor((julianDateUt - midnight) / stepDays + 1e-6) * stepDays;
+}
 
 }  // namespace talven

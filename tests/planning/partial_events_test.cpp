@@ -1,6 +1,7 @@
 // Each contact of the disc listed once, and an event's rows the same
-// whatever range of the search holds it: a day alone gives the rows the
-// year gives for that day, partial marks and all.
+// whatever range of the search holds it: a day alone, from midnight or
+// from any minute, gives the rows the year gives for that day, partial
+// marks and all.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -51,10 +52,14 @@ TEST(PartialEvents, EachContactOnceAndTheSameRowsForADayAloneAsInsideAYear) {
     EXPECT_GT(partials, 10);
     // Mimas's grazing occultation of 1983-08-23 and the whole transit of
     // the next day, which a partial event's mark once reached; then days
-    // drawn at random.
+    // drawn at random, from midnight and from a minute drawn at random
+    // (off the scan's steps, which a range's start once set).
     std::vector<double> days = {*GregorianJulianDate(1983, 8, 23, 0, 0), *GregorianJulianDate(1983, 8, 24, 0, 0)};
     std::mt19937 random(1983);
-    for (int k = 0; k < 24; ++k) days.push_back(year + std::uniform_int_distribution<int>(1, 363)(random));
+    for (int k = 0; k < 200; ++k) {
+      const double day = year + std::uniform_int_distribution<int>(1, 363)(random);
+      days.push_back(k % 2 == 0 ? day : day + std::uniform_int_distribution<int>(1, 1439)(random) / 1440.0);
+    }
     for (const double day : days) {
       std::vector<std::string> inYear, alone;
       for (const SkyEvent& e : all) {
