@@ -44,7 +44,7 @@ std::string CalendarText(std::string_view text) {
   return escaped;
 }
 
-bool IsEclipse(EventKind kind) { return kind == EventKind::EclipseStart || kind == EventKind::EclipseEnd; }
+bool IsEclipse(EventKind kind) { return InfoOf(kind).test == EventTest::Sun; }
 
 // "partial 42%": the share of the diameter that crosses.
 std::string PartialText(const SkyEvent& event) {

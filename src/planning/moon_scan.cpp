@@ -46,7 +46,6 @@ void MoonScanner::Add(const ScanMoment& moment) {
   ++count_;
 }
 
-
 std::span<const MoonScanner::Field> MoonScanner::Fields() const {
   static constexpr Field kCentreFields[] = {
       {EventTest::Earth, Role::Centre}, {EventTest::Sun, Role::Centre}, {EventTest::Shadow, Role::Centre}};
@@ -67,8 +66,8 @@ double MoonScanner::Value(const MoonGeometry& g, Field field) {
     case Role::Centre: break;
   }
   return field.test == EventTest::Earth ? g.earthClearanceRadii
-         : field.test == EventTest::Sun ? g.eclipseEdgeRadii
-                                   : g.shadowClearanceRadii;
+         : field.test == EventTest::Sun   ? g.eclipseEdgeRadii
+                                          : g.shadowClearanceRadii;
 }
 
 MoonSituation MoonScanner::SituationAt(int moon, double julianDateUt) const {
@@ -76,9 +75,11 @@ MoonSituation MoonScanner::SituationAt(int moon, double julianDateUt) const {
   if (count_ >= 2 && julianDateUt < middle.julianDateUt) return Between(Moment(2), middle, moon, julianDateUt);
   return Between(middle, Moment(0), moon, julianDateUt);
 }
+
 MoonGeometry MoonScanner::At(int moon, double julianDateUt, Detail detail, std::optional<EventTest> only) const {
   return MeasureMoon(SituationAt(moon, julianDateUt), moon, timing_, detail, only);
 }
+
 double MoonScanner::ValueAt(int moon, Field field, double julianDateUt) const {
   if (field.role == Role::Centre) return Value(At(moon, julianDateUt), field);
   return Value(At(moon, julianDateUt, Detail::Discs, field.test), field);

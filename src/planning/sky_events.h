@@ -98,12 +98,13 @@ double SunRadiusRad(const PreciseEphemeris& e);
 double AberratedRingTiltEarthDeg(const PreciseEphemeris& e);
 double AberratedRingTiltSunDeg(const PreciseEphemeris& e);
 
-// Every event of the query in its range, in order of time (then moon, then
-// kind), each handed to `found` as soon as no event still to be found can
-// come before it, a few scan steps after its moment: what is held does not
-// grow with the range. The coarse scan steps scanStepDays; a contact
-// shorter than a step is still found from the closest approach between
-// steps.
+// Every event of the query in its range, in order of time (then body,
+// kind and contact), each handed to `found` as soon as no event still to
+// be found can come before it, a few scan steps after its moment: what is
+// held does not grow with the range. The coarse scan steps scanStepDays; a
+// contact shorter than a step is still found from the closest approach
+// between steps. With the disc's contacts the scan runs a day beyond the
+// range either side, for the partial events' marks.
 void FindEvents(const EventQuery& query, SkySource& sky, const std::function<void(const SkyEvent&)>& found);
 // The same, all of them collected.
 std::vector<SkyEvent> FindEvents(const EventQuery& query, SkySource& sky);

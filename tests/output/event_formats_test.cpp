@@ -20,7 +20,8 @@ const double kTransit = *GregorianJulianDate(2027, 1, 3, 18, 42);
 std::vector<EventLine> Lines() {
   return {
       {{kTransit, EventBody::Moon(5), EventKind::ShadowStart, true}, "Titan", SiteAltitudes{35.24, -25.06}},
-      {{kTransit + 90 * kMinute, EventBody::Moon(3), EventKind::EclipseEnd, false}, "Dione", SiteAltitudes{20.0, -0.04}},
+      {{kTransit + 90 * kMinute, EventBody::Moon(3), EventKind::EclipseEnd, false}, "Dione",
+       SiteAltitudes{20.0, -0.04}},
       {{kTransit + 1.5, EventBody::Saturn(), EventKind::Opposition, true}, "", SiteAltitudes{-5.5, 12}},
   };
 }
