@@ -44,7 +44,7 @@ std::string CalendarText(std::string_view text) {
   return escaped;
 }
 
-bool IsEclipse(EventKind kind) { return kind == EventKind::EclipseStart || kind == EventKind::EclipseEnd; }
+bool IsEclipse(EventKind kind) { return InfoOf(kind).test == EventTest::Sun; }
 
 // "partial 42%": the share of the diameter that crosses.
 std::string PartialText(const SkyEvent& event) {
@@ -54,7 +54,7 @@ std::string PartialText(const SkyEvent& event) {
 std::string Summary(const EventLine& line, const EventTableOptions& options) {
   const std::string_view kind = EventKindName(line.event.kind);
   std::string summary = std::string(line.moonName.empty() ? "Saturn" : line.moonName) + " " + std::string(kind);
-  if (options.contacts && line.event.moon != saturnItself) {
+  if (options.contacts && !line.event.body.IsSaturn()) {
     summary += " (" + std::string(EventContactName(line.event.contact)) + " contact";
     if (line.event.partial) summary += ", " + PartialText(line.event);
     summary += ")";
