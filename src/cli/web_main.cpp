@@ -26,14 +26,11 @@ namespace {
 // Where the page's build puts the sample configuration file.
 constexpr const char* kSampleConfigPath = "/sample/TALVEN1.CFG";
 
-// The configuration file with its label kept and the offset given; "" or
-// what went wrong.
+// The configuration file with the offset given, its label and the user's
+// lines after the offset kept; "" or what went wrong.
 std::string SetOffset(float hoursToUniversal) {
-  const std::string name = talven::ConfigFileName();
   std::string error;
-  const std::optional<talven::ConfigFile> config = talven::ReadConfigFile(name, error);
-  if (!config) return error;
-  if (!talven::WriteConfigFile(name, talven::ConfigFile{config->label, hoursToUniversal}, error)) return error;
+  if (!talven::WriteConfigOffset(talven::ConfigFileName(), hoursToUniversal, error)) return error;
   return "";
 }
 

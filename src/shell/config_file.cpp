@@ -15,6 +15,7 @@
 #include "platform/file_replacement.h"
 #include "platform/number_text.h"
 #include "platform/quoted.h"
+#include "platform/text_lines.h"
 
 namespace talven {
 
@@ -24,18 +25,6 @@ constexpr std::string_view kBlanks = " \t";
 
 // The offset lies strictly between minus and plus this many hours.
 constexpr float kOffsetLimitHours = 24;
-
-// One line without its end (LF or CR LF); advances pos past the end. False
-// when no text is left at all.
-bool TakeLine(std::string_view text, std::size_t& pos, std::string_view& line) {
-  if (pos >= text.size()) return false;
-  const std::size_t lf = text.find('\n', pos);
-  const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
-  line = text.substr(pos, end - pos);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  pos = lf == std::string_view::npos ? text.size() : lf + 1;
-  return true;
-}
 
 std::string SystemError(int code) { return std::generic_category().message(code); }
 
@@ -85,19 +74,20 @@ std::optional<float> ParseOffsetText(std::string_view text) {
 bool OffsetInRange(float hours) { return hours > -kOffsetLimitHours && hours < kOffsetLimitHours; }
 
 std::optional<ConfigFile> ParseConfigText(std::string_view text, std::string& error) {
-  std::size_t pos = 0;
-  std::string_view label;
-  std::string_view line2;
-  if (!TakeLine(text, pos, label)) {
+  platform::TextLines lines(text);
+  const std::optional<platform::TextLine> label = lines.Next();
+  if (!label) {
     error = "input past the end of the file: it is empty, and line 1 (a label) and line 2 "
             "(the hours to add to local time to get Universal Time) are missing";
     return std::nullopt;
   }
-  if (!TakeLine(text, pos, line2)) {
+  const std::optional<platform::TextLine> second = lines.Next();
+  if (!second) {
     error = "input past the end of the file: line 2 (the hours to add to local time to get "
             "Universal Time) is missing";
     return std::nullopt;
   }
+  const std::string_view line2 = second->text;
   const std::optional<float> hours = ParseOffsetText(line2);
   if (!hours) {
     error = "line 2 is " + Quoted(line2) + ", not a number of hours to add to local time to get Universal Time";
@@ -108,7 +98,7 @@ std::optional<ConfigFile> ParseConfigText(std::string_view text, std::string& er
             ", not a number of hours above -24 and below 24 to add to local time to get Universal Time";
     return std::nullopt;
   }
-  return ConfigFile{std::string(label), *hours, std::string(text.substr(pos))};
+  return ConfigFile{std::string(label->text), *hours, std::string(lines.Rest())};
 }
 
 std::optional<ConfigFile> ReadConfigFile(const std::filesystem::path& path, std::string& error) {
@@ -157,6 +147,13 @@ std::string FormatConfigText(const ConfigFile& config) {
 
 bool WriteConfigFile(const std::filesystem::path& path, const ConfigFile& config, std::string& error) {
   return ReplaceFileContents(path, FormatConfigText(config), error);
+}
+
+bool WriteConfigOffset(const std::filesystem::path& path, float hoursToUniversal, std::string& error) {
+  std::optional<ConfigFile> config = ReadConfigFile(path, error);
+  if (!config) return false;
+  config->hoursToUniversal = hoursToUniversal;
+  return WriteConfigFile(path, *config, error);
 }
 
 bool ReplaceFileContents(const std::filesystem::path& path, std::string_view contents, std::string& error) {

@@ -50,6 +50,11 @@ std::string FormatConfigText(const ConfigFile& config);
 // stays whole when anything fails. false with a message naming the fault.
 bool WriteConfigFile(const std::filesystem::path& path, const ConfigFile& config, std::string& error);
 
+// The file read again and written with line 2 the hours given, its label and
+// the lines after line 2 as they are now. false with a message naming the
+// fault (the file is then unchanged).
+bool WriteConfigOffset(const std::filesystem::path& path, float hoursToUniversal, std::string& error);
+
 // The whole of a small file of the program's own replaced through
 // platform/file_replacement.h (a temporary file created afresh beside the
 // target, synced and renamed over it, the folder synced), keeping the

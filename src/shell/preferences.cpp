@@ -9,6 +9,7 @@
 
 #include "model/display_choices.h"
 #include "platform/quoted.h"
+#include "platform/text_lines.h"
 #include "shell/config_file.h"
 
 namespace talven {
@@ -35,15 +36,11 @@ DisplayChoices ParsePreferencesText(std::string_view text, std::string& warning)
   // A file saved by an editor that marks its text as UTF-8 starts with the
   // byte order mark, which is not part of the first name.
   if (text.substr(0, 3) == kByteOrderMark) text.remove_prefix(3);
-  std::size_t pos = 0;
-  int lineNumber = 0;
   bool malformedSeen = false;
-  while (pos < text.size()) {
-    ++lineNumber;
-    const std::size_t lf = text.find('\n', pos);
-    std::string_view line = text.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
-    pos = lf == std::string_view::npos ? text.size() : lf + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  platform::TextLines lines(text);
+  while (const std::optional<platform::TextLine> next = lines.Next()) {
+    const int lineNumber = next->number;
+    const std::string_view line = next->text;
     const std::size_t eq = line.find('=');
     if (line.empty() || line.front() == '#') continue;
     if (eq == std::string_view::npos) {
@@ -74,12 +71,9 @@ DisplayChoices ParsePreferencesText(std::string_view text, std::string& warning)
 
 bool IsPreferencesText(std::string_view text) {
   if (text.substr(0, 3) == kByteOrderMark) text.remove_prefix(3);
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t lf = text.find('\n', pos);
-    std::string_view line = text.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
-    pos = lf == std::string_view::npos ? text.size() : lf + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  platform::TextLines lines(text);
+  while (const std::optional<platform::TextLine> next = lines.Next()) {
+    const std::string_view line = next->text;
     if (!line.empty() && line.front() != '#' && line.find('=') == std::string_view::npos) return false;
   }
   return true;
@@ -97,20 +91,12 @@ std::string FormatPreferencesText(const DisplayChoices& choices, std::string_vie
     text += kByteOrderMark;
     keptText.remove_prefix(3);
   }
-  std::size_t pos = 0;
-  while (pos < keptText.size()) {
-    const std::size_t lf = keptText.find('\n', pos);
-    const std::size_t end = lf == std::string_view::npos ? keptText.size() : lf;
-    std::string_view line = keptText.substr(pos, end - pos);
-    pos = lf == std::string_view::npos ? keptText.size() : lf + 1;
+  platform::TextLines lines(keptText);
+  while (const std::optional<platform::TextLine> next = lines.Next()) {
+    const std::string_view line = next->text;
     // Each kept line keeps its own end; the last one gets CR LF when it had
     // none, so that a line added after it stays a line of its own.
-    std::string_view lineEnd = "\r\n";
-    if (!line.empty() && line.back() == '\r') {
-      line.remove_suffix(1);
-    } else if (lf != std::string_view::npos) {
-      lineEnd = "\n";
-    }
+    const std::string_view lineEnd = next->end == "\n" ? "\n" : "\r\n";
     const std::size_t eq = line.find('=');
     std::size_t which = std::size(owned);
     if (!line.empty() && line.front() != '#' && eq != std::string_view::npos) {

@@ -70,6 +70,14 @@ TEST(ConfigFile, KeepsTheLinesAfterTheSecond) {
   const std::filesystem::path file = test::FreshDirectory("config_rest") / ConfigFileName();
   ASSERT_TRUE(WriteConfigFile(file, ConfigFile{"label", 2, config->rest}, error)) << error;
   EXPECT_EQ(test::ReadFile(file), "label\r\n 2 \r\nnotes\r\n\r\nmore");
+  // A new offset alone, as the page sets the device's: the file is read
+  // again and only line 2 changes.
+  test::WriteFile(file, "label\n 2 \r\nnotes added since\n");
+  ASSERT_TRUE(WriteConfigOffset(file, -5.5f, error)) << error;
+  EXPECT_EQ(test::ReadFile(file), "label\r\n-5.5 \r\nnotes added since\n");
+  test::WriteFile(file, "label only\r\n");
+  EXPECT_FALSE(WriteConfigOffset(file, 1, error));
+  EXPECT_EQ(test::ReadFile(file), "label only\r\n");
 }
 
 TEST(ConfigFile, JunkOnLineTwoIsNamedInOneShortLine) {
