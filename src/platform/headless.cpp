@@ -7,7 +7,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -127,6 +129,14 @@ bool WritePng(const Surface& surface, const std::string& path, std::string& erro
 bool WriteTextFile(const std::string& text, const std::string& path, std::string& error) {
   std::optional<PendingFile> pending = PrepareOutputFile(text, path, error);
   return pending && pending->Commit(error);
+}
+
+bool NamesKind(std::string_view name, std::string_view extension) {
+  if (name.size() < extension.size()) return false;
+  const std::string_view end = name.substr(name.size() - extension.size());
+  return std::equal(end.begin(), end.end(), extension.begin(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
 }
 
 bool ReadPngRgb(const std::string& path, std::vector<Rgb>& pixels, int& width, int& height,

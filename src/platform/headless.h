@@ -49,6 +49,11 @@ bool WritePng(const Surface& surface, const std::string& path, std::string& erro
               const std::array<Rgb, 16>& colours = kPalette);
 bool WriteTextFile(const std::string& text, const std::string& path, std::string& error);
 
+// Whether the name ends in the extension given (".png", ".txt"), in upper or
+// lower case: an output is written only under a name of its own kind, so
+// that a picture or a text never replaces a file of another (TALVEN1.CFG).
+bool NamesKind(std::string_view name, std::string_view extension);
+
 // Any PNG decoded to 8-bit RGB, row by row from the top left; false with the
 // file and the cause in error when it cannot be read.
 bool ReadPngRgb(const std::string& path, std::vector<Rgb>& pixels, int& width, int& height,

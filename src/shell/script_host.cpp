@@ -126,6 +126,11 @@ std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, std
         error = where + std::string(word) + " needs the name of the file to write";
         return std::nullopt;
       }
+      const std::string_view extension = word == "text" ? ".txt" : ".png";
+      if (!platform::NamesKind(argument, extension)) {
+        error = where + std::string(word) + " " + Quoted(argument) + " does not end in " + std::string(extension);
+        return std::nullopt;
+      }
       command.argument = std::string(argument);
     } else {
       error = where + "unknown command " + Quoted(word) + "; expected keys, wait, clock, screenshot or text";

@@ -35,7 +35,7 @@ TEST(ScriptTest, ParsesCommandsAndSkipsBlanksAndComments) {
   std::string error;
   const auto commands = ParseScript(
       "# a session\r\n\n  keys t x\r\nwait 1.25\nclock 12-31-1999 23:59:59\n"
-      "screenshot out.png\n\t# indented comment\ntext out.txt\nkeys  \n",
+      "screenshot out.png\n\t# indented comment\ntext OUT.TXT\nkeys  \n",
       error);
   ASSERT_TRUE(commands) << error;
   ASSERT_EQ(commands->size(), 6u);
@@ -47,7 +47,7 @@ TEST(ScriptTest, ParsesCommandsAndSkipsBlanksAndComments) {
   EXPECT_EQ((*commands)[2].argument, "12-31-1999 23:59:59");
   EXPECT_EQ((*commands)[3].kind, Kind::Screenshot);
   EXPECT_EQ((*commands)[4].kind, Kind::Text);
-  EXPECT_EQ((*commands)[4].argument, "out.txt");
+  EXPECT_EQ((*commands)[4].argument, "OUT.TXT");  // either case
   EXPECT_EQ((*commands)[5].keys, " ");  // a blank is a key
 }
 
@@ -66,6 +66,11 @@ TEST(ScriptTest, MalformedLineIsNamedByNumber) {
       {"#\n#\nscreenshot\n", "line 3: screenshot needs the name"},
       {"text   \n", "line 1: text needs the name"},
       {"Keys x\n", "line 1: unknown command"},
+      // Each output under a name of its own kind only: never over the
+      // configuration file, nor a picture under a text's name.
+      {"keys \\r\nscreenshot TALVEN1.CFG\n", "line 2: screenshot \"TALVEN1.CFG\" does not end in .png"},
+      {"text screen.png\n", "line 1: text \"screen.png\" does not end in .txt"},
+      {"screenshot out.png.prf\n", "line 1: screenshot \"out.png.prf\" does not end in .png"},
   };
   for (const auto& [script, message] : cases) {
     std::string error;
