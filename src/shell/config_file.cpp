@@ -6,9 +6,8 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "model/program_state.h"
@@ -101,35 +100,66 @@ std::optional<ConfigFile> ParseConfigText(std::string_view text, std::string& er
   return ConfigFile{std::string(label->text), *hours, std::string(lines.Rest())};
 }
 
+OwnFileText ReadOwnFile(const std::filesystem::path& path) {
+  using Fault = OwnFileText::Fault;
+  OwnFileText file;
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    file.fault = S_ISDIR(status.st_mode) ? Fault::Directory : Fault::NotRegular;
+    return file;
+  }
+  // Without blocking, should a pipe have been put in its place since.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    file.code = errno;
+    file.fault = file.code == ENOENT ? Fault::Missing : Fault::Unopened;
+    return file;
+  }
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    file.fault = Fault::NotRegular;
+  } else if (static_cast<std::uintmax_t>(status.st_size) > kLargestOwnFileBytes) {
+    file.fault = Fault::TooLarge;
+  } else {
+    // One byte more than the limit is asked for, so that a file that grew
+    // since is still caught.
+    std::string text(kLargestOwnFileBytes + 1, '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        file.code = errno;
+        file.fault = Fault::Unreadable;
+      }
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+    if (file.fault == Fault::None && got > kLargestOwnFileBytes) file.fault = Fault::TooLarge;
+    if (file.fault == Fault::None) file.text = std::move(text);
+  }
+  ::close(fd);
+  return file;
+}
+
 std::optional<ConfigFile> ReadConfigFile(const std::filesystem::path& path, std::string& error) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) {
-    error = path.string() + ": is a directory, not the configuration file";
-    return std::nullopt;
-  }
-  // A pipe would block the open until someone writes to it, a device could
-  // be read without end: only a regular file (or a link to one) is read.
-  const std::filesystem::file_status status = std::filesystem::status(path, ignored);
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    error = path.string() + ": is not a regular file, not the configuration file";
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int code = errno;
-    error = path.string() + ": " +
-            (code == ENOENT ? std::string("file not found") : "cannot be opened: " + SystemError(code));
-    return std::nullopt;
-  }
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  if (in.bad()) {
-    error = path.string() + ": cannot be read";
-    return std::nullopt;
+  using Fault = OwnFileText::Fault;
+  const OwnFileText file = ReadOwnFile(path);
+  const std::string name = path.string() + ": ";
+  switch (file.fault) {
+    case Fault::None: break;
+    case Fault::Missing: error = name + "file not found"; return std::nullopt;
+    case Fault::Directory: error = name + "is a directory, not the configuration file"; return std::nullopt;
+    case Fault::NotRegular: error = name + "is not a regular file, not the configuration file"; return std::nullopt;
+    case Fault::TooLarge:
+      error = name + "is larger than 64 KB, which no configuration file is (a label and an offset)";
+      return std::nullopt;
+    case Fault::Unopened: error = name + "cannot be opened: " + SystemError(file.code); return std::nullopt;
+    case Fault::Unreadable: error = name + "cannot be read: " + SystemError(file.code); return std::nullopt;
   }
   std::string fault;
-  std::optional<ConfigFile> config = ParseConfigText(contents.str(), fault);
-  if (!config) error = path.string() + ": " + fault;
+  std::optional<ConfigFile> config = ParseConfigText(file.text, fault);
+  if (!config) error = name + fault;
   return config;
 }
 

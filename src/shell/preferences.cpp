@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <iterator>
 #include <utility>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "model/display_choices.h"
@@ -119,32 +117,33 @@ std::string FormatPreferencesText(const DisplayChoices& choices, std::string_vie
 }
 
 PreferencesFile ReadPreferences(const std::filesystem::path& path, std::string& warning) {
-  std::error_code ignored;
-  const std::filesystem::file_status status = std::filesystem::status(path, ignored);
+  using Fault = OwnFileText::Fault;
+  const OwnFileText read = ReadOwnFile(path);
   // A dangling link is a file not yet written: the write creates its target.
-  if (!std::filesystem::exists(status)) return {};
+  if (read.fault == Fault::Missing) return {};
   PreferencesFile file;
   file.replaceable = false;
   // Like the configuration file, only a regular file is read: a pipe would
   // block the start-up. Nor is anything else replaced by a regular file: a
   // link to a device stays a link to that device.
-  if (!std::filesystem::is_regular_file(status)) {
-    warning = Printable(path.string()) + ": is not a regular file; the default view is used";
-    return file;
+  const std::string name = Printable(path.string()) + ": ";
+  const std::string defaults = "; the default view is used";
+  switch (read.fault) {
+    case Fault::None:
+    case Fault::Missing: break;
+    case Fault::Directory:
+    case Fault::NotRegular: warning = name + "is not a regular file" + defaults; return file;
+    case Fault::TooLarge: warning = name + "is larger than 64 KB, which no preferences file is" + defaults; return file;
+    case Fault::Unopened:
+    case Fault::Unreadable:
+      warning = name + "cannot be read: " + std::generic_category().message(read.code) + defaults;
+      return file;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream contents;
-  if (in) contents << in.rdbuf();
-  if (!in || in.bad()) {
-    warning = Printable(path.string()) + ": cannot be read: " + std::generic_category().message(errno) +
-              "; the default view is used";
-    return file;
-  }
-  file.text = contents.str();
+  file.text = read.text;
   std::string fault;
   file.choices = ParsePreferencesText(file.text, fault);
   file.replaceable = IsPreferencesText(file.text);
-  if (!fault.empty()) warning = Printable(path.string()) + ": " + fault;
+  if (!fault.empty()) warning = name + fault;
   return file;
 }
 

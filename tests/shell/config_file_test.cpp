@@ -80,6 +80,27 @@ TEST(ConfigFile, KeepsTheLinesAfterTheSecond) {
   EXPECT_EQ(test::ReadFile(file), "label only\r\n");
 }
 
+TEST(ConfigFile, FileOverSixtyFourKilobytesIsRefusedUnread) {
+  const std::filesystem::path file = test::FreshDirectory("config_large") / ConfigFileName();
+  const std::string head = "label\r\n 3 \r\n";
+  // Sizes in bytes: the limit itself is still a file, one more is not; a
+  // file of a gigabyte (sparse, so that the test writes nothing) is refused
+  // before any of it is read.
+  const std::pair<std::uintmax_t, bool> cases[] = {{64 * 1024, true}, {64 * 1024 + 1, false}, {std::uintmax_t{1} << 30, false}};
+  for (const auto& [size, taken] : cases) {
+    test::WriteFile(file, head);
+    std::filesystem::resize_file(file, size);
+    std::string error;
+    const std::optional<ConfigFile> config = ReadConfigFile(file, error);
+    EXPECT_EQ(config.has_value(), taken) << size;
+    if (taken) {
+      EXPECT_EQ(config->rest.size(), size - head.size());
+    } else {
+      EXPECT_EQ(error, file.string() + ": is larger than 64 KB, which no configuration file is (a label and an offset)");
+    }
+  }
+}
+
 TEST(ConfigFile, JunkOnLineTwoIsNamedInOneShortLine) {
   // Binary junk: the terminal is sent no control character, and the
   // message stays short however long the line.

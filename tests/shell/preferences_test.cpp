@@ -120,6 +120,20 @@ TEST(Preferences, FileMissingUnreadableOrWritten) {
   EXPECT_NE(warning.find("folder: is not a regular file"), std::string::npos) << warning;
 }
 
+TEST(Preferences, FileOverSixtyFourKilobytesIsRefusedUnreadAndKept) {
+  const std::filesystem::path file = test::FreshDirectory("preferences_large") / PreferencesFileName();
+  const std::pair<std::uintmax_t, bool> cases[] = {{64 * 1024, true}, {64 * 1024 + 1, false}, {std::uintmax_t{1} << 30, false}};
+  for (const auto& [size, taken] : cases) {
+    test::WriteFile(file, "palette=night\n#");
+    std::filesystem::resize_file(file, size);
+    std::string warning;
+    const PreferencesFile read = ReadPreferences(file, warning);
+    EXPECT_EQ(read.choices.palette, taken ? Palette::Night : Palette::Day) << size;
+    EXPECT_EQ(read.replaceable, taken) << size;
+    EXPECT_EQ(warning, taken ? "" : file.string() + ": is larger than 64 KB, which no preferences file is; the default view is used");
+  }
+}
+
 TEST(Preferences, FailedWriteLeavesTheOldFileAndTheConfigurationFileAlone) {
   const std::filesystem::path dir = test::FreshDirectory("preferences_write_fails");
   const std::filesystem::path file = dir / PreferencesFileName();
