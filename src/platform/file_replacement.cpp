@@ -66,6 +66,16 @@ std::optional<Target> FindTarget(const std::filesystem::path& name, ReplacementF
       exists = true;
       break;
     }
+    struct stat folder {};
+    const std::filesystem::path folderName = path.has_parent_path() ? path.parent_path() : ".";
+    if (::stat(folderName.c_str(), &folder) != 0) {
+      fault = Fault(ReplacementFault::Step::Target, errno);
+      return std::nullopt;
+    }
+    if (!MayFollowLink(::geteuid(), status, folder)) {
+      fault = Refusal("it is a link another user made in a folder that all may write to, which is not followed");
+      return std::nullopt;
+    }
     const std::optional<std::string> text = links < kMostLinks ? LinkText(path) : std::nullopt;
     if (!text) {
       fault = Fault(ReplacementFault::Step::Target, links < kMostLinks ? errno : ELOOP);
@@ -127,6 +137,11 @@ int SyncFolder(const std::filesystem::path& file) {
 }
 
 }  // namespace
+
+bool MayFollowLink(uid_t follower, const struct stat& link, const struct stat& folder) {
+  constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+  return link.st_uid == follower || (folder.st_mode & kShared) != kShared || link.st_uid == folder.st_uid;
+}
 
 std::string ReplacementFault::Cause() const {
   return reason.empty() ? std::generic_category().message(code) : reason;
