@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <iterator>
 #include <utility>
+#include <vector>
 #include <system_error>
 
 #include "model/display_choices.h"
@@ -22,6 +23,58 @@ bool Apply(Choice& choice, std::string_view value, Parse parse) {
   const auto parsed = parse(value);
   if (parsed) choice = *parsed;
   return parsed.has_value();
+}
+
+// The lines the program owns, one a choice: the one table by which the
+// whole file is written and by which one changed choice is saved.
+using OwnedLine = std::pair<std::string_view, std::string_view>;  // name, value
+std::vector<OwnedLine> OwnedLines(const DisplayChoices& choices) {
+  return {
+      {"model", ChoiceName(choices.model)},
+      {"orientation", ChoiceName(choices.orientation)},
+      {"palette", ChoiceName(choices.palette)},
+  };
+}
+
+// The kept text with the lines of the owned choices marked rewritten in
+// place (all of them unless marks are given) and every owned choice it
+// lacks added at the end.
+std::string RewriteOwnedLines(std::string_view keptText, const std::vector<OwnedLine>& owned,
+                              const std::vector<bool>& rewritten = {}) {
+  std::vector<bool> written(owned.size());
+  std::string text;
+  if (keptText.substr(0, 3) == kByteOrderMark) {
+    text += kByteOrderMark;
+    keptText.remove_prefix(3);
+  }
+  platform::TextLines lines(keptText);
+  while (const std::optional<platform::TextLine> next = lines.Next()) {
+    const std::string_view line = next->text;
+    // Each kept line keeps its own end; the last one gets CR LF when it had
+    // none, so that a line added after it stays a line of its own.
+    const std::string_view lineEnd = next->end == "\n" ? "\n" : "\r\n";
+    const std::size_t eq = line.find('=');
+    std::size_t which = owned.size();
+    if (!line.empty() && line.front() != '#' && eq != std::string_view::npos) {
+      for (std::size_t k = 0; k < owned.size(); ++k) {
+        if (line.substr(0, eq) == owned[k].first) which = k;
+      }
+    }
+    if (which < owned.size() && (rewritten.empty() || rewritten[which])) {
+      text.append(owned[which].first).append("=").append(owned[which].second);
+      written[which] = true;
+    } else if (which < owned.size()) {
+      text.append(line);
+      written[which] = true;
+    } else {
+      text.append(line);
+    }
+    text.append(lineEnd);
+  }
+  for (std::size_t k = 0; k < owned.size(); ++k) {
+    if (!written[k]) text.append(owned[k].first).append("=").append(owned[k].second).append("\r\n");
+  }
+  return text;
 }
 
 }  // namespace
@@ -78,42 +131,16 @@ bool IsPreferencesText(std::string_view text) {
 }
 
 std::string FormatPreferencesText(const DisplayChoices& choices, std::string_view keptText) {
-  const std::pair<std::string_view, std::string_view> owned[] = {
-      {"model", ChoiceName(choices.model)},
-      {"orientation", ChoiceName(choices.orientation)},
-      {"palette", ChoiceName(choices.palette)},
-  };
-  bool written[std::size(owned)] = {};
-  std::string text;
-  if (keptText.substr(0, 3) == kByteOrderMark) {
-    text += kByteOrderMark;
-    keptText.remove_prefix(3);
-  }
-  platform::TextLines lines(keptText);
-  while (const std::optional<platform::TextLine> next = lines.Next()) {
-    const std::string_view line = next->text;
-    // Each kept line keeps its own end; the last one gets CR LF when it had
-    // none, so that a line added after it stays a line of its own.
-    const std::string_view lineEnd = next->end == "\n" ? "\n" : "\r\n";
-    const std::size_t eq = line.find('=');
-    std::size_t which = std::size(owned);
-    if (!line.empty() && line.front() != '#' && eq != std::string_view::npos) {
-      for (std::size_t k = 0; k < std::size(owned); ++k) {
-        if (line.substr(0, eq) == owned[k].first) which = k;
-      }
-    }
-    if (which < std::size(owned)) {
-      text.append(owned[which].first).append("=").append(owned[which].second);
-      written[which] = true;
-    } else {
-      text.append(line);
-    }
-    text.append(lineEnd);
-  }
-  for (std::size_t k = 0; k < std::size(owned); ++k) {
-    if (!written[k]) text.append(owned[k].first).append("=").append(owned[k].second).append("\r\n");
-  }
-  return text;
+  return RewriteOwnedLines(keptText, OwnedLines(choices));
+}
+
+std::string FormatChangedPreferences(const DisplayChoices& before, const DisplayChoices& after,
+                                     std::string_view text) {
+  const std::vector<OwnedLine> was = OwnedLines(before);
+  const std::vector<OwnedLine> now = OwnedLines(after);
+  std::vector<bool> changed(now.size());
+  for (std::size_t k = 0; k < now.size(); ++k) changed[k] = now[k] != was[k];
+  return RewriteOwnedLines(text, now, changed);
 }
 
 PreferencesFile ReadPreferences(const std::filesystem::path& path, std::string& warning) {
@@ -154,6 +181,20 @@ DisplayChoices ReadPreferencesFile(const std::filesystem::path& path, std::strin
 bool WritePreferencesFile(const std::filesystem::path& path, const DisplayChoices& choices, std::string& error,
                           std::string_view keptText) {
   return ReplaceFileContents(path, FormatPreferencesText(choices, keptText), error);
+}
+
+bool UpdatePreferencesFile(const std::filesystem::path& path, const DisplayChoices& before,
+                           const DisplayChoices& after, std::string& error) {
+  using Fault = OwnFileText::Fault;
+  const OwnFileText file = ReadOwnFile(path);
+  // What is there was said at the start, if it was there then: a copy of
+  // another file, a device, a file too large is not the program's to replace.
+  const bool taken = file.fault == Fault::None ? IsPreferencesText(file.text) : file.fault == Fault::Missing;
+  if (!taken) {
+    error = Printable(path.string()) + ": not replaced, as it was not read as a preferences file";
+    return false;
+  }
+  return ReplaceFileContents(path, FormatChangedPreferences(before, after, file.text), error);
 }
 
 }  // namespace talven

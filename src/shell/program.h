@@ -61,10 +61,9 @@ struct Program {
   // The preferences file, beside the configuration file.
   std::filesystem::path PreferencesPath() const;
   bool preferencesUnwritable = false;  // said once on err, then kept quiet
-  // The preferences file as read at the start, whose lines a save keeps,
-  // and whether it may be replaced at all.
-  std::string preferencesText;
-  bool preferencesReplaceable = true;
+  // The display choices as the session took them at its start or last saved
+  // them: a save writes into the file only those that differ since.
+  DisplayChoices savedChoices;
   bool ended = false;  // the exit screen was shown, or start-up failed
   int exitCode = 0;
   DrawCounts draws;

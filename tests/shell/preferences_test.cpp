@@ -88,6 +88,26 @@ TEST(Preferences, WritingKeepsTheLinesTheProgramDoesNotOwn) {
   }
 }
 
+TEST(Preferences, ASaveWritesOnlyTheChoicesThatChanged) {
+  const DisplayChoices before{SkyModel::Classic, Orientation::Inverted, Palette::Day};
+  struct Case {
+    std::string text;
+    DisplayChoices after;
+    std::string written;
+  };
+  const Case cases[] = {
+      // Another session's model and palette stay; the orientation is this one's.
+      {"model=precise\r\npalette=night\n# mine\n", {SkyModel::Classic, Orientation::Mirrored, Palette::Day},
+       "model=precise\r\npalette=night\n# mine\norientation=mirrored\r\n"},
+      {"palette=night\r\norientation=direct\r\nmodel=classic\r\n", {SkyModel::Precise, Orientation::Inverted, Palette::Day},
+       "palette=night\r\norientation=direct\r\nmodel=precise\r\n"},
+      {"", {SkyModel::Classic, Orientation::Inverted, Palette::Night},
+       "model=classic\r\norientation=inverted\r\npalette=night\r\n"},
+      {"palette=bright\r\n", before, "palette=bright\r\nmodel=classic\r\norientation=inverted\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatChangedPreferences(before, c.after, c.text), c.written) << c.text;
+}
+
 TEST(Preferences, OnlyAPreferencesTextIsTheProgramsToReplace) {
   const std::pair<std::string, bool> cases[] = {
       {"", true},
