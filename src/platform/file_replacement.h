@@ -88,4 +88,12 @@ std::optional<PendingReplacement> PrepareReplacement(const std::filesystem::path
 // Prepared and committed at once.
 bool ReplaceFile(const std::filesystem::path& path, std::string_view contents, ReplacementFault& fault);
 
+// Removes what replacements of `path` left behind in processes that were
+// killed before they could remove their temporary files (SIGKILL, a power
+// cut): beside the file the name leads to, the entries named as its
+// temporary files are, of this user, whose process no longer runs. A
+// replacement under way in another process is left alone. The number
+// removed.
+int RemoveLeftTemporaries(const std::filesystem::path& path);
+
 }  // namespace talven::platform

@@ -6,6 +6,7 @@
 
 #include "ephemeris/sky_model.h"
 #include "model/display_choices.h"
+#include "platform/file_replacement.h"
 #include "platform/quoted.h"
 #include "shell/config_file.h"
 #include "shell/preferences.h"
@@ -66,6 +67,9 @@ int RunProgram(platform::Screen& screen, platform::Host& host, std::ostream& out
                const SessionChoices& given) {
   Program program(screen, host, out, err);
   StartProgram(program);
+  // What a session killed while saving left beside the two files.
+  platform::RemoveLeftTemporaries(program.configPath);
+  platform::RemoveLeftTemporaries(program.PreferencesPath());
   TakeDisplayChoices(program, given);
   if (!ConfigureTimeOffset(program)) return program.exitCode;
   if (!host.StopRequested()) RunMainLoop(program);

@@ -149,6 +149,36 @@ TEST(FileReplacement, AnotherUsersLinkInASharedFolderIsRefused) {
   EXPECT_EQ(Read(secret), "PNG");
 }
 
+// A process id that no process has now: a child's, after it has ended.
+pid_t GonePid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// Only what a replacement of this file left in a process that is gone is
+// removed: not another file's, not a live process's, not this one's.
+TEST(FileReplacement, TemporariesOfGoneProcessesAreRemoved) {
+  const fs::path dir = FreshDir("left-behind");
+  const std::string gone = std::to_string(GonePid());
+  Write(dir / "kept.prf", "model=precise\n");
+  fs::create_symlink("kept.prf", dir / "link.prf");
+  for (const std::string& name :
+       {"kept.prf.new-" + gone, "kept.prf.new-" + std::to_string(::getpid()), "kept.prf.new-" + std::to_string(::getppid()),
+        "kept.prf.new-" + gone + "x", std::string("kept.prf.new-"), "other.prf.new-" + gone, "link.prf.new-" + gone}) {
+    Write(dir / name, "half");
+  }
+  fs::create_directory(dir / ("kept.prf.new-" + std::to_string(GonePid())));
+  // Through the link, as a replacement goes: beside the file it leads to.
+  EXPECT_EQ(RemoveLeftTemporaries(dir / "link.prf"), 1);
+  EXPECT_EQ(Entries(dir).size(), 9u);
+  EXPECT_FALSE(fs::exists(dir / ("kept.prf.new-" + gone)));
+  EXPECT_EQ(RemoveLeftTemporaries(dir / "kept.prf"), 0);
+  EXPECT_EQ(RemoveLeftTemporaries(dir / "missing.prf"), 0);
+  EXPECT_EQ(Read(dir / "kept.prf"), "model=precise\n");
+}
+
 // Prepared replacements change nothing until committed; one dropped leaves
 // no temporary file.
 TEST(FileReplacement, NothingChangesBeforeTheCommit) {
