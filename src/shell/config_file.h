@@ -36,7 +36,8 @@ bool OffsetInRange(float hours);
 // fields or line 2 is not a number of hours in range.
 std::optional<ConfigFile> ParseConfigText(std::string_view text, std::string& error);
 
-// Reads and parses the file; the message names the file and the fault.
+// Reads (through ReadOwnFile, so never more than 64 KB) and parses the
+// file; the message names the file and the fault.
 std::optional<ConfigFile> ReadConfigFile(const std::filesystem::path& path, std::string& error);
 
 // A minus sign or one blank, the value's digits (no point for a whole

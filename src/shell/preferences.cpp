@@ -60,12 +60,9 @@ std::string RewriteOwnedLines(std::string_view keptText, const std::vector<Owned
         if (line.substr(0, eq) == owned[k].first) which = k;
       }
     }
+    if (which < owned.size()) written[which] = true;
     if (which < owned.size() && (rewritten.empty() || rewritten[which])) {
       text.append(owned[which].first).append("=").append(owned[which].second);
-      written[which] = true;
-    } else if (which < owned.size()) {
-      text.append(line);
-      written[which] = true;
     } else {
       text.append(line);
     }

@@ -41,9 +41,9 @@ std::string FormatPreferencesText(const DisplayChoices& choices, std::string_vie
 std::string FormatChangedPreferences(const DisplayChoices& before, const DisplayChoices& after,
                                      std::string_view text);
 
-// What the file held: the choices, its text for the next write, and whether
-// it may be replaced. A missing file is the defaults, replaceable; a file
-// that cannot be read, is not a regular file or is not a preferences text
+// What the file held: the choices, its text, and whether it may be
+// replaced. A missing file is the defaults, replaceable; a file that cannot
+// be read, is not a regular file, is over 64 KB or is not a preferences text
 // is never replaced, and the view chosen is kept for the session only.
 struct PreferencesFile {
   DisplayChoices choices;

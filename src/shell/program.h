@@ -104,8 +104,10 @@ void Redraw(Program& program, Clear clearFirst);
 // the host shows the chosen palette and the window's title for the model.
 void TakeDisplayChoices(Program& program, const SessionChoices& given);
 
-// The display choices written to the preferences file, for the next start.
-// A file that cannot be written is said once on err; the session goes on.
+// The display choices written to the preferences file, for the next start:
+// the file is read again and only the choices changed since the session
+// took or last saved them are written into it (UpdatePreferencesFile). A
+// file that cannot be written is said once on err; the session goes on.
 void RememberDisplayChoices(Program& program);
 
 // The window's title: the program's name, and the model when it is not the
