@@ -157,7 +157,10 @@ PreferencesFile ReadPreferences(const std::filesystem::path& path, std::string& 
     case Fault::Missing: break;
     case Fault::Directory:
     case Fault::NotRegular: warning = name + "is not a regular file" + defaults; return file;
-    case Fault::TooLarge: warning = name + "is larger than 64 KB, which no preferences file is" + defaults; return file;
+    case Fault::TooLarge:
+      warning = name + "is larger than 64 KB, which no preferences file is";
+      file.refused = true;
+      return file;
     case Fault::Unopened:
     case Fault::Unreadable:
       warning = name + "cannot be read: " + std::generic_category().message(read.code) + defaults;

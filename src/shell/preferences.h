@@ -49,6 +49,9 @@ struct PreferencesFile {
   DisplayChoices choices;
   std::string text;
   bool replaceable = true;
+  // Larger than any preferences file: it is not read, and no session
+  // starts on it.
+  bool refused = false;
 };
 
 // The file, with a warning naming it and the fault when it is not read

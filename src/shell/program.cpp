@@ -30,11 +30,16 @@ std::string WindowTitle(SkyModel model) {
   return model == SkyModel::Classic ? std::string("talven") : "talven (" + std::string(ChoiceName(model)) + ")";
 }
 
-void TakeDisplayChoices(Program& program, const SessionChoices& given) {
+bool TakeDisplayChoices(Program& program, const SessionChoices& given) {
   std::string warning;
   DisplayChoices& choices = program.state.choices;
-  choices = ReadPreferences(program.PreferencesPath(), warning).choices;
+  const PreferencesFile file = ReadPreferences(program.PreferencesPath(), warning);
+  choices = file.choices;
   if (!warning.empty()) program.err << "talven: " << warning << '\n';
+  if (file.refused) {
+    program.exitCode = 1;
+    return false;
+  }
   if (given.model) choices.model = *given.model;
   if (given.orientation) choices.orientation = *given.orientation;
   if (given.palette) choices.palette = *given.palette;
@@ -42,6 +47,7 @@ void TakeDisplayChoices(Program& program, const SessionChoices& given) {
   program.savedChoices = choices;
   program.host.ShowTitle(WindowTitle(choices.model));
   program.host.UseColours(PaletteColours(choices.palette));
+  return true;
 }
 
 void RememberDisplayChoices(Program& program) {
@@ -70,8 +76,7 @@ int RunProgram(platform::Screen& screen, platform::Host& host, std::ostream& out
   // What a session killed while saving left beside the two files.
   platform::RemoveLeftTemporaries(program.configPath);
   platform::RemoveLeftTemporaries(program.PreferencesPath());
-  TakeDisplayChoices(program, given);
-  if (!ConfigureTimeOffset(program)) return program.exitCode;
+  if (!TakeDisplayChoices(program, given) || !ConfigureTimeOffset(program)) return program.exitCode;
   if (!host.StopRequested()) RunMainLoop(program);
   // A session that stops without "x" (window closed, script at its end)
   // leaves through the same exit screen.

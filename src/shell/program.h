@@ -102,7 +102,7 @@ void Redraw(Program& program, Clear clearFirst);
 // The remembered display choices from the preferences file (a fault in it is
 // said on err, and the defaults stand in), then those given for the session;
 // the host shows the chosen palette and the window's title for the model.
-void TakeDisplayChoices(Program& program, const SessionChoices& given);
+bool TakeDisplayChoices(Program& program, const SessionChoices& given);
 
 // The display choices written to the preferences file, for the next start:
 // the file is read again and only the choices changed since the session

@@ -36,6 +36,16 @@ class PaletteTest : public test::ProgramTest {
   fs::path dir;
 };
 
+// A preferences file larger than any is refused with one line, and the
+// session ends with code 1 before it starts, the file untouched.
+TEST_F(PaletteTest, PreferencesFileOverSixtyFourKilobytesEndsTheStart) {
+  test::WriteFile(Preferences(), "palette=night\n#");
+  fs::resize_file(Preferences(), std::uintmax_t{1} << 30);
+  EXPECT_FALSE(TakeDisplayChoices(program, {}));
+  EXPECT_EQ(program.exitCode, 1);
+  EXPECT_EQ(fs::file_size(Preferences()), std::uintmax_t{1} << 30);
+}
+
 TEST_F(PaletteTest, KeyNTogglesTheColoursShownAndKeepsTheChoice) {
   // A choice of another kind in the file is kept when the palette is written.
   test::WriteFile(Preferences(), "orientation=direct\n");

@@ -150,7 +150,8 @@ TEST(Preferences, FileOverSixtyFourKilobytesIsRefusedUnreadAndKept) {
     const PreferencesFile read = ReadPreferences(file, warning);
     EXPECT_EQ(read.choices.palette, taken ? Palette::Night : Palette::Day) << size;
     EXPECT_EQ(read.replaceable, taken) << size;
-    EXPECT_EQ(warning, taken ? "" : file.string() + ": is larger than 64 KB, which no preferences file is; the default view is used");
+    EXPECT_EQ(read.refused, !taken) << size;
+    EXPECT_EQ(warning, taken ? "" : file.string() + ": is larger than 64 KB, which no preferences file is");
   }
 }
 
