@@ -34,10 +34,11 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program keeps its configuration file in the working directory: the run
-# directory gets the sample file once and keeps whatever the user saves.
+# directory gets the sample file once, with the computer's own offset, as the
+# menu entry's launcher gives it, and keeps whatever the user saves.
 run: build
 	@mkdir -p $(RUN_DIR)
-	@[ -f $(RUN_DIR)/TALVEN1.CFG ] || cp TALVEN1.CFG $(RUN_DIR)/TALVEN1.CFG
+	@sh share/talven-sample-config.sh TALVEN1.CFG $(RUN_DIR)/TALVEN1.CFG
 	cd $(RUN_DIR) && ../$(BUILD)/talven
 
 test-plain: build
