@@ -2,6 +2,7 @@
 # `make deb` builds the Debian package.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
 RUN_DIR    ?= run
@@ -25,7 +26,7 @@ FUZZ_PARSERS = config preferences script command_line
 WEB_BUILD  ?= build-web
 WEB_PORT   ?= 8000
 
-.PHONY: all deps build run test test-plain test-asan test-web bench fuzz fuzz-build fuzz-all fuzz-one web web-serve clean
+.PHONY: all deps build run test test-plain test-asan test-tsan test-web bench fuzz fuzz-build fuzz-all fuzz-one web web-serve clean
 
 all: build
 
@@ -49,9 +50,23 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# The tests that run the program's work on several threads (the ranges made
+# in pieces, the planets' store and its views, the events, with a site and
+# without, and the commands and comparisons that run them), by name, under
+# ThreadSanitizer; ERFA and libnova are not instrumented, and nothing needs
+# to be suppressed. The linked runtime is checked, so that a build without
+# the sanitizer cannot pass for one.
+TSAN_TESTS ?= ^(MakeInOrder|Planet[A-Za-z]*|PreciseEphemerisCommand|EphemerisCommand|EventsCommand|SiteSky|FindEvents|Events[A-Za-z]*)\.|^(precise_vs_ephem|events_vs_ephem)$$
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVEN_TSAN=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	@ldd $(TSAN_BUILD)/talven | grep -q libtsan || { echo "$(TSAN_BUILD)/talven has no ThreadSanitizer runtime" >&2; exit 1; }
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --output-on-failure --no-tests=error -j $(JOBS) -R '$(TSAN_TESTS)'
+
 # The key-stream fuzzer runs for its 60 seconds and each parser's for 5 from
 # the committed corpora as part of the tests.
-test: test-plain test-asan test-web test-docs test-deb test-setup
+test: test-plain test-asan test-tsan test-web test-docs test-deb test-setup
 	$(MAKE) fuzz FUZZ_SECONDS=60
 
 bench: deps web
@@ -125,7 +140,7 @@ web-serve: web
 	node tools/serve_web.mjs $(WEB_BUILD) $(WEB_PORT)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WEB_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WEB_BUILD) $(DEB_BUILD)
 
 # --- Set-up by purpose, the Debian package and its tests -------------------
 # packages.txt lists the Debian packages by what needs them; `make deps`
@@ -137,6 +152,7 @@ DEPS_FOR_deps       = test web deb
 DEPS_FOR_test       = test web deb
 DEPS_FOR_test-plain = test
 DEPS_FOR_test-asan  = test
+DEPS_FOR_test-tsan  = test
 DEPS_FOR_fuzz       = test
 DEPS_FOR_fuzz-all   = test
 DEPS_FOR_fuzz-build = test
