@@ -164,7 +164,7 @@ DEPS_FOR_web-serve  = web
 DEPS_FOR_deb        = web deb
 DEPS_FOR_test-deb   = web deb
 DEPS_FOR_test-setup = test deb
-DEPS_FOR_test-docs  = test
+DEPS_FOR_test-docs  = test web
 DEPS_GROUPS = run $(sort $(foreach goal,$(or $(MAKECMDGOALS),all),$(DEPS_FOR_$(goal))))
 
 deps:
@@ -195,6 +195,8 @@ test-deb: deb
 test-setup: deps
 	sh tests/package/setup_test.sh $(DEB_BUILD)/setup-test
 
-# Every link in the README and in docs/ leads to a file or heading that exists.
-test-docs: deps
+# Every link in the README and in docs/ leads to a file or heading that exists,
+# and every picture they show is what the command they give draws today.
+test-docs: deps build
 	/usr/bin/python3 tests/docs/check_links.py README.md docs
+	TALVEN_BINARY=$(BUILD)/talven node --test tests/docs/
