@@ -24,6 +24,9 @@ FUZZ_KEYS_PROCESSES ?= 0
 FUZZ_TMPDIR ?= $(shell [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || echo $${TMPDIR:-/tmp})
 FUZZ_PARSERS = config preferences script command_line
 WEB_BUILD  ?= build-web
+# The page's files to serve, and nothing else (the build's own files and
+# the fetched Debian sources stay beside it in WEB_BUILD).
+WEB_SITE    = $(WEB_BUILD)/site
 WEB_PORT   ?= 8000
 
 .PHONY: all deps build run test test-plain test-asan test-tsan test-web bench fuzz fuzz-build fuzz-all fuzz-one web web-serve clean
@@ -120,24 +123,24 @@ fuzz-one:
 	$(call run-fuzz,$(FUZZ_TARGET),$(FUZZ_TIME),-timeout=1 -runs=$(FUZZ_ONE_RUNS))
 
 # The page: the same layer libraries built with Debian's emscripten into one
-# self-contained build-web/index.html that also opens from file://; the
+# self-contained build-web/site/index.html that also opens from file://; the
 # build description is CMakeLists.txt's, with TALVEN_WEB. Beside it, for a
 # phone to install it, the icons are cut from the desktop program's own
 # picture of Saturn, which needs the program itself.
 web: deps build
 	emcmake cmake -S . -B $(WEB_BUILD) -DTALVEN_WEB=ON
 	cmake --build $(WEB_BUILD) -j $(JOBS)
-	@[ $(WEB_BUILD)/talven-512.png -nt $(BUILD)/talven ] && [ $(WEB_BUILD)/talven-512.png -nt tools/make_web_icons.mjs ] || \
-	  node tools/make_web_icons.mjs $(BUILD)/talven $(WEB_BUILD)
+	@[ $(WEB_SITE)/talven-512.png -nt $(BUILD)/talven ] && [ $(WEB_SITE)/talven-512.png -nt tools/make_web_icons.mjs ] || \
+	  node tools/make_web_icons.mjs $(BUILD)/talven $(WEB_SITE)
 
 # The page in headless chromium against the program's headless sessions;
 # prints the page's size, its first picture's time and the keys' times.
 test-web: build web
-	TALVEN_BINARY=$(BUILD)/talven TALVEN_PAGE=$(WEB_BUILD)/index.html node --test tests/web/
+	TALVEN_BINARY=$(BUILD)/talven TALVEN_PAGE=$(WEB_SITE)/index.html node --test tests/web/
 
-# Serves the page on 127.0.0.1 only (WEB_PORT, 8000 unless given).
+# Serves the page's folder on 127.0.0.1 only (WEB_PORT, 8000 unless given).
 web-serve: web
-	node tools/serve_web.mjs $(WEB_BUILD) $(WEB_PORT)
+	node tools/serve_web.mjs $(WEB_SITE) $(WEB_PORT)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WEB_BUILD) $(DEB_BUILD)
