@@ -1,8 +1,6 @@
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <system_error>
 
 #include "shell/config_file.h"
 #include "shell/program.h"
@@ -56,25 +54,6 @@ void PrintPromptAgain(platform::Screen& screen, float hours, ReplyPlace reply) {
   screen.MoveCursor(reply.row, reply.column);
 }
 
-// Where the package puts the sample file: beside the program's own prefix
-// (PREFIX/bin/talven, PREFIX/share/talven/TALVEN1.CFG), else Debian's place.
-std::filesystem::path SampleConfigPath() {
-  std::error_code ec;
-  const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const std::filesystem::path beside = binary.parent_path().parent_path() / "share/talven" / ConfigFileName();
-    if (std::filesystem::is_regular_file(beside, ec)) return beside;
-  }
-  return std::filesystem::path("/usr/share/talven") / ConfigFileName();
-}
-
-// A first start outside the desktop menu finds no file: the message says
-// where the sample is and that the menu entry sets one up.
-std::string MissingFileHelp() {
-  return "; it is read from the working directory: copy the sample " + SampleConfigPath().string() +
-         " there, or start talven from the desktop menu, whose entry sets one up in ~/.local/share/talven";
-}
-
 }  // namespace
 
 bool ConfigureTimeOffset(Program& program) {
@@ -84,9 +63,7 @@ bool ConfigureTimeOffset(Program& program) {
   std::string error;
   const std::optional<ConfigFile> config = ReadConfigFile(program.configPath, error);
   if (!config) {
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(program.configPath, ec))) error += MissingFileHelp();
-    Fail(program, error);
+    Fail(program, error + MissingConfigFileHelp(program.configPath));
     return false;
   }
   clock.hoursToUniversal = config->hoursToUniversal;

@@ -83,10 +83,12 @@ mkdir -p "$scratch/home" "$scratch/cwd"
 [ -s "$scratch/home/.local/share/talven/TALVEN1.CFG" ] && [ ! -e "$scratch/cwd/relative" ] ||
   fail "a relative XDG_DATA_HOME was not ignored"
 
-# A start in a folder without the file names the installed sample and the
-# menu entry.
+# A start in a folder without the file, for the window or headless, names
+# the installed sample and the menu entry.
 mkdir -p "$scratch/empty"
-(cd "$scratch/empty" && "$prefix/bin/talven" --headless </dev/null 2>"$scratch/missing.err") && fail "talven started without TALVEN1.CFG"
-grep -qF "file not found" "$scratch/missing.err" && grep -qF "$prefix/share/talven/TALVEN1.CFG" "$scratch/missing.err" &&
-  grep -q "desktop menu" "$scratch/missing.err" || fail "the missing file's message: $(cat "$scratch/missing.err")"
+for how in "" --headless; do
+  (cd "$scratch/empty" && "$prefix/bin/talven" $how </dev/null 2>"$scratch/missing.err") && fail "talven $how started without TALVEN1.CFG"
+  grep -qF "file not found" "$scratch/missing.err" && grep -qF "$prefix/share/talven/TALVEN1.CFG" "$scratch/missing.err" &&
+    grep -q "desktop menu" "$scratch/missing.err" || fail "the missing file's message (talven $how): $(cat "$scratch/missing.err")"
+done
 echo "install test: passed"
