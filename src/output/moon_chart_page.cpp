@@ -160,7 +160,9 @@ void DrawCurves(const CairoFunctions& cairo, cairo_t* cr, const ChartSamples& sa
 // it comes back; a curve that starts beyond a side is marked at the top.
 // True when any mark was drawn.
 bool DrawEdgeMarks(const CairoFunctions& cairo, cairo_t* cr, const ChartSamples& samples, const ChartFrame& f) {
+  // Small enough for the right margin, clear of the dates in the left one.
   constexpr double kMarkLengthPt = 5;
+  // Half the triangle's base, along the side.
   constexpr double kMarkHalfWidthPt = 2.5;
   const std::size_t count = samples.ringEastRadii.size();
   bool marked = false;
@@ -171,7 +173,7 @@ bool DrawEdgeMarks(const CairoFunctions& cairo, cairo_t* cr, const ChartSamples&
     cairo.move_to(cr, edge + outward * (kMarkLengthPt + 0.5), y);
     cairo.line_to(cr, edge + outward * 0.5, y - kMarkHalfWidthPt);
     cairo.line_to(cr, edge + outward * 0.5, y + kMarkHalfWidthPt);
-    cairo.fill(cr);
+    cairo.fill(cr);  // which closes the triangle
     marked = true;
   };
   for (int moon = 0; moon < preciseMoonCount; ++moon) {
