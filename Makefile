@@ -55,11 +55,12 @@ test-asan: deps
 
 # The tests that run the program's work on several threads (the ranges made
 # in pieces, the planets' store and its views, the events, with a site and
-# without, and the commands and comparisons that run them), by name, under
+# without, and the commands and comparisons that run them), by the names of
+# their suites, so that new suites of those parts are taken too, under
 # ThreadSanitizer; ERFA and libnova are not instrumented, and nothing needs
 # to be suppressed. The linked runtime is checked, so that a build without
 # the sanitizer cannot pass for one.
-TSAN_TESTS ?= ^(MakeInOrder|Planet[A-Za-z]*|PreciseEphemerisCommand|EphemerisCommand|EventsCommand|SiteSky|FindEvents|Events[A-Za-z]*)\.|^(precise_vs_ephem|events_vs_ephem)$$
+TSAN_TESTS ?= ^([A-Za-z]*(Planet|Site|Event|Range|Night)[A-Za-z]*|MakeInOrder|[A-Za-z]*EphemerisCommand)\.|^(precise_vs_ephem|events_vs_ephem)$$
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVEN_TSAN=ON
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
