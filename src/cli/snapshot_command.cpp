@@ -172,7 +172,8 @@ std::optional<MomentOptions> ParseTableOptions(Arguments args, std::string& mess
 // scale from it.
 void PrepareState(ProgramState& state, const MomentOptions& when) {
   FillProgramState(state);
-  state.clock.hoursToUniversal = ResolveHoursToUniversal(when.hoursToUniversal, std::filesystem::current_path());
+  const std::optional<double> shown = when.moment ? MomentJulianDate(*when.moment) : std::nullopt;
+  state.clock.hoursToUniversal = ResolveHoursToUniversal(when.hoursToUniversal, std::filesystem::current_path(), shown);
   if (when.moment) {
     SetUniversalMoment(state.clock, *when.moment);
   } else {
