@@ -154,6 +154,20 @@ bool KeyStep(Program& program) {
     Redraw(program, Clear::First);
     RememberDisplayChoices(program);
   }
+  // The aids at the eyepiece, none of them the design's keys: the moons'
+  // names beside them, and the eyepiece's field asked in the date dialog's
+  // place.
+  if (Is(key, 'L', 'l')) {
+    DisplayChoices& choices = state.choices;
+    choices.labels = choices.labels == Labels::On ? Labels::Off : Labels::On;
+    Redraw(program, Clear::First);
+    RememberDisplayChoices(program);
+  }
+  if (Is(key, 'F', 'f')) {
+    if (!EnterEyepieceField(program)) return true;  // the session ended inside the dialog
+    Redraw(program, Clear::First);
+    RememberDisplayChoices(program);
+  }
   return !key.empty();
 }
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "model/display_choices.h"
+#include "model/eyepiece_field.h"
 #include "platform/quoted.h"
 #include "shell/config_file.h"
 
@@ -66,6 +67,11 @@ DisplayChoices ParsePreferencesText(std::string_view text, std::string& warning)
       known = Apply(choices.orientation, value, ParseOrientation);
     } else if (name == "palette") {
       known = Apply(choices.palette, value, ParsePalette);
+    } else if (name == "labels") {
+      known = Apply(choices.labels, value, ParseLabels);
+    } else if (name == "field") {
+      known = value == "off" || Apply(choices.fieldArcmin, value, ParseFieldArcmin);
+      if (value == "off") choices.fieldArcmin = 0;
     }
     if (!known) warn(std::string(name) + " " + Quoted(value) + " is not a value talven knows, the default is used");
   }
@@ -86,11 +92,17 @@ bool IsPreferencesText(std::string_view text) {
 }
 
 std::string FormatPreferencesText(const DisplayChoices& choices, std::string_view keptText) {
+  const std::string field = IsDrawnField(choices.fieldArcmin) ? FieldArcminText(choices.fieldArcmin) : "off";
   const std::pair<std::string_view, std::string_view> owned[] = {
       {"model", ChoiceName(choices.model)},
       {"orientation", ChoiceName(choices.orientation)},
       {"palette", ChoiceName(choices.palette)},
+      {"labels", ChoiceName(choices.labels)},
+      {"field", field},
   };
+  // A missing line of the aids is added only while that aid is on, so that
+  // a file written before them stays as it was.
+  const bool added[] = {true, true, true, choices.labels == Labels::On, IsDrawnField(choices.fieldArcmin)};
   bool written[std::size(owned)] = {};
   std::string text;
   if (keptText.substr(0, 3) == kByteOrderMark) {
@@ -127,7 +139,7 @@ std::string FormatPreferencesText(const DisplayChoices& choices, std::string_vie
     text.append(lineEnd);
   }
   for (std::size_t k = 0; k < std::size(owned); ++k) {
-    if (!written[k]) text.append(owned[k].first).append("=").append(owned[k].second).append("\r\n");
+    if (!written[k] && added[k]) text.append(owned[k].first).append("=").append(owned[k].second).append("\r\n");
   }
   return text;
 }
