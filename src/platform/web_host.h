@@ -25,6 +25,12 @@ struct WebOptions {
   // hours to UT: a header line, then one line an event, each line led by
   // '*' while that event's phenomenon is in progress, else by a blank.
   std::function<std::string(double julianDateUt, float hoursToUniversal)> eventsAt;
+  // The field the page's form gives, as the options --field, --telescope
+  // and --eyepiece would (each "" when left empty): arcminutes, 0 for none;
+  // nullopt with the complaint for values that give none.
+  std::function<std::optional<float>(const std::string& field, const std::string& telescope,
+                                     const std::string& eyepiece, std::string& complaint)>
+      fieldFrom;
 };
 
 // The page's own setting of the clock (the address's "clock" parameter,
@@ -62,6 +68,11 @@ class WebHost final : public Host {
   std::optional<float> TakeWantedOffset();
   void UseColours(const std::array<Rgb, 16>& colours) override;
   void ShowMoment(double julianDateUt, float hoursToUniversal) override;
+  // The field's figure and the moons outside it beside the form.
+  void ShowField(float fieldArcmin, const std::string& outside) override;
+  // What the form was sent with, once, read through WebOptions::fieldFrom;
+  // a complaint goes beside the form instead.
+  std::optional<float> TakeWantedField() override;
   // The page's title, as a window's title bar shows the model.
   void ShowTitle(const std::string& title) override;
 
