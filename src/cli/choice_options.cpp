@@ -71,8 +71,8 @@ std::string CheckField(const GivenChoices& given, std::optional<float>& fieldArc
                                  : PositiveUpTo(std::string_view(eyepiece).substr(comma + 1), kWidestApparentFieldDeg);
   if (!eyepieceMm || !apparentDeg) {
     return "--eyepiece " + Quoted(eyepiece) + " is not FOCAL_MM[,APPARENT_DEG]: a focal length in mm more than 0 " +
-           "and at most " + Figure(kLongestEyepieceFocalMm) + ", an apparent field in degrees more than 0 and at most " +
-           Figure(kWidestApparentFieldDeg);
+           "and at most " + Figure(kLongestEyepieceFocalMm) +
+           ", an apparent field in degrees more than 0 and at most " + Figure(kWidestApparentFieldDeg);
   }
   const double field = TrueFieldArcmin(*telescopeMm, *eyepieceMm, *apparentDeg);
   if (!IsDrawnField(static_cast<float>(field))) {

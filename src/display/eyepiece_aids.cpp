@@ -45,9 +45,9 @@ constexpr std::size_t kShortLabelLetters = 2;
 // The inside of the Earth view's white frame, (3, 6) to (635, 232) as drawn.
 constexpr platform::PixelBox kEarthViewInside{4, 7, 634, 231};
 
-std::optional<platform::PixelBox> Placed(std::optional<platform::PixelBox> ink, int x, int y) {
-  if (!ink) return std::nullopt;
-  return platform::PixelBox{ink->left + x, ink->top + y, ink->right + x, ink->bottom + y};
+// A text's ink with its first cell's corner at (x, y).
+platform::PixelBox Shifted(const platform::PixelBox& ink, int x, int y) {
+  return {ink.left + x, ink.top + y, ink.right + x, ink.bottom + y};
 }
 
 void DrawScale(const ProgramState& state, platform::Surface& surface, float viewScale) {
@@ -206,15 +206,15 @@ MoonLabels PlaceLabels(const ProgramState& state, float viewScale) {
 
   std::array<int, satelliteCount> order{};
   std::iota(order.begin(), order.end(), 1);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return state.catalogue[static_cast<std::size_t>(a)].magnitude < state.catalogue[static_cast<std::size_t>(b)].magnitude;
-  });
+  const auto magnitude = [&](int index) { return state.catalogue[static_cast<std::size_t>(index)].magnitude; };
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return magnitude(a) < magnitude(b); });
 
   MoonLabels labels;
   const auto fits = [&](const platform::PixelBox& ink) {
     if (!ink.Inside(region) || AnyLit(drawn, ink.Grown(1))) return false;
+    const platform::PixelBox spaced = ink.Grown(kLabelSpacingPx);
     return std::none_of(labels.begin(), labels.end(),
-                        [&](const MoonLabel& other) { return other.shown && other.ink.Overlaps(ink.Grown(kLabelSpacingPx)); });
+                        [&](const MoonLabel& other) { return other.shown && other.ink.Overlaps(spaced); });
   };
   for (const int index : order) {
     if (!MarkerSeen(state, drawn, index)) continue;
@@ -228,7 +228,7 @@ MoonLabels PlaceLabels(const ProgramState& state, float viewScale) {
       const std::optional<platform::PixelBox> ink = platform::TextInk(text);
       if (!ink || label.shown) continue;
       for (const auto& [cellX, cellY] : LabelSpots(x, y, r, *ink)) {
-        const platform::PixelBox at = *Placed(ink, cellX, cellY);
+        const platform::PixelBox at = Shifted(*ink, cellX, cellY);
         if (!fits(at)) continue;
         label = MoonLabel{true, text, cellX, cellY, at};
         break;

@@ -42,7 +42,8 @@ bool EnterEyepieceField(Program& program) {
     if (!eyepieceMm) return false;
     const std::optional<double> apparentDeg = AskOnRow(program, row + 4, "Apparent deg : ", 0, kWidestApparentFieldDeg);
     if (!apparentDeg) return false;
-    fieldArcmin = TrueFieldArcmin(*telescopeMm, *eyepieceMm, *apparentDeg > 0 ? *apparentDeg : kDefaultApparentFieldDeg);
+    const double apparent = *apparentDeg > 0 ? *apparentDeg : kDefaultApparentFieldDeg;
+    fieldArcmin = TrueFieldArcmin(*telescopeMm, *eyepieceMm, apparent);
   } else {
     screen.MoveCursor(row + 6, 58);
     screen.PrintText("or the True Field", platform::LineEnd::End);

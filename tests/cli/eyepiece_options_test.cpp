@@ -43,7 +43,8 @@ TEST(EyepieceOptions, FieldFromArcminutesOrFromTheOptics) {
       {{"--telescope", "1200", "--eyepiece", "25,52"}, "", std::nullopt, 65.0f},
       {{"--telescope", "1200", "--eyepiece", "25"}, "", std::nullopt, 65.0f},
       {{"--telescope", "2000", "--eyepiece", "10,82"}, "", std::nullopt, 24.6f},
-      {{"--field", "0"}, "--field \"0\" is neither off nor a number of arcminutes more than 0 and at most 1200", {}, {}},
+      {{"--field", "0"}, "--field \"0\" is neither off nor a number of arcminutes more than 0 and at most 1200",
+       {}, {}},
       {{"--field", "1201"}, "--field \"1201\" is neither off nor a number of arcminutes more than 0 and at most 1200",
        {}, {}},
       {{"--field", "1e2"}, "--field \"1e2\" is neither off nor a number of arcminutes more than 0 and at most 1200",
@@ -237,8 +238,9 @@ TEST_F(EyepieceKeysTest, FieldDialogTakesTheOpticsOrTheFieldAndIsRemembered) {
   // The dialog's text, seen while it waited for the last reply.
   bool sawDialog = false;
   for (const std::string& text : host.seenAtIdle) {
-    if (test::Row(text, 17).find("Enter Eyepiece Field") == 57 && test::Row(text, 19).find("Telescope mm : 1200") == 59 &&
-        test::Row(text, 20).find("Eyepiece mm : 25") == 59 && test::Row(text, 21).find("Apparent deg : ") == 59) {
+    if (test::Row(text, 17).find("Enter Eyepiece Field") == 57 &&
+        test::Row(text, 19).find("Telescope mm : 1200") == 59 && test::Row(text, 20).find("Eyepiece mm : 25") == 59 &&
+        test::Row(text, 21).find("Apparent deg : ") == 59) {
       sawDialog = true;
     }
   }

@@ -117,8 +117,8 @@ TEST(MoonLabels, StandBesideTheirMoonsAndTouchNothing) {
           ASSERT_NE(found, 0) << "a label's pixel outside every label at " << x << ", " << y;
           owner[static_cast<std::size_t>(y * platform::kSurfaceWidth + x)] = found;
           const MoonPlacement& moon = on.state.placements.earth[static_cast<std::size_t>(found)];
-          nearest[static_cast<std::size_t>(found)] =
-              std::min(nearest[static_cast<std::size_t>(found)], std::hypot(static_cast<double>(x) - moon.at.x, static_cast<double>(y) - moon.at.y));
+          const double distance = std::hypot(static_cast<double>(x) - moon.at.x, static_cast<double>(y) - moon.at.y);
+          nearest[static_cast<std::size_t>(found)] = std::min(nearest[static_cast<std::size_t>(found)], distance);
           ++count[static_cast<std::size_t>(found)];
         }
       }
