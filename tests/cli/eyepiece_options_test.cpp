@@ -14,6 +14,7 @@
 #include "cli/choice_options.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/window_options.h"
 #include "display/eyepiece_aids.h"
 #include "model/eyepiece_field.h"
 #include "platform/headless.h"
@@ -83,6 +84,17 @@ TEST(EyepieceOptions, FieldFromArcminutesOrFromTheOptics) {
   }
   EXPECT_EQ(TrueFieldArcmin(1200, 25, 52), 65.0);
   EXPECT_EQ(FieldArcminText(static_cast<float>(TrueFieldArcmin(1200, 25, 52))), "65.0");
+  // The window and the headless session take them as snapshot does.
+  std::string complaint;
+  const std::vector<std::string> window = {"--labels", "--telescope", "1200", "--eyepiece", "25"};
+  const std::optional<WindowArguments> parsed = ParseWindowArguments(window, complaint);
+  ASSERT_TRUE(parsed) << complaint;
+  EXPECT_EQ(parsed->choices.labels, Labels::On);
+  EXPECT_FLOAT_EQ(parsed->choices.fieldArcmin.value_or(0), 65.0f);
+  const std::vector<std::string> session = {"--labels", "--field", "3"};
+  EXPECT_EQ(CheckHeadlessArguments(session), "");
+  const std::vector<std::string> twice = {"--field", "3", "--field", "4"};
+  EXPECT_NE(CheckHeadlessArguments(twice), "");
   // The table command draws nothing of them.
   GivenChoices given;
   const std::vector<std::string> labels = {"--labels"};
