@@ -204,10 +204,12 @@ MoonLabels PlaceLabels(const ProgramState& state, float viewScale) {
   const platform::Surface& drawn = obstacles->Pixels();
   const platform::PixelBox region = AidsRegion();
 
+  // Brightest first; of two as bright, the inner one.
   std::array<int, satelliteCount> order{};
   std::iota(order.begin(), order.end(), 1);
   const auto magnitude = [&](int index) { return state.catalogue[static_cast<std::size_t>(index)].magnitude; };
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return magnitude(a) < magnitude(b); });
+  std::sort(order.begin(), order.end(),
+            [&](int a, int b) { return magnitude(a) < magnitude(b) || (magnitude(a) == magnitude(b) && a < b); });
 
   MoonLabels labels;
   const auto fits = [&](const platform::PixelBox& ink) {
