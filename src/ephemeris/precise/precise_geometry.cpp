@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ephemeris/precise/globe.h"
+#include "ephemeris/precise/magnitudes.h"
 #include "ephemeris/precise/ring_frame.h"
 
 namespace talven {
@@ -147,6 +148,8 @@ void FillMoons(PreciseEphemeris& e, const std::array<tass17::MoonState, 8>& stat
   const GlobeView globe(u, sun, e.pole);
   const double lightDaysPerKm = lightDaysPerAU / kmPerAU;
   const Vector3& saturnVelocity = e.saturnVelocityKmPerDay;
+  const double sunRadiusRad =
+      e.sunSaturnDistanceAU > 0 ? std::asin(sunRadiusKm / (e.sunSaturnDistanceAU * kmPerAU)) : 0;
   for (int m = 0; m < preciseMoonCount; ++m) {
     const tass17::MoonState& s = states[m];
     PreciseMoon& moon = e.moons[m];
@@ -181,6 +184,7 @@ void FillMoons(PreciseEphemeris& e, const std::array<tass17::MoonState, 8>& stat
     moon.transiting = clearance.Transiting();
     moon.eclipsed = clearance.Eclipsed();
     moon.shadowOnGlobe = clearance.ShadowOnGlobe();
+    moon.sunlitFraction = globe.SunlitFraction(Add(atLightKm, moon.eclipseShiftKm), sunRadiusRad);
     // The disc's own edges, measured only where the centre is near enough
     // to an edge for the disc to reach it.
     const double reachRadii = 2 * preciseMoonRadiusKm[m] / saturnPolarRadiusKm;
@@ -205,6 +209,7 @@ void FillMoons(PreciseEphemeris& e, const std::array<tass17::MoonState, 8>& stat
     moon.q = s.elements.q;
     moon.p = s.elements.p;
   }
+  FillMagnitudes(e);
 }
 
 }  // namespace talven
