@@ -107,6 +107,9 @@ std::vector<RecordColumn> RecordColumns(const EventTableOptions& options) {
   if (options.contacts) {
     for (const char* name : {"contact", "partial", "crossingFraction", "sunlitFraction"}) columns.push_back({name, ""});
   }
+  // The moment to the second last, so that the columns before keep their
+  // places.
+  columns.push_back({"utSeconds", ""});
   return columns;
 }
 
@@ -136,6 +139,7 @@ void WriteRecord(ColumnWriter& writer, const EventLine& line, const EventTableOp
     fixedOrNone(line.event.partial, line.event.crossingFraction, 3);
     fixedOrNone(IsEclipse(line.event.kind), line.event.sunlitFraction, 3);
   }
+  writer.Text(SecondText(line.event.julianDateUt));
   writer.EndRecord();
 }
 
@@ -163,7 +167,7 @@ std::string IcsEvent(const EventLine& line, const EventTableOptions& options, co
   add("DTSTAMP:" + stamp);
   // An instant: without DTEND the event ends as it starts (RFC 5545,
   // 3.6.1); a DTEND must lie after DTSTART.
-  add("DTSTART:" + start);
+  add("DTSTART:" + CalendarSecondStampText(line.event.julianDateUt));
   add("SUMMARY:" + CalendarText(Summary(line, options)));
   std::string description = line.event.seen ? "Can be seen." : "Cannot be seen: the moon is hidden then.";
   if (options.site && line.altitudes) {
