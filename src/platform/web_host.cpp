@@ -77,7 +77,7 @@ EM_JS(int, talven_key_waiting, (), { return talvenPage.keyWaiting() ? 1 : 0; });
 // The text is UTF-8, its lines as WebOptions::eventsAt gives them.
 EM_JS(void, talven_show_events, (const char* text), { talvenPage.showEvents(UTF8ToString(text)); });
 
-EM_JS(void, talven_show_title, (const char* title), { document.title = UTF8ToString(title); });
+EM_JS(void, talven_show_title, (const char* title), { talvenPage.showTitle(UTF8ToString(title)); });
 
 EM_JS(void, talven_following, (int on), { talvenPage.following(on !== 0); });
 
