@@ -131,6 +131,10 @@ struct ScanMoment {
   Vector3 pole{};
   Vector3 ringMajorAxis{};
   double sunRadiusRad = 0;
+  // The Earth's and the Sun's distances from Saturn, km, from which the
+  // lines of sight and the sunlight diverge (0 in a made-up sky: parallel).
+  double earthDistanceKm = 0;
+  double sunDistanceKm = 0;
   std::array<Vector3, preciseMoonCount> positionKm{};
   std::array<Vector3, preciseMoonCount> velocityKmPerDay{};
   // The light-time shifts of the tests from positionKm (PreciseMoon).
@@ -147,6 +151,8 @@ ScanMoment TakeMoment(const PreciseEphemeris& e) {
   m.pole = e.pole;
   m.ringMajorAxis = RingFrame(e).MajorAxis();
   m.sunRadiusRad = SunRadiusRad(e);
+  m.earthDistanceKm = e.earthSaturnDistanceAU * kmPerAU;
+  m.sunDistanceKm = e.sunSaturnDistanceAU * kmPerAU;
   for (int i = 0; i < preciseMoonCount; ++i) {
     m.positionKm[i] = e.moons[i].positionKm;
     m.velocityKmPerDay[i] = e.moons[i].velocityKmPerDay;
@@ -192,7 +198,8 @@ MoonSituation Between(const ScanMoment& a, const ScanMoment& b, int moon, double
                                      mix(a.eclipseShiftKm[moon], b.eclipseShiftKm[moon]),
                                      mix(a.shadowShiftKm[moon], b.shadowShiftKm[moon]));
   const GlobeView globe(blend(a.earthToSaturn, b.earthToSaturn), blend(a.sunToSaturn, b.sunToSaturn),
-                        blend(a.pole, b.pole));
+                        blend(a.pole, b.pole), (1 - s) * a.earthDistanceKm + s * b.earthDistanceKm,
+                        (1 - s) * a.sunDistanceKm + s * b.sunDistanceKm);
   return {points, globe, blend(a.ringMajorAxis, b.ringMajorAxis), (1 - s) * a.sunRadiusRad + s * b.sunRadiusRad};
 }
 
@@ -225,7 +232,7 @@ class MoonScanner {
   void Add(const ScanMoment& moment) {
     moments_[count_ % 3] = moment;
     const ScanMoment& m = moments_[count_ % 3];
-    const GlobeView globe(m.earthToSaturn, m.sunToSaturn, m.pole);
+    const GlobeView globe(m.earthToSaturn, m.sunToSaturn, m.pole, m.earthDistanceKm, m.sunDistanceKm);
     for (int moon = 0; moon < preciseMoonCount; ++moon) {
       if (!query_.moons[moon]) continue;
       geometry_[count_ % 3][moon] =
