@@ -319,9 +319,11 @@ TEST(DiscContacts, TheModelsPartialFlagsHoldFromTheFirstToTheFourthContact) {
 
 // IMCCE's grazing eclipse of Titan of 2024-10-27 starts at 20:51 UT. The
 // model, with the cloud tops' radii and no atmosphere, has the disc touch
-// the penumbra at 21:02 and the sharp shadow at 21:07: the penumbra brings
-// it 5 minutes closer, and what is left (11 minutes) is more than the
-// penumbra can give. At the sharp edge the centre sees half the Sun.
+// the penumbra at 21:01 (21:02 with the Sun's disc round where the stretch
+// of the globe makes it an ellipse) and the sharp shadow at 21:07: the
+// penumbra brings it 5 minutes closer, and what is left (10 minutes) is
+// more than the penumbra can give. At the sharp edge, the cone of rays from
+// the Sun's centre, the centre sees half the Sun.
 TEST(DiscContacts, TitansGrazingEclipseOf2024October27InThePenumbra) {
   const double first = Ut(2024, 10, 27, 20, 0);
   const double last = Ut(2024, 10, 28, 0, 0);
@@ -335,7 +337,7 @@ TEST(DiscContacts, TitansGrazingEclipseOf2024October27InThePenumbra) {
   const auto sharp = start(ShadowEdge::Umbra, EventContact::First);
   const auto centre = start(ShadowEdge::Umbra, EventContact::Centre);
   ASSERT_TRUE(penumbra && sharp && centre);
-  EXPECT_EQ(MinuteText(penumbra->julianDateUt), "2024-10-27 21:02");
+  EXPECT_EQ(MinuteText(penumbra->julianDateUt), "2024-10-27 21:01");
   EXPECT_EQ(MinuteText(sharp->julianDateUt), "2024-10-27 21:07");
   EXPECT_LT(penumbra->julianDateUt, sharp->julianDateUt);
   EXPECT_NEAR(penumbra->sunlitFraction, 1, 1e-3);

@@ -200,6 +200,35 @@ GlobeClearance GlobeView::Measure(const MoonPoints& points) const {
   return g;
 }
 
+// The Sun as a point beyond the centre sees it: the angle from the Sun's
+// centre to Saturn's, and the Sun's angular radius toward the globe. The
+// stretch turns the Sun's disc into an ellipse; its extent toward the
+// globe (along m, across the line to the Sun, toward the centre) is what
+// decides both where the limb nearest the globe is cut and how much of
+// the disc a limb that is straight across it hides.
+struct SunFromPoint {
+  double gammaRad = 0;
+  double sunRad = 0;
+};
+
+SunFromPoint SunSeenFrom(const Vector3& p, const Vector3& sunAt, const std::array<Vector3, 2>& sunRim,
+                         const Vector3& pole, double sunRadiusRad, double sunScaleKm) {
+  const Vector3 toSun = Sub(sunAt, p);
+  const double toSunKm = Norm(toSun);
+  const Vector3 w = Scale(toSun, 1 / toSunKm);
+  const Vector3 toCentre = Scale(p, -1);
+  const Vector3 across = Sub(toCentre, Scale(w, Dot(toCentre, w)));
+  const double acrossKm = Norm(across);
+  double stretch = 1;
+  if (acrossKm > 0) {
+    const Vector3 m = Scale(across, 1 / acrossKm);
+    const double a = Dot(Stretched(sunRim[0], pole), m);
+    const double b = Dot(Stretched(sunRim[1], pole), m);
+    stretch = std::sqrt(a * a + b * b);
+  }
+  return {AngleBetween(toSun, toCentre), sunRadiusRad * sunScaleKm * stretch / toSunKm};
+}
+
 double GlobeView::PenumbraClearanceRadii(const Vector3& eclipseKm, double sunRadiusRad) const {
   const Vector3 p = Stretched(eclipseKm, pole_);
   const Sight lit = SightOf(p, fromSun_, sunKm_);
@@ -212,11 +241,9 @@ double GlobeView::PenumbraClearanceRadii(const Vector3& eclipseKm, double sunRad
   // Seen from the point: the line toward the Sun's limb nearest the globe
   // passes the centre at |p| sin(gamma - sun), gamma the angle from the
   // Sun's centre to Saturn's.
-  const Vector3 toSun = Scale(Add(p, Scale(fromSun_, sunKm_)), -1);
-  const double distanceKm = Norm(p);
-  const double sunRad = sunRadiusRad * sunScale_ / Norm(toSun);
-  const double gamma = AngleBetween(toSun, Scale(p, -1));
-  return (distanceKm * std::sin(std::max(0.0, gamma - sunRad)) - saturnEquatorialRadiusKm) / saturnEquatorialRadiusKm;
+  const SunFromPoint sun = SunSeenFrom(p, Scale(fromSun_, -sunKm_), sunRim_, pole_, sunRadiusRad, sunScale_);
+  return (Norm(p) * std::sin(std::max(0.0, sun.gammaRad - sun.sunRad)) - saturnEquatorialRadiusKm) /
+         saturnEquatorialRadiusKm;
 }
 
 double GlobeView::SunlitFraction(const Vector3& eclipseKm, double sunRadiusRad) const {
@@ -232,12 +259,9 @@ double GlobeView::SunlitFraction(const Vector3& eclipseKm, double sunRadiusRad) 
     return 1 - SharedArea(sunKm, saturnEquatorialRadiusKm, offAxisKm) / (std::numbers::pi * sunKm * sunKm);
   }
   // The Sun's disc and the globe's as the point sees them, as angles.
-  const Vector3 toSun = Scale(Add(p, Scale(fromSun_, sunKm_)), -1);
-  const double distanceKm = Norm(p);
-  const double sunRad = sunRadiusRad * sunScale_ / Norm(toSun);
-  const double globeRad = std::asin(std::min(1.0, saturnEquatorialRadiusKm / distanceKm));
-  const double gamma = AngleBetween(toSun, Scale(p, -1));
-  return 1 - SharedArea(sunRad, globeRad, gamma) / (std::numbers::pi * sunRad * sunRad);
+  const SunFromPoint sun = SunSeenFrom(p, Scale(fromSun_, -sunKm_), sunRim_, pole_, sunRadiusRad, sunScale_);
+  const double globeRad = std::asin(std::min(1.0, saturnEquatorialRadiusKm / Norm(p)));
+  return 1 - SharedArea(sun.sunRad, globeRad, sun.gammaRad) / (std::numbers::pi * sun.sunRad * sun.sunRad);
 }
 
 double GlobeView::DiscSunlitFraction(const Vector3& eclipseKm, double radiusKm, double sunRadiusRad) const {
