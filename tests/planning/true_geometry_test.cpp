@@ -5,7 +5,8 @@
 // the places (its positions and light-time shifts at each moment); every
 // contact must have its test change sign within 5 s either side of the
 // listed moment. Events of every kind and moon from windows spread over
-// 1980-2040, with partial and grazing ones among them.
+// 1980-2040, with partial and grazing ones among them; an eclipse's sunlit
+// share against a sampling of the Sun's disc.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -124,6 +125,25 @@ double ShadowTest(const Sky& s, const Vector3& casterKm) {
   return std::max(pass.miss, (1 - Dot(hit, earth)) / Norm(earth));
 }
 
+// The share of the Sun's disc a point sees past the globe, from a grid of
+// points over the disc (about 3,000).
+double SampledSunlitFraction(const Sky& s, const Vector3& pointKm) {
+  const std::array<Vector3, 2> axes = Across(Sub(pointKm, s.sunKm));
+  constexpr int kHalf = 31;
+  int lit = 0, all = 0;
+  for (int i = -kHalf; i <= kHalf; ++i) {
+    for (int j = -kHalf; j <= kHalf; ++j) {
+      const double x = (i + 0.5) / (kHalf + 0.5), y = (j + 0.5) / (kHalf + 0.5);
+      if (x * x + y * y > 1) continue;
+      const Vector3 from =
+          Add(s.sunKm, Add(Scale(axes[0], sunRadiusKm * x), Scale(axes[1], sunRadiusKm * y)));
+      ++all;
+      if (SunRayTest(s, from, pointKm) >= 0) ++lit;
+    }
+  }
+  return static_cast<double>(lit) / all;
+}
+
 enum class Path { Earth, Sun, Shadow };
 
 Path PathOf(EventKind kind) {
@@ -209,8 +229,7 @@ TEST(TrueGeometry, EveryContactWithinFiveSecondsOfTheBruteForce) {
   windows.push_back({*GregorianJulianDate(1993, 2, 11, 3, 0), 1});    // Iapetus's occultation and eclipse
   windows.push_back({*GregorianJulianDate(1993, 3, 22, 0, 0), 1});    // its shadow and transit
   std::array<int, preciseMoonCount> perMoon{};
-  int partial = 0, checked = 0;
-  double worstSeconds = 0;
+  int partial = 0, checked = 0, fractions = 0;
   for (const ShadowEdge edge : {ShadowEdge::Umbra, ShadowEdge::Penumbra}) {
     for (const Window& w : windows) {
       for (const SkyEvent& event : Search(w.first, w.first + w.days, edge)) {
@@ -239,12 +258,26 @@ TEST(TrueGeometry, EveryContactWithinFiveSecondsOfTheBruteForce) {
         ++checked;
         ++perMoon[static_cast<std::size_t>(event.moon)];
         if (event.partial) ++partial;
-        (void)worstSeconds;
+        // The sunlit share the search gives at an eclipse's contacts: the
+        // centre's.
+        if (PathOf(event.kind) == Path::Sun) {
+          const Sky sky = SkyAt(event.julianDateUt);
+          const PreciseMoon& moon = sky.e.moons[static_cast<std::size_t>(event.moon)];
+          EXPECT_NEAR(event.sunlitFraction, SampledSunlitFraction(sky, Add(moon.positionKm, moon.eclipseShiftKm)),
+                      0.01)
+              << PreciseMoonName(event.moon) << " " << EventContactName(event.contact) << " at "
+              << SecondText(event.julianDateUt);
+          if (event.contact == EventContact::Centre && edge == ShadowEdge::Umbra) {
+            EXPECT_NEAR(event.sunlitFraction, 0.5, 0.01) << SecondText(event.julianDateUt);
+          }
+          ++fractions;
+        }
       }
     }
   }
   RecordProperty("contacts", checked);
   RecordProperty("partial", partial);
+  RecordProperty("fractions", fractions);
   EXPECT_GT(checked, 300);
   EXPECT_GT(partial, 1);
   for (int m = 0; m < preciseMoonCount; ++m) EXPECT_GT(perMoon[static_cast<std::size_t>(m)], 0) << m;
