@@ -110,8 +110,9 @@ std::vector<RecordColumn> RecordColumns(const EventTableOptions& options) {
   if (options.contacts) {
     for (const char* name : {"contact", "partial", "crossingFraction", "sunlitFraction"}) columns.push_back({name, ""});
   }
-  // The moment to the second last, so that the columns before keep their
-  // places.
+  // An eclipse's loss of light at its middle, and the moment to the second,
+  // last, so that the columns before keep their places.
+  columns.push_back({"magnitudeLoss", ""});
   columns.push_back({"utSeconds", ""});
   return columns;
 }
@@ -141,6 +142,15 @@ void WriteRecord(ColumnWriter& writer, const EventLine& line, const EventTableOp
     writer.Flag(line.event.partial);
     fixedOrNone(line.event.partial, line.event.crossingFraction, 3);
     fixedOrNone(IsEclipse(line.event.kind), line.event.sunlitFraction, 3);
+  }
+  // Only an eclipse's end knows its middle; a total eclipse has lost all
+  // its light: inf in CSV, null in JSON as for any infinite number.
+  const double loss = line.event.magnitudeLoss;
+  if (line.event.kind == EventKind::EclipseEnd && std::isinf(loss)) {
+    if (json) writer.Fixed(loss, 3);
+    else writer.Text("inf");
+  } else {
+    fixedOrNone(line.event.kind == EventKind::EclipseEnd && std::isfinite(loss), loss, 3);
   }
   writer.Text(SecondText(line.event.julianDateUt));
   writer.EndRecord();

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "ephemeris/precise/globe.h"
+#include "ephemeris/precise/magnitudes.h"
 #include "ephemeris/precise/precise_geometry.h"
 #include "ephemeris/precise/ring_frame.h"
 #include "ephemeris/precise/vectors.h"
@@ -221,8 +222,10 @@ struct PartialApproach {
 // The moons' events between scan moments, from three moments at a time.
 class MoonScanner {
  public:
-  MoonScanner(const EventQuery& query, std::vector<SkyEvent>& events, std::vector<PartialApproach>& partials)
+  MoonScanner(const EventQuery& query, SkySource& sky, std::vector<SkyEvent>& events,
+              std::vector<PartialApproach>& partials)
       : query_(query),
+        sky_(sky),
         events_(events),
         partials_(partials),
         timing_{query.contacts != ContactChoice::Centre, query.shadow == ShadowEdge::Penumbra} {}
@@ -395,13 +398,29 @@ class MoonScanner {
     } else if (g.beyondFromSunRadii > 0) {
       // The Sun's clearance on the sunward side is the shadow's, above.
       const MoonSituation s = SituationAt(moon, t);
+      std::array<double, 5>& starts = eclipseStarts_[static_cast<std::size_t>(moon)];
+      const auto index = static_cast<std::size_t>(contact);
+      double loss = std::numeric_limits<double>::quiet_NaN();
+      if (start) {
+        starts[index] = t;
+      } else if (std::isfinite(starts[4 - index]) && starts[4 - index] < t) {
+        // The contacts pair off about the centre's: first with fourth,
+        // second with third.
+        loss = MiddleLoss(moon, 0.5 * (starts[4 - index] + t));
+      }
       Record(moon, start ? EventKind::EclipseStart : EventKind::EclipseEnd, t, !g.Occulted(), contact,
-             s.globe.SunlitFraction(s.points.eclipseKm, s.sunRadiusRad));
+             s.globe.SunlitFraction(s.points.eclipseKm, s.sunRadiusRad), loss);
     }
   }
 
+  // The magnitudes a moon has lost at a moment, from the model's own
+  // sunlit share of its disc.
+  double MiddleLoss(int moon, double julianDateUt) {
+    return EclipseMagnitudeLoss(sky_.At(julianDateUt).moons[static_cast<std::size_t>(moon)].sunlitFraction);
+  }
+
   void Record(int moon, EventKind kind, double t, bool seen, EventContact contact = EventContact::Centre,
-              double sunlitFraction = 1) {
+              double sunlitFraction = 1, double magnitudeLoss = std::numeric_limits<double>::quiet_NaN()) {
     if (!query_.kinds[static_cast<int>(kind)]) return;
     if (t < query_.firstJulianDateUt || t > query_.lastJulianDateUt) return;
     const bool centre = contact == EventContact::Centre;
@@ -410,10 +429,19 @@ class MoonScanner {
     SkyEvent event{t, moon, kind, seen};
     event.contact = contact;
     event.sunlitFraction = sunlitFraction;
+    event.magnitudeLoss = magnitudeLoss;
     events_.push_back(event);
   }
 
   const EventQuery& query_;
+  SkySource& sky_;
+  // Each moon's last eclipse start at each contact, for the middle of the
+  // eclipse its end closes.
+  std::array<std::array<double, 5>, preciseMoonCount> eclipseStarts_ = [] {
+    std::array<std::array<double, 5>, preciseMoonCount> none{};
+    for (auto& moon : none) moon.fill(std::numeric_limits<double>::quiet_NaN());
+    return none;
+  }();
   std::vector<SkyEvent>& events_;
   std::vector<PartialApproach>& partials_;
   Timing timing_;
@@ -659,7 +687,7 @@ void FindEvents(const EventQuery& query, SkySource& sky, const std::function<voi
     const auto steps =
         static_cast<long long>(std::ceil((query.lastJulianDateUt - first) / scanStepDays)) + 2;
     std::vector<PartialApproach> partials;
-    MoonScanner scanner(query, pending, partials);
+    MoonScanner scanner(query, sky, pending, partials);
     sky.StartSeries(first, scanStepDays);
     for (long long k = 0; k < steps; ++k) {
       scanner.Add(TakeMoment(sky.Next()));

@@ -5,6 +5,7 @@
 
 #include <span>
 #include <sstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -47,14 +48,14 @@ TEST(EventFormats, CsvAndJsonCarryTheFieldsForTools) {
   options.format = EventFormat::Csv;
   options.site = true;
   EXPECT_EQ(FormatEvents(Lines(), options),
-            "ut,moon,kind,seen,saturnAltitudeDeg,sunAltitudeDeg,utSeconds\n"
-            "2027-01-03 18:42,Titan,shadow-start,1,35.24,-25.06,2027-01-03 18:42:00\n"
-            "2027-01-03 20:12,Dione,eclipse-end,0,20.00,-0.04,2027-01-03 20:12:00\n"
-            "2027-01-05 06:42,,opposition,1,-5.50,12.00,2027-01-05 06:42:00\n");
+            "ut,moon,kind,seen,saturnAltitudeDeg,sunAltitudeDeg,magnitudeLoss,utSeconds\n"
+            "2027-01-03 18:42,Titan,shadow-start,1,35.24,-25.06,,2027-01-03 18:42:00\n"
+            "2027-01-03 20:12,Dione,eclipse-end,0,20.00,-0.04,,2027-01-03 20:12:00\n"
+            "2027-01-05 06:42,,opposition,1,-5.50,12.00,,2027-01-05 06:42:00\n");
   options.format = EventFormat::Json;
   options.site = false;
   EXPECT_EQ(FormatEvents(std::span(lines).first(1), options),
-            "[\n{\"ut\":\"2027-01-03 18:42\",\"moon\":\"Titan\",\"kind\":\"shadow-start\",\"seen\":true,\"utSeconds\":\"2027-01-03 18:42:00\"}\n]\n");
+            "[\n{\"ut\":\"2027-01-03 18:42\",\"moon\":\"Titan\",\"kind\":\"shadow-start\",\"seen\":true,\"magnitudeLoss\":null,\"utSeconds\":\"2027-01-03 18:42:00\"}\n]\n");
   EXPECT_EQ(FormatEvents({}, options), "[]\n");
 }
 
@@ -82,13 +83,13 @@ TEST(EventFormats, ContactsAndPartialEvents) {
             "2027-01-03 19:12  Dione      eclipse-start         centre  no\n");
   options.format = EventFormat::Csv;
   EXPECT_EQ(FormatEvents(lines, options),
-            "ut,moon,kind,seen,contact,partial,crossingFraction,sunlitFraction,utSeconds\n"
-            "2027-01-03 18:42,Titan,transit-start,1,first,1,0.084,,2027-01-03 18:42:00\n"
-            "2027-01-03 19:12,Dione,eclipse-start,0,second,0,,0.000,2027-01-03 19:12:00\n"
-            "2027-01-03 19:12,Dione,eclipse-start,0,centre,0,,0.500,2027-01-03 19:12:00\n");
+            "ut,moon,kind,seen,contact,partial,crossingFraction,sunlitFraction,magnitudeLoss,utSeconds\n"
+            "2027-01-03 18:42,Titan,transit-start,1,first,1,0.084,,,2027-01-03 18:42:00\n"
+            "2027-01-03 19:12,Dione,eclipse-start,0,second,0,,0.000,,2027-01-03 19:12:00\n"
+            "2027-01-03 19:12,Dione,eclipse-start,0,centre,0,,0.500,,2027-01-03 19:12:00\n");
   options.format = EventFormat::Json;
   EXPECT_NE(FormatEvents(std::span(lines).first(1), options)
-                .find("\"contact\":\"first\",\"partial\":true,\"crossingFraction\":0.084,\"sunlitFraction\":null,"),
+                .find("\"contact\":\"first\",\"partial\":true,\"crossingFraction\":0.084,\"sunlitFraction\":null,\"magnitudeLoss\":null,"),
             std::string::npos);
   options.format = EventFormat::Ics;
   const std::string ics = FormatEvents(lines, options);
@@ -119,12 +120,39 @@ TEST(EventFormats, TimesToTheSecond) {
     EventTableOptions options;
     options.format = EventFormat::Csv;
     EXPECT_EQ(FormatEvents(lines, options),
-              std::string("ut,moon,kind,seen,utSeconds\n") + c.minute + ",Titan,transit-start,1," + c.second + "\n");
+              std::string("ut,moon,kind,seen,magnitudeLoss,utSeconds\n") + c.minute + ",Titan,transit-start,1,," + c.second + "\n");
     options.format = EventFormat::Text;
     EXPECT_EQ(FormatEvents(lines, options).substr(56, 16), c.minute);
     options.format = EventFormat::Ics;
     EXPECT_NE(FormatEvents(lines, options).find(std::string(c.stamp) + "\r\n"), std::string::npos) << c.stamp;
   }
+}
+
+// An eclipse's end gives the light lost at its middle: a number, inf (JSON
+// null) for a total eclipse, nothing when its start was not seen.
+TEST(EventFormats, MagnitudeLostAtAnEclipsesMiddle) {
+  SkyEvent partial{kTransit, 5, EventKind::EclipseEnd, true};
+  partial.magnitudeLoss = 1.1437;
+  SkyEvent total{kTransit, 0, EventKind::EclipseEnd, true};
+  total.magnitudeLoss = std::numeric_limits<double>::infinity();
+  const SkyEvent unknown{kTransit, 1, EventKind::EclipseEnd, true};
+  const std::vector<EventLine> lines = {
+      {partial, "Titan", std::nullopt}, {total, "Mimas", std::nullopt}, {unknown, "Enceladus", std::nullopt}};
+  EventTableOptions options;
+  options.format = EventFormat::Csv;
+  EXPECT_EQ(FormatEvents(lines, options),
+            "ut,moon,kind,seen,magnitudeLoss,utSeconds\n"
+            "2027-01-03 18:42,Titan,eclipse-end,1,1.144,2027-01-03 18:42:00\n"
+            "2027-01-03 18:42,Mimas,eclipse-end,1,inf,2027-01-03 18:42:00\n"
+            "2027-01-03 18:42,Enceladus,eclipse-end,1,,2027-01-03 18:42:00\n");
+  options.format = EventFormat::Json;
+  const std::string json = FormatEvents(lines, options);
+  EXPECT_NE(json.find("\"moon\":\"Titan\",\"kind\":\"eclipse-end\",\"seen\":true,\"magnitudeLoss\":1.144,"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"moon\":\"Mimas\",\"kind\":\"eclipse-end\",\"seen\":true,\"magnitudeLoss\":null,"),
+            std::string::npos)
+      << json;
 }
 
 TEST(EventWriter, TheFirstLineIsOutBeforeTheRestIsFoundAndTheWholeIsTheTable) {
@@ -136,8 +164,8 @@ TEST(EventWriter, TheFirstLineIsOutBeforeTheRestIsFoundAndTheWholeIsTheTable) {
     EventFormat format;
     const char* firstLineEnd;
   } cases[] = {{EventFormat::Text, "shadow-start          yes\n"},
-               {EventFormat::Csv, "2027-01-03 18:42,Titan,shadow-start,1,2027-01-03 18:42:00\n"},
-               {EventFormat::Json, "\"seen\":true,\"utSeconds\":\"2027-01-03 18:42:00\"}"},
+               {EventFormat::Csv, "2027-01-03 18:42,Titan,shadow-start,1,,2027-01-03 18:42:00\n"},
+               {EventFormat::Json, "\"seen\":true,\"magnitudeLoss\":null,\"utSeconds\":\"2027-01-03 18:42:00\"}"},
                {EventFormat::Ics, "SUMMARY:Titan shadow-start\r\n"}};
   for (const auto& c : cases) {
     EventTableOptions options;

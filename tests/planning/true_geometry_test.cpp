@@ -283,5 +283,52 @@ TEST(TrueGeometry, EveryContactWithinFiveSecondsOfTheBruteForce) {
   for (int m = 0; m < preciseMoonCount; ++m) EXPECT_GT(perMoon[static_cast<std::size_t>(m)], 0) << m;
 }
 
+// The light an eclipsed moon loses at the middle of its eclipse, against
+// the Sun's disc sampled from points over the moon's: Titan's grazing
+// eclipse of 2024-10-27 loses about a magnitude, Mimas's of 2027-01-01 is
+// total.
+TEST(TrueGeometry, MagnitudeLostAtTheMiddleOfAnEclipse) {
+  struct Case {
+    double first;
+    int moon;
+    bool total;
+  };
+  const Case cases[] = {{*GregorianJulianDate(2024, 10, 27, 20, 0), 5, false},
+                        {*GregorianJulianDate(2027, 1, 1, 7, 0), 0, true}};
+  for (const Case& c : cases) {
+    double start = 0;
+    const SkyEvent* end = nullptr;
+    const std::vector<SkyEvent> events = Search(c.first, c.first + 0.2, ShadowEdge::Umbra);
+    for (const SkyEvent& e : events) {
+      if (e.moon != c.moon || e.contact != EventContact::Centre) continue;
+      if (e.kind == EventKind::EclipseStart) start = e.julianDateUt;
+      if (e.kind == EventKind::EclipseEnd) end = &e;
+    }
+    ASSERT_TRUE(start > 0 && end != nullptr) << c.moon;
+    if (c.total) {
+      EXPECT_TRUE(std::isinf(end->magnitudeLoss)) << end->magnitudeLoss;
+      continue;
+    }
+    const Sky sky = SkyAt(0.5 * (start + end->julianDateUt));
+    const PreciseMoon& moon = sky.e.moons[static_cast<std::size_t>(c.moon)];
+    const Vector3 centre = Add(moon.positionKm, moon.eclipseShiftKm);
+    const std::array<Vector3, 2> axes = Across(Sub(centre, sky.sunKm));
+    const double radiusKm = preciseMoonRadiusKm[static_cast<std::size_t>(c.moon)];
+    double sum = 0;
+    int count = 0;
+    for (int i = -4; i <= 4; ++i) {
+      for (int j = -4; j <= 4; ++j) {
+        const double x = i / 4.5, y = j / 4.5;
+        if (x * x + y * y > 1) continue;
+        sum += SampledSunlitFraction(sky, Add(centre, Add(Scale(axes[0], radiusKm * x), Scale(axes[1], radiusKm * y))));
+        ++count;
+      }
+    }
+    const double sampledLoss = -2.5 * std::log10(sum / count);
+    EXPECT_GT(sampledLoss, 0.5);
+    EXPECT_NEAR(end->magnitudeLoss, sampledLoss, 0.05);
+  }
+}
+
 }  // namespace
 }  // namespace talven
