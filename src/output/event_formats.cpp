@@ -75,7 +75,7 @@ std::string TextHeader(const EventTableOptions& options) {
 
 std::string TextRow(const EventLine& line, const EventTableOptions& options) {
   std::string row;
-  if (options.progressMarks) row = line.inProgress ? "*" : " ";
+  if (options.progressMarks) row.push_back(line.inProgress ? '*' : ' ');
   row += Padded(MinuteText(line.event.julianDateUt), 18);
   if (options.hoursToUniversal) row += Padded(LocalText(line, options), 18);
   row += Padded(line.moonName.empty() ? "-" : line.moonName, 11);

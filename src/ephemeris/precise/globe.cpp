@@ -250,6 +250,11 @@ double GlobeView::SunlitFraction(const Vector3& eclipseKm, double sunRadiusRad) 
   const Vector3 p = Stretched(eclipseKm, pole_);
   const Sight lit = SightOf(p, fromSun_, sunKm_);
   if (lit.alongKm <= 0 || sunRadiusRad <= 0) return lit.alongKm > 0 && lit.clearanceRadii < 0 ? 0 : 1;
+  // Well outside the penumbra or inside the umbra (the penumbra's half
+  // width, widened by the stretch and a margin), nothing to work out.
+  const double halfWidthRadii = 1.2 * lit.alongKm * sunRadiusRad / saturnEquatorialRadiusKm + 1e-3;
+  if (lit.clearanceRadii > halfWidthRadii) return 1;
+  if (lit.clearanceRadii < -halfWidthRadii) return 0;
   if (sunKm_ <= 0) {
     // Seen from the point, the Sun's disc and the globe's, both scaled by
     // the distance beyond the centre into the plane through the centre

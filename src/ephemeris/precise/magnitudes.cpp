@@ -78,27 +78,35 @@ double EclipseMagnitudeLoss(double sunlitFraction) {
 }
 
 void FillMagnitudes(PreciseEphemeris& e) {
-  const double radToDeg = 180 / std::numbers::pi;
   // Saturn as seen when its light left it; the latitudes' signs are the
   // program's ring tilts', the same for both.
   const double sunDistanceAU = e.sunSaturnDistanceAU > 0 ? e.sunSaturnDistanceAU : 1;
-  e.saturnMagnitude = SaturnVisualMagnitude(sunDistanceAU, e.earthSaturnDistanceAU, e.sunSaturnEarthAngleDeg,
-                                            e.ringTiltSunDeg, e.ringTiltEarthDeg)
-                          .magnitude;
-  const Vector3 sunToSaturnAU = Scale(e.sunToSaturn, sunDistanceAU);
-  const Vector3 earthToSaturnAU = Scale(e.earthToSaturn, e.earthSaturnDistanceAU);
+  const double phaseDeg = e.sunSaturnEarthAngleDeg;
+  e.saturnMagnitude =
+      SaturnVisualMagnitude(sunDistanceAU, e.earthSaturnDistanceAU, phaseDeg, e.ringTiltSunDeg, e.ringTiltEarthDeg)
+          .magnitude;
+  // Each moon's distances differ from Saturn's by under 0.3% (Iapetus's
+  // 3.6 million km): 5 log10(r delta) to first order in the offsets, within
+  // 1e-5 mag; its phase angle from Saturn's differs by under 0.2 degrees,
+  // 0.008 mag at the largest coefficient, and is taken as Saturn's.
+  const double distanceMag = 5 * std::log10(sunDistanceAU * e.earthSaturnDistanceAU);
+  const double perKm = 5 / std::numbers::ln10 / kmPerAU;
   for (int m = 0; m < preciseMoonCount; ++m) {
     PreciseMoon& moon = e.moons[static_cast<std::size_t>(m)];
-    const Vector3 offsetAU = Scale(moon.positionKm, 1 / kmPerAU);
-    const Vector3 fromSun = Add(sunToSaturnAU, offsetAU);
-    const Vector3 fromEarth = Add(earthToSaturnAU, offsetAU);
-    const double r = Norm(fromSun);
-    const double delta = Norm(fromEarth);
-    const double phaseDeg = std::acos(std::clamp(Dot(fromSun, fromEarth) / (r * delta), -1.0, 1.0)) * radToDeg;
-    const double speed = Norm(moon.velocityKmPerDay);
-    const double leadingCosine = speed > 0 ? -Dot(moon.velocityKmPerDay, fromEarth) / (speed * delta) : 0;
-    moon.magnitude =
-        MoonVisualMagnitude(m, r, delta, phaseDeg, leadingCosine) + EclipseMagnitudeLoss(moon.sunlitFraction);
+    const double offsetMag =
+        perKm * (Dot(moon.positionKm, e.sunToSaturn) / sunDistanceAU +
+                 Dot(moon.positionKm, e.earthToSaturn) / e.earthSaturnDistanceAU);
+    double leadingCosine = 0;
+    if (m == iapetusIndex) {
+      // The Earth from the moon, against its motion about Saturn.
+      const Vector3 toEarth = Scale(Add(Scale(e.earthToSaturn, e.earthSaturnDistanceAU * kmPerAU), moon.positionKm), -1);
+      const double speed = Norm(moon.velocityKmPerDay);
+      if (speed > 0) leadingCosine = Dot(moon.velocityKmPerDay, toEarth) / (speed * Norm(toEarth));
+    }
+    // MoonVisualMagnitude's distances at unit values, the distances added
+    // here.
+    moon.magnitude = MoonVisualMagnitude(m, 1, 1, phaseDeg, leadingCosine) + distanceMag + offsetMag +
+                     EclipseMagnitudeLoss(moon.sunlitFraction);
   }
 }
 
