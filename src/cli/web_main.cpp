@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "ephemeris/precise/precise_ephemeris.h"
-#include "output/event_formats.h"
-#include "night/night_plan.h"
+#include "night/page_list.h"
 #include "platform/screen.h"
 #include "platform/virtual_host.h"
 #include "platform/web_host.h"
@@ -56,21 +55,13 @@ std::string PrepareConfigFile(talven::platform::WebHost& host, const talven::pla
   return problem;
 }
 
-// The next 24 hours as `talven events --from MOMENT --to MOMENT+1d
-// --offset HOURS` lists them (every kind, every moon, the precise model),
-// each line led by '*' for a contact in progress at the moment.
+// The list under the picture from a moment: the next 24 hours of events,
+// the contacts in progress marked.
 std::string EventsAt(double julianDateUt, float hoursToUniversal) {
-  talven::NightQuery night;
-  night.events.moons.fill(true);
-  night.events.kinds.fill(true);
-  night.events.firstJulianDateUt = julianDateUt;
-  night.events.lastJulianDateUt = julianDateUt + 1;
-  std::vector<talven::EventLine> lines;
-  for (const talven::PlannedEvent& event : talven::PlanNight(night)) lines.push_back(talven::EventLineOf(event));
-  talven::EventTableOptions table;
-  table.hoursToUniversal = hoursToUniversal;
-  table.progressMarks = true;
-  return talven::FormatEventText(lines, table);
+  talven::PageListRequest request;
+  request.julianDateUt = julianDateUt;
+  request.hoursToUniversal = hoursToUniversal;
+  return talven::PageListJson(request);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ std::string CalendarText(std::string_view text) {
   return escaped;
 }
 
-bool IsEclipse(EventKind kind) { return kind == EventKind::EclipseStart || kind == EventKind::EclipseEnd; }
+bool IsEclipse(EventKind kind) { return InfoOf(kind).test == EventTest::Sun; }
 
 // "partial 42%": the share of the diameter that crosses.
 std::string PartialText(const SkyEvent& event) {
@@ -54,7 +54,7 @@ std::string PartialText(const SkyEvent& event) {
 std::string Summary(const EventLine& line, const EventTableOptions& options) {
   const std::string_view kind = EventKindName(line.event.kind);
   std::string summary = std::string(line.moonName.empty() ? "Saturn" : line.moonName) + " " + std::string(kind);
-  if (options.contacts && line.event.moon != saturnItself) {
+  if (options.contacts && !line.event.body.IsSaturn()) {
     summary += " (" + std::string(EventContactName(line.event.contact)) + " contact";
     if (line.event.partial) summary += ", " + PartialText(line.event);
     summary += ")";
@@ -110,6 +110,7 @@ std::vector<RecordColumn> RecordColumns(const EventTableOptions& options) {
   if (options.contacts) {
     for (const char* name : {"contact", "partial", "crossingFraction", "sunlitFraction"}) columns.push_back({name, ""});
   }
+  if (options.progressMarks) columns.push_back({"inProgress", ""});
   // An eclipse's loss of light at its middle, and the moment to the second,
   // last, so that the columns before keep their places.
   columns.push_back({"magnitudeLoss", ""});
@@ -143,6 +144,7 @@ void WriteRecord(ColumnWriter& writer, const EventLine& line, const EventTableOp
     fixedOrNone(line.event.partial, line.event.crossingFraction, 3);
     fixedOrNone(IsEclipse(line.event.kind), line.event.sunlitFraction, 3);
   }
+  if (options.progressMarks) writer.Flag(line.inProgress);
   // Only an eclipse's end knows its middle; a total eclipse has lost all
   // its light: inf in CSV, null in JSON as for any infinite number.
   const double loss = line.event.magnitudeLoss;

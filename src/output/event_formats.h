@@ -40,8 +40,9 @@ struct EventTableOptions {
   // When the calendar was made (its DTSTAMP), Julian date UTC.
   double stampJulianDateUt = 0;
   std::string producer = "talven";
-  // The text led by a column of marks: '*' before a contact in progress,
-  // a blank before every other line (the page's list).
+  // The text led by a column of marks, '*' before a contact in progress and
+  // a blank before every other line; CSV and JSON with a last column
+  // inProgress (the page's list).
   bool progressMarks = false;
 };
 

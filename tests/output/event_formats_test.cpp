@@ -20,9 +20,10 @@ const double kTransit = *GregorianJulianDate(2027, 1, 3, 18, 42);
 
 std::vector<EventLine> Lines() {
   return {
-      {{kTransit, 5, EventKind::ShadowStart, true}, "Titan", SiteAltitudes{35.24, -25.06}},
-      {{kTransit + 90 * kMinute, 3, EventKind::EclipseEnd, false}, "Dione", SiteAltitudes{20.0, -0.04}},
-      {{kTransit + 1.5, saturnItself, EventKind::Opposition, true}, "", SiteAltitudes{-5.5, 12}},
+      {{kTransit, EventBody::Moon(5), EventKind::ShadowStart, true}, "Titan", SiteAltitudes{35.24, -25.06}},
+      {{kTransit + 90 * kMinute, EventBody::Moon(3), EventKind::EclipseEnd, false}, "Dione",
+       SiteAltitudes{20.0, -0.04}},
+      {{kTransit + 1.5, EventBody::Saturn(), EventKind::Opposition, true}, "", SiteAltitudes{-5.5, 12}},
   };
 }
 
@@ -63,14 +64,14 @@ TEST(EventFormats, CsvAndJsonCarryTheFieldsForTools) {
 // marked with the share that crosses, an eclipse's sunlight; the calendar's
 // UIDs keep the contacts of one minute apart.
 TEST(EventFormats, ContactsAndPartialEvents) {
-  SkyEvent first{kTransit, 5, EventKind::TransitStart, true};
+  SkyEvent first{kTransit, EventBody::Moon(5), EventKind::TransitStart, true};
   first.contact = EventContact::First;
   first.partial = true;
   first.crossingFraction = 0.084;
-  SkyEvent eclipse{kTransit + 30 * kMinute, 3, EventKind::EclipseStart, false};
+  SkyEvent eclipse{kTransit + 30 * kMinute, EventBody::Moon(3), EventKind::EclipseStart, false};
   eclipse.contact = EventContact::Second;
   eclipse.sunlitFraction = 0;
-  SkyEvent centre{kTransit + 30 * kMinute, 3, EventKind::EclipseStart, false};
+  SkyEvent centre{kTransit + 30 * kMinute, EventBody::Moon(3), EventKind::EclipseStart, false};
   centre.sunlitFraction = 0.5;
   const std::vector<EventLine> lines = {{first, "Titan", std::nullopt}, {eclipse, "Dione", std::nullopt},
                                         {centre, "Dione", std::nullopt}};
@@ -115,7 +116,7 @@ TEST(EventFormats, TimesToTheSecond) {
        "DTSTART:20270104T000000Z"},
   };
   for (const Case& c : cases) {
-    const std::vector<EventLine> lines = {{SkyEvent{c.julianDateUt, 5, EventKind::TransitStart, true}, "Titan",
+    const std::vector<EventLine> lines = {{SkyEvent{c.julianDateUt, EventBody::Moon(5), EventKind::TransitStart, true}, "Titan",
                                            std::nullopt}};
     EventTableOptions options;
     options.format = EventFormat::Csv;
@@ -131,11 +132,11 @@ TEST(EventFormats, TimesToTheSecond) {
 // An eclipse's end gives the light lost at its middle: a number, inf (JSON
 // null) for a total eclipse, nothing when its start was not seen.
 TEST(EventFormats, MagnitudeLostAtAnEclipsesMiddle) {
-  SkyEvent partial{kTransit, 5, EventKind::EclipseEnd, true};
+  SkyEvent partial{kTransit, EventBody::Moon(5), EventKind::EclipseEnd, true};
   partial.magnitudeLoss = 1.1437;
-  SkyEvent total{kTransit, 0, EventKind::EclipseEnd, true};
+  SkyEvent total{kTransit, EventBody::Moon(0), EventKind::EclipseEnd, true};
   total.magnitudeLoss = std::numeric_limits<double>::infinity();
-  const SkyEvent unknown{kTransit, 1, EventKind::EclipseEnd, true};
+  const SkyEvent unknown{kTransit, EventBody::Moon(1), EventKind::EclipseEnd, true};
   const std::vector<EventLine> lines = {
       {partial, "Titan", std::nullopt}, {total, "Mimas", std::nullopt}, {unknown, "Enceladus", std::nullopt}};
   EventTableOptions options;

@@ -162,7 +162,7 @@ Path PathOf(EventKind kind) {
 // (first and fourth contacts) or greatest (second and third) over the rim.
 double ContactTest(const SkyEvent& event, ShadowEdge edge, double julianDateUt) {
   const Sky s = SkyAt(julianDateUt);
-  const PreciseMoon& moon = s.e.moons[static_cast<std::size_t>(event.moon)];
+  const PreciseMoon& moon = s.e.moons[static_cast<std::size_t>(event.body.moon)];
   const Path path = PathOf(event.kind);
   const Vector3 centre = Add(moon.positionKm, path == Path::Earth ? moon.seenShiftKm
                                               : path == Path::Sun ? moon.eclipseShiftKm
@@ -178,7 +178,7 @@ double ContactTest(const SkyEvent& event, ShadowEdge edge, double julianDateUt) 
   };
   if (event.contact == EventContact::Centre) return value(centre, 1440);
   const std::array<Vector3, 2> axes = Across(path == Path::Earth ? Sub(centre, s.earthKm) : Sub(centre, s.sunKm));
-  const double radiusKm = preciseMoonRadiusKm[static_cast<std::size_t>(event.moon)];
+  const double radiusKm = preciseMoonRadiusKm[static_cast<std::size_t>(event.body.moon)];
   const bool least = event.contact == EventContact::First || event.contact == EventContact::Fourth;
   // With the penumbra, fewer points of the rim, each against the Sun's limb.
   const int rim = penumbra && path == Path::Sun ? 180 : kRimSamples;
@@ -251,21 +251,21 @@ TEST(TrueGeometry, EveryContactWithinFiveSecondsOfTheBruteForce) {
             last = v;
           }
         }
-        EXPECT_NE(before < 0, after < 0) << "brute force " << found << "; " << PreciseMoonName(event.moon) << " " << EventKindName(event.kind) << " "
+        EXPECT_NE(before < 0, after < 0) << "brute force " << found << "; " << PreciseMoonName(event.body.moon) << " " << EventKindName(event.kind) << " "
                                          << EventContactName(event.contact) << " at " << SecondText(event.julianDateUt)
                                          << (edge == ShadowEdge::Penumbra ? " (penumbra)" : "") << ": " << before
                                          << " " << after;
         ++checked;
-        ++perMoon[static_cast<std::size_t>(event.moon)];
+        ++perMoon[static_cast<std::size_t>(event.body.moon)];
         if (event.partial) ++partial;
         // The sunlit share the search gives at an eclipse's contacts: the
         // centre's.
         if (PathOf(event.kind) == Path::Sun) {
           const Sky sky = SkyAt(event.julianDateUt);
-          const PreciseMoon& moon = sky.e.moons[static_cast<std::size_t>(event.moon)];
+          const PreciseMoon& moon = sky.e.moons[static_cast<std::size_t>(event.body.moon)];
           EXPECT_NEAR(event.sunlitFraction, SampledSunlitFraction(sky, Add(moon.positionKm, moon.eclipseShiftKm)),
                       0.01)
-              << PreciseMoonName(event.moon) << " " << EventContactName(event.contact) << " at "
+              << PreciseMoonName(event.body.moon) << " " << EventContactName(event.contact) << " at "
               << SecondText(event.julianDateUt);
           if (event.contact == EventContact::Centre && edge == ShadowEdge::Umbra) {
             EXPECT_NEAR(event.sunlitFraction, 0.5, 0.01) << SecondText(event.julianDateUt);
@@ -300,7 +300,7 @@ TEST(TrueGeometry, MagnitudeLostAtTheMiddleOfAnEclipse) {
     const SkyEvent* end = nullptr;
     const std::vector<SkyEvent> events = Search(c.first, c.first + 0.2, ShadowEdge::Umbra);
     for (const SkyEvent& e : events) {
-      if (e.moon != c.moon || e.contact != EventContact::Centre) continue;
+      if (e.body.moon != c.moon || e.contact != EventContact::Centre) continue;
       if (e.kind == EventKind::EclipseStart) start = e.julianDateUt;
       if (e.kind == EventKind::EclipseEnd) end = &e;
     }

@@ -31,8 +31,8 @@ const layoutProbe = `new Promise(done => requestAnimationFrame(() => {
     return !hit || !b.contains(hit);
   }).map(b => b.textContent + ' at ' + JSON.stringify(b.getBoundingClientRect()));
   const side = document.getElementById('side');
-  const list = document.getElementById('events');
-  const rows = [...list.children];
+  const list = document.getElementById('list');
+  const rows = [...document.getElementById('events').children];
   const fontPx = parseFloat(getComputedStyle(list).fontSize);
   const lineHeight = rows.length ? Math.min(...rows.map(r => r.getBoundingClientRect().height)) : 0;
   done({ buttons: buttons.length, unreachable,
