@@ -14,6 +14,34 @@ namespace {
 // 2021 October 4, 0h UTC, as a Julian date.
 constexpr double kOctober2021 = 2459491.5;
 
+// Mallama and Hilton's own test data (Ap_Mag_Input_V3.txt of their
+// program's distribution: HORIZONS geometry and their pre-computed
+// magnitudes to 0.001). Their latitudes are planetographic; their program
+// turns them planetocentric by tan(c) = 0.8137 tan(g), as here.
+double Planetocentric(double planetographicDeg) {
+  const double deg = 3.14159265358979323846 / 180;
+  return std::atan(0.8137 * std::tan(planetographicDeg * deg)) / deg;
+}
+
+TEST(SaturnMagnitude, MallamaAndHiltonsTestData) {
+  // "Uses equation #10 for globe and rings at small phase angle and large
+  // sub-lat": 2032-Dec-25, Ob-lat -31.19, Sl-lat -31.31, -0.552.
+  const SaturnMagnitude m =
+      SaturnVisualMagnitude(9.014989659493, 8.03160470546889, 0.1055, Planetocentric(-31.31), Planetocentric(-31.19));
+  EXPECT_NEAR(m.magnitude, -0.552, 0.001);
+  EXPECT_EQ(m.form, SaturnMagnitudeForm::Equation10);
+  // "Tests that no mag computed for globe and rings outside geocentric
+  // phase limit": seen from Uranus at 169.9 deg; here the form says so.
+  EXPECT_EQ(SaturnVisualMagnitude(9.026035315474, 10.1321497654765, 169.8958, Planetocentric(-31.69),
+                                  Planetocentric(34.37))
+                .form,
+            SaturnMagnitudeForm::Equation10Beyond);
+  // The whole model at the first row's moment, its own geometry for
+  // HORIZONS's: within 0.01 of their -0.552.
+  const PreciseEphemeris e = ComputePreciseEphemeris(2463591.5);  // 2032-12-25 0h UTC
+  EXPECT_NEAR(e.saturnMagnitude, -0.552, 0.01);
+}
+
 TEST(SaturnMagnitude, AgreesWithAnIndependentImplementationOfTheSameEquation) {
   // Skyfield's own test of its port of Mallama and Hilton's equations
   // (skyfield/tests/test_magnitudes.py, DE421) gives Saturn 0.508 at that
