@@ -23,8 +23,8 @@ constexpr double saturnLargestPhaseAngleDeg = 6.5;
 constexpr double saturnLargestRingLatitudeDeg = 27.0;
 
 // Mean opposition magnitudes V(1,0), Mimas to Iapetus (Iapetus's mean of
-// its two faces), as the Explanatory Supplement to the Astronomical
-// Almanac (1992, table 15.10) lists them.
+// its two faces), as JPL's table of the satellites' physical parameters
+// (Solar System Dynamics) lists them.
 constexpr double moonUnitMagnitude[preciseMoonCount] = {3.3, 2.1, 0.6, 0.8, 0.1, -1.28, 4.63, 1.5};
 // Linear phase coefficients, magnitudes a degree, in V: Rhea's, Titan's,
 // Dione's and Iapetus's faces after Noland et al. (1974, Icarus 23, 334);
