@@ -55,7 +55,9 @@ void PlanNight(const NightQuery& query, SkySource& sky, const std::function<void
   ProgressTracker progress(rangeStart, query.progressJulianDateUt.value_or(rangeStart));
   std::optional<SiteSky> siteSky;
   if (query.site) siteSky.emplace(*query.site);
-  FindEvents(query.events, sky, [&](const SkyEvent& event) {
+  EventQuery events = query.events;
+  events.site = query.site;
+  FindEvents(events, sky, [&](const SkyEvent& event) {
     PlannedEvent plan{event, event.body.IsSaturn() ? std::string_view() : PreciseMoonName(event.body.moon),
                       std::nullopt, false, progress.Feed(event)};
     if (siteSky) {

@@ -25,8 +25,9 @@ namespace talven {
 struct NightQuery {
   // The range, moons, kinds, contacts and shadow edge of the search.
   EventQuery events;
-  // Where the observer stands; without one there are no altitudes and no
-  // event passes the limits.
+  // Where the observer stands, the search's site too (its contacts are
+  // timed from there); without one there are no altitudes and no event
+  // passes the limits.
   std::optional<ObserverSite> site;
   // Keep only the events that pass the limits (`--visible`).
   bool visibleOnly = false;

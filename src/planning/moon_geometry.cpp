@@ -70,6 +70,18 @@ ScanMoment TakeMoment(const PreciseEphemeris& e) {
   return m;
 }
 
+ScanMoment TakeMoment(const PreciseEphemeris& e, const Vector3& siteKm) {
+  ScanMoment m = TakeMoment(e);
+  if (m.earthDistanceKm > 0) {
+    // The light time from the site differs from the centre's by 21 ms at
+    // most, a shift of every contact alike by as much: left out.
+    const Vector3 fromSiteKm = Sub(Scale(m.earthToSaturn, m.earthDistanceKm), siteKm);
+    m.earthDistanceKm = Norm(fromSiteKm);
+    m.earthToSaturn = Scale(fromSiteKm, 1 / m.earthDistanceKm);
+  }
+  return m;
+}
+
 namespace {
 
 // The points of a moon's tests from its position and the shifts.

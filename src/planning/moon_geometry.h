@@ -60,13 +60,15 @@ MoonGeometry MeasureMoon(const MoonSituation& s, int moon, const Timing& timing,
 // velocities for interpolating between moments.
 struct ScanMoment {
   double julianDateUt = 0;
+  // From the observer: the Earth's centre, or the site where one is given.
   Vector3 earthToSaturn{};
   Vector3 sunToSaturn{};
   Vector3 pole{};
   Vector3 ringMajorAxis{};
   double sunRadiusRad = 0;
-  // The Earth's and the Sun's distances from Saturn, km, from which the
-  // lines of sight and the sunlight diverge (0 in a made-up sky: parallel).
+  // The observer's (as earthToSaturn) and the Sun's distances from Saturn,
+  // km, from which the lines of sight and the sunlight diverge (0 in a
+  // made-up sky: parallel).
   double earthDistanceKm = 0;
   double sunDistanceKm = 0;
   std::array<Vector3, preciseMoonCount> positionKm{};
@@ -78,6 +80,10 @@ struct ScanMoment {
 };
 
 ScanMoment TakeMoment(const PreciseEphemeris& e);
+// The same seen from a site that far from the Earth's centre (J2000
+// equator, km: SitePlace): the lines of sight diverge from there. A sky
+// made up without distances keeps its parallel lines.
+ScanMoment TakeMoment(const PreciseEphemeris& e, const Vector3& siteKm);
 
 // A moon at a scan moment, with that moment's globe.
 MoonSituation AtMoment(const ScanMoment& m, const GlobeView& globe, int moon);

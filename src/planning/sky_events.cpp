@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <tuple>
 
@@ -15,6 +16,7 @@
 #include "planning/moon_scan.h"
 #include "planning/partial_events.h"
 #include "planning/saturn_events.h"
+#include "planning/site_place.h"
 
 namespace talven {
 
@@ -88,9 +90,12 @@ void FindEvents(const EventQuery& query, SkySource& sky, const std::function<voi
         static_cast<long long>(std::ceil((query.lastJulianDateUt - first) / scanStepDays)) + 2 + margin;
     std::vector<PartialApproach> partials;
     MoonScanner scanner(query, sky, pending, partials);
+    std::optional<SitePlace> site;
+    if (query.site) site.emplace(*query.site);
     sky.StartSeries(first, scanStepDays);
     for (long long k = 0; k < steps; ++k) {
-      scanner.Add(TakeMoment(sky.Next()));
+      const PreciseEphemeris& e = sky.Next();
+      scanner.Add(site ? TakeMoment(e, site->FromEarthCentreKm(e.julianDateUt, e.julianDateTt)) : TakeMoment(e));
       const double horizon = HeldForPartials(pending, scanner.Horizon());
       saturn.AdvanceTo(horizon);
       MarkPartials(partials, pending);

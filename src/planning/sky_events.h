@@ -15,6 +15,7 @@
 
 #include "ephemeris/precise/planets.h"
 #include "ephemeris/precise/precise_ephemeris.h"
+#include "model/observer_site.h"
 #include "planning/event_body.h"
 #include "planning/event_kinds.h"
 
@@ -70,6 +71,11 @@ struct EventQuery {
   std::array<bool, eventKindCount> kinds{};
   ContactChoice contacts = ContactChoice::Centre;
   ShadowEdge shadow = ShadowEdge::Umbra;
+  // Where the Earth's tests (the globe hiding a moon, a moon or its shadow
+  // on the disc as seen) are timed from: the lines of sight diverge from
+  // the site, or from the Earth's centre without one. The Sun's tests do
+  // not depend on it.
+  std::optional<ObserverSite> site;
 };
 
 // The sky the search reads: single moments for refining, and consecutive

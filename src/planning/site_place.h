@@ -1,0 +1,39 @@
+// Where the observer's site stands from the Earth's centre, on the axes of
+// the precise model's vectors, so that the event search's lines of sight
+// can diverge from the site rather than from the centre.
+#pragma once
+
+#include "ephemeris/precise/precise_geometry.h"
+#include "ephemeris/precise/vectors.h"
+#include "model/observer_site.h"
+
+namespace talven {
+
+// The site's geocentric place, J2000 equator, km, at many moments in
+// order (Julian dates in UTC, taken as UT1, and in TT, as the precise model
+// has them):
+//   the WGS84 ellipsoid's point of the site's latitude and longitude at
+//   sea level (eraGd2gc), polar motion left out;
+//   turned by Greenwich apparent sidereal time, IAU 2006/2000A as SiteSky
+//   takes it (mean sidereal time and the equation of the equinoxes, the
+//   latter kept for a day), into the true equator and equinox of date;
+//   and by the inverse of the model's precession-nutation matrix (from
+//   granules of a few days) onto the J2000 axes.
+// At Saturn the site moves a moon against the globe by under 6,400 km
+// times the moon's distance behind or before it over Saturn's from the
+// Earth: a few km for Titan, so a metre's precision is far more than
+// enough; the day's equation of the equinoxes changes by well under that.
+class SitePlace {
+ public:
+  explicit SitePlace(const ObserverSite& site);
+  Vector3 FromEarthCentreKm(double julianDateUt, double julianDateTt);
+
+ private:
+  // On the Earth's own axes (x toward longitude 0, z the pole), km.
+  Vector3 terrestrialKm_{};
+  PrecessionNutationGranules precessionNutation_;
+  double day_ = -1;
+  double equationOfEquinoxesRad_ = 0;
+};
+
+}  // namespace talven
