@@ -19,10 +19,11 @@ namespace talven {
 //   latter kept for a day), into the true equator and equinox of date;
 //   and by the inverse of the model's precession-nutation matrix (from
 //   granules of a few days) onto the J2000 axes.
-// At Saturn the site moves a moon against the globe by under 6,400 km
-// times the moon's distance behind or before it over Saturn's from the
-// Earth: a few km for Titan, so a metre's precision is far more than
-// enough; the day's equation of the equinoxes changes by well under that.
+// Within a few metres of ERFA's whole IAU 2006/2000A matrix of the moment
+// (what the day's equation of the equinoxes leaves). At Saturn the site
+// moves a moon against the globe by under 6,400 km times the moon's
+// distance before or behind the globe over Saturn's from the Earth: some
+// 6 km for Titan; a metre at the site moves it by a millimetre.
 class SitePlace {
  public:
   explicit SitePlace(const ObserverSite& site);

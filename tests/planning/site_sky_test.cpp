@@ -8,6 +8,8 @@
 #include <string>
 
 #include "ephemeris/precise/precise_ephemeris.h"
+#include "ephemeris/precise/vectors.h"
+#include "planning/site_place.h"
 
 namespace talven {
 namespace {
@@ -41,6 +43,37 @@ TEST(SiteSky, SaturnsAltitudeIsThatOfTheWholeModelsPlace) {
       for (double jd = first; jd < first + 10; jd += 0.37) {
         EXPECT_NEAR(sky.AltitudesAt(jd).saturnDeg, WholeModelSaturnAltitudeDeg(site, jd), 1e-9)
             << "JD " << jd << " at " << site.latitudeDeg << "," << site.longitudeDeg;
+      }
+    }
+  }
+}
+
+TEST(SitePlace, TheSitesPlaceIsThatOfTheWholeCelestialToTerrestrialMatrix) {
+  // The site's place from the Earth's centre against ERFA's IAU 2006/2000A
+  // matrix of each moment (CIO based, the other route from the Earth's axes
+  // to the J2000 ones), moments 0.37 days apart over ten days in and out of
+  // the planets' tables. 10 m: the day's equation of the equinoxes leaves
+  // up to 4 m (the fortnightly nutation moves it by some 0.08" a day),
+  // IAU 2000B nutation centimetres; a matrix not inverted, a sidereal time
+  // of the wrong sign or scale, or the wrong ellipsoid is off by
+  // kilometres.
+  const ObserverSite sites[] = {{78.2, 15.6}, {0.0, -78.5}, {-33.9, 18.4}, {90, 0}};
+  for (const double first : {2461406.5, 2396758.5, 2488434.5}) {
+    for (const ObserverSite& site : sites) {
+      SitePlace place(site);
+      for (double jd = first; jd < first + 10; jd += 0.37) {
+        const double julianDateTt = jd + DeltaTSeconds(jd) / ERFA_DAYSEC;
+        double terrestrialM[3];
+        ASSERT_EQ(eraGd2gc(ERFA_WGS84, site.longitudeDeg * ERFA_DD2R, site.latitudeDeg * ERFA_DD2R, 0, terrestrialM), 0);
+        double matrix[3][3];
+        eraC2t06a(julianDateTt, 0, jd, 0, 0, 0, matrix);
+        double celestialM[3];
+        eraTrxp(matrix, terrestrialM, celestialM);
+        const Vector3 km = place.FromEarthCentreKm(jd, julianDateTt);
+        const Vector3 expectedKm = {celestialM[0] / 1000, celestialM[1] / 1000, celestialM[2] / 1000};
+        EXPECT_LT(Norm(Sub(km, expectedKm)), 0.010)
+            << "JD " << jd << " at " << site.latitudeDeg << "," << site.longitudeDeg << ": " << km[0] << " "
+            << km[1] << " " << km[2];
       }
     }
   }

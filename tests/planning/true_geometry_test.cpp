@@ -1,23 +1,30 @@
 // The event search's contacts against a brute force of the true geometry,
 // written here apart from the search's and the globe's code: the oblate
-// globe met by straight lines from the Earth's centre and from points of
-// the Sun's disc, the moon's disc sampled round its rim. The model gives
+// globe met by straight lines from the Earth's centre (or from a site on
+// it, placed by ERFA's own celestial-to-terrestrial matrix) and from points
+// of the Sun's disc, the moon's disc sampled round its rim. The model gives
 // the places (its positions and light-time shifts at each moment); every
 // contact must have its test change sign within 5 s either side of the
 // listed moment. Events of every kind and moon from windows spread over
 // 1980-2040, with partial and grazing ones among them; an eclipse's sunlit
 // share against a sampling of the Sun's disc.
+#include <erfa.h>
+#include <erfam.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ephemeris/calendar.h"
 #include "ephemeris/precise/precise_ephemeris.h"
 #include "ephemeris/precise/vectors.h"
+#include "model/observer_site.h"
 #include "planning/precise_sky_source.h"
 #include "planning/sky_events.h"
 
@@ -59,20 +66,36 @@ constexpr int kRimSamples = 720;
 
 struct Sky {
   PreciseEphemeris e;
+  // Where the lines of sight start: the Earth's centre, or the site.
   Vector3 earthKm{};
   Vector3 sunKm{};
 };
 
-Sky SkyAt(double julianDateUt) {
+// A site's place from the Earth's centre, J2000 (GCRS) axes, km: WGS84 at
+// sea level turned by the whole IAU 2006/2000A celestial-to-terrestrial
+// matrix of the moment (CIO based, polar motion 0), UT1 taken as UTC.
+Vector3 SiteFromEarthCentreKm(const ObserverSite& site, double julianDateUt, double julianDateTt) {
+  double terrestrialM[3] = {};
+  eraGd2gc(ERFA_WGS84, site.longitudeDeg * ERFA_DD2R, site.latitudeDeg * ERFA_DD2R, 0, terrestrialM);
+  double celestialToTerrestrial[3][3];
+  eraC2t06a(julianDateTt, 0, julianDateUt, 0, 0, 0, celestialToTerrestrial);
+  double celestialM[3];
+  eraTrxp(celestialToTerrestrial, terrestrialM, celestialM);
+  return {celestialM[0] / 1000, celestialM[1] / 1000, celestialM[2] / 1000};
+}
+
+Sky SkyAt(double julianDateUt, const std::optional<ObserverSite>& site = std::nullopt) {
   Sky s;
   s.e = ComputePreciseEphemeris(julianDateUt);
   s.earthKm = Scale(s.e.earthToSaturn, -s.e.earthSaturnDistanceAU * kmPerAU);
+  if (site) s.earthKm = Add(s.earthKm, SiteFromEarthCentreKm(*site, julianDateUt, s.e.julianDateTt));
   s.sunKm = Scale(s.e.sunToSaturn, -s.e.sunSaturnDistanceAU * kmPerAU);
   return s;
 }
 
 // The Earth's test of a point: negative while the line from the Earth's
-// centre through it meets the globe (in front of the disc or behind it).
+// centre (the site) through it meets the globe (in front of the disc or
+// behind it).
 double EarthTest(const Sky& s, const Vector3& pointKm) {
   return LinePass(ToUnitSphere(s.earthKm, s.e.pole), ToUnitSphere(pointKm, s.e.pole)).miss;
 }
@@ -160,8 +183,9 @@ Path PathOf(EventKind kind) {
 
 // The test of a contact at a moment: the centre's value, or the least
 // (first and fourth contacts) or greatest (second and third) over the rim.
-double ContactTest(const SkyEvent& event, ShadowEdge edge, double julianDateUt) {
-  const Sky s = SkyAt(julianDateUt);
+double ContactTest(const SkyEvent& event, ShadowEdge edge, double julianDateUt,
+                   const std::optional<ObserverSite>& site = std::nullopt) {
+  const Sky s = SkyAt(julianDateUt, site);
   const PreciseMoon& moon = s.e.moons[static_cast<std::size_t>(event.body.moon)];
   const Path path = PathOf(event.kind);
   const Vector3 centre = Add(moon.positionKm, path == Path::Earth ? moon.seenShiftKm
@@ -198,7 +222,8 @@ struct Window {
   int days;
 };
 
-std::vector<SkyEvent> Search(double first, double last, ShadowEdge edge) {
+std::vector<SkyEvent> Search(double first, double last, ShadowEdge edge,
+                             const std::optional<ObserverSite>& site = std::nullopt) {
   EventQuery query;
   query.firstJulianDateUt = first;
   query.lastJulianDateUt = last;
@@ -210,6 +235,7 @@ std::vector<SkyEvent> Search(double first, double last, ShadowEdge edge) {
   }
   query.contacts = ContactChoice::All;
   query.shadow = edge;
+  query.site = site;
   PreciseSky sky;
   return FindEvents(query, sky);
 }
@@ -281,6 +307,107 @@ TEST(TrueGeometry, EveryContactWithinFiveSecondsOfTheBruteForce) {
   EXPECT_GT(checked, 300);
   EXPECT_GT(partial, 1);
   for (int m = 0; m < preciseMoonCount; ++m) EXPECT_GT(perMoon[static_cast<std::size_t>(m)], 0) << m;
+}
+
+// The brute force's moment of a contact within the tolerance of `around`:
+// where its test changes sign, bisected to a millisecond; NaN where it
+// does not change sign there.
+double BruteContact(const SkyEvent& event, double around, const std::optional<ObserverSite>& site) {
+  double a = around - kToleranceSeconds * kSecondDays;
+  double b = around + kToleranceSeconds * kSecondDays;
+  double fa = ContactTest(event, ShadowEdge::Umbra, a, site);
+  if ((fa < 0) == (ContactTest(event, ShadowEdge::Umbra, b, site) < 0)) return std::nan("");
+  while (b - a > 1e-3 * kSecondDays) {
+    const double middle = 0.5 * (a + b);
+    const double f = ContactTest(event, ShadowEdge::Umbra, middle, site);
+    if ((f < 0) == (fa < 0)) {
+      a = middle;
+      fa = f;
+    } else {
+      b = middle;
+    }
+  }
+  return 0.5 * (a + b);
+}
+
+// Seen from a site the lines of sight start up to 6,400 km off the Earth's
+// centre, and a moon L km before or behind the globe moves on it by up to
+// 6,400 km L / D, D Saturn's distance: some 0.1 s of Mimas's contacts,
+// about a second of Titan's, several of Iapetus's. The search's contacts of
+// the globe (and of the moons' shadows on the face seen) from a site far
+// north and from one on the equator, each within the tolerance of the brute
+// force from the same site; the shift the site makes (from the contact seen
+// from the Earth's centre) as the brute force's own; the eclipses, which
+// the site does not see differently, at the very same moments.
+TEST(TrueGeometry, ContactsSeenFromASiteAsTheBruteForceSeesThem) {
+  const ObserverSite sites[] = {{78.2, 15.6}, {0.0, -78.5}};
+  const Window windows[] = {
+      {2444239.5 + 1 * 1279.3, 1},                 // 1983
+      {2444239.5 + 7 * 1279.3, 1},                 // 2004
+      {2444239.5 + 15 * 1279.3, 1},                // 2013
+      {*GregorianJulianDate(2025, 9, 4, 6, 0), 1},  // Titan's partial transit
+      {*GregorianJulianDate(2009, 2, 24, 6, 0), 1},  // Titan's shadow transit
+      {*GregorianJulianDate(1980, 1, 26, 6, 0), 1},  // Hyperion's shadow and transit
+      {*GregorianJulianDate(1980, 2, 26, 17, 0), 1},  // its occultation
+      {*GregorianJulianDate(1993, 2, 11, 3, 0), 1},   // Iapetus's occultation
+      {*GregorianJulianDate(1993, 3, 22, 0, 0), 1},   // its shadow and transit
+  };
+  std::array<int, preciseMoonCount> perMoon{};
+  std::array<double, preciseMoonCount> worstSeconds{}, worstShiftErrorSeconds{}, largestShiftSeconds{};
+  int checked = 0, eclipses = 0;
+  for (const Window& w : windows) {
+    const std::vector<SkyEvent> fromCentre = Search(w.first, w.first + w.days, ShadowEdge::Umbra);
+    for (const ObserverSite& site : sites) {
+      for (const SkyEvent& event : Search(w.first, w.first + w.days, ShadowEdge::Umbra, site)) {
+        const auto same = std::find_if(fromCentre.begin(), fromCentre.end(), [&](const SkyEvent& c) {
+          return c.body == event.body && c.kind == event.kind && c.contact == event.contact &&
+                 std::fabs(c.julianDateUt - event.julianDateUt) < 2 * kToleranceSeconds * kSecondDays;
+        });
+        const std::string what = std::string(PreciseMoonName(event.body.moon)) + " " +
+                                 std::string(EventKindName(event.kind)) + " " +
+                                 std::string(EventContactName(event.contact)) + " at " +
+                                 SecondText(event.julianDateUt) + " from " + std::to_string(site.latitudeDeg);
+        if (PathOf(event.kind) == Path::Sun) {
+          ASSERT_NE(same, fromCentre.end()) << what;
+          EXPECT_EQ(same->julianDateUt, event.julianDateUt) << what;
+          ++eclipses;
+          continue;
+        }
+        const auto moon = static_cast<std::size_t>(event.body.moon);
+        const double brute = BruteContact(event, event.julianDateUt, site);
+        EXPECT_TRUE(std::isfinite(brute)) << "no contact within 5 s by the brute force: " << what;
+        if (!std::isfinite(brute)) continue;
+        ++checked;
+        ++perMoon[moon];
+        worstSeconds[moon] = std::max(worstSeconds[moon], std::fabs(event.julianDateUt - brute) / kSecondDays);
+        // A grazing contact may be seen from one place and not the other.
+        if (same == fromCentre.end()) continue;
+        const double bruteFromCentre = BruteContact(*same, same->julianDateUt, std::nullopt);
+        if (!std::isfinite(bruteFromCentre)) continue;
+        const double shiftSeconds = (event.julianDateUt - same->julianDateUt) / kSecondDays;
+        const double bruteShiftSeconds = (brute - bruteFromCentre) / kSecondDays;
+        EXPECT_NEAR(shiftSeconds, bruteShiftSeconds, 0.15) << what;
+        worstShiftErrorSeconds[moon] = std::max(worstShiftErrorSeconds[moon], std::fabs(shiftSeconds - bruteShiftSeconds));
+        largestShiftSeconds[moon] = std::max(largestShiftSeconds[moon], std::fabs(bruteShiftSeconds));
+      }
+    }
+  }
+  for (int m = 0; m < preciseMoonCount; ++m) {
+    const auto moon = static_cast<std::size_t>(m);
+    std::printf("%-9s %3d contacts, worst %.3f s from the brute force, site's shift %.3f s at most, off by %.3f s\n",
+                std::string(PreciseMoonName(m)).c_str(), perMoon[moon], worstSeconds[moon], largestShiftSeconds[moon],
+                worstShiftErrorSeconds[moon]);
+    EXPECT_GT(perMoon[moon], 0) << m;
+  }
+  // The order the site moves the contacts by, as above: Mimas's a tenth of
+  // a second, Titan's about a second.
+  EXPECT_GT(largestShiftSeconds[0], 0.03);
+  EXPECT_LT(largestShiftSeconds[0], 0.3);
+  EXPECT_GT(largestShiftSeconds[5], 0.5);
+  EXPECT_LT(largestShiftSeconds[5], 2.5);
+  RecordProperty("contacts", checked);
+  RecordProperty("eclipses", eclipses);
+  EXPECT_GT(eclipses, 0);
 }
 
 // The light an eclipsed moon loses at the middle of its eclipse, against
