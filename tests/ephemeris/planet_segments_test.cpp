@@ -119,15 +119,18 @@ TEST(PlanetSegments, AMomentThatIsNoNumberFitsNothing) {
 }
 
 TEST(PlanetSegments, ViewsOnSeveralThreadsShareOneFitOfEachGranule) {
-  // Four threads read a year of 1850 and of 2900 through views of one
+  // Four threads read 1870 to 1899 and a year of 2900 through views of one
   // store, each from another moment on: every place is the one a lone
-  // object gives, and each granule is fitted once, in the store.
+  // object gives, and each granule is fitted once, in the store. Before
+  // 1900 the Earth's granule numbers (16 days) and the Sun's and Saturn's
+  // (64 days) run over the same numbers, so a body read from another's
+  // granules shows.
   PlanetSegments store;
   PlanetSegments lone;
   std::vector<double> moments;
-  for (double start : {2396758.5, 2780322.5}) {
-    for (int day = 0; day < 366; ++day) moments.push_back(start + day + day / 367.0);
-  }
+  constexpr double year1870JulianDate = 2404063.5, year1900JulianDate = 2415020.5;
+  for (double jd = year1870JulianDate; jd < year1900JulianDate; jd += 1.9) moments.push_back(jd);
+  for (int day = 0; day < 366; ++day) moments.push_back(2780322.5 + day + day / 367.0);
   struct Seen {
     std::vector<Vector3> earth, sun, saturn, saturnVelocity;
   };
