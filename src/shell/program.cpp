@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "ephemeris/sky_model.h"
 #include "model/display_choices.h"
 #include "platform/quoted.h"
 #include "shell/config_file.h"
@@ -40,7 +39,6 @@ void TakeDisplayChoices(Program& program, const SessionChoices& given) {
   if (given.model) choices.model = *given.model;
   if (given.orientation) choices.orientation = *given.orientation;
   if (given.palette) choices.palette = *given.palette;
-  if (!PreciseModelAvailable()) choices.model = SkyModel::Classic;
   program.host.ShowTitle(WindowTitle(choices.model));
   program.host.UseColours(PaletteColours(choices.palette));
 }
