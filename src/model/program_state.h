@@ -188,9 +188,7 @@ struct ProgramState {
   ObservationClock clock;
   // The sky of the moment: the ephemeris, the catalogue's places and flags
   // and the true orbits, all from one model, the one named here. Usually
-  // the observer's choice, but no record ever depends on that choice: a
-  // build without the precise model computes the compact sky whatever the
-  // choice says.
+  // the observer's choice, but no record ever depends on that choice.
   SaturnEphemeris ephemeris;
   SkyModel skyModel = SkyModel::Classic;
   TrueOrbits trueOrbits;

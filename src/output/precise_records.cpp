@@ -1,7 +1,6 @@
 #include "output/precise_records.h"
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -136,9 +135,9 @@ int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t ste
   const std::int64_t pieces = (count + pieceMoments - 1) / pieceMoments;
   // The planets' granules outside the tables, fitted once for all the
   // threads; each thread's series reads them through a view of its own.
-  PlanetSegments planets;
+  PlanetStore planets;
   struct Series {
-    Series(PlanetSegments& store, double firstJulianDateUt, double stepDays)
+    Series(PlanetStore& store, double firstJulianDateUt, double stepDays)
         : view(store), series(firstJulianDateUt, stepDays, view) {}
     PlanetSegments view;
     PreciseEphemerisSeries series;
@@ -167,28 +166,29 @@ int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t ste
   // Outside the tables, the granules are fitted ahead of the pieces on two
   // threads more, the Earth's and the Sun's on one and Saturn's on the
   // other, each fitted once whoever asks first (inside them these walk the
-  // range's few granules and fit nothing).
-  std::atomic<bool> done{false};
+  // range's few granules and fit nothing). They are asked to stop and
+  // joined when the pieces' scope is left, whichever way.
   const auto ttOf = [&](std::int64_t k) {
     const double ut = firstJulianDateUt + static_cast<double>(k) * stepDays;
     return ut + DeltaTSeconds(ut) / 86400.0;
   };
-  const auto fitAhead = [&](PlanetSegments::Body body) {
-    // The series reads the planets up to a window past the last moment.
-    const std::int64_t read = count + PreciseEphemerisSeries::WindowSteps(stepDays);
-    return std::thread([&, body, read] { PlanetSegments(planets).FitAhead(body, read, stepDays, ttOf, done); });
+  // The series reads the planets up to a window past the last moment.
+  const std::int64_t read = count + PreciseEphemerisSeries::WindowSteps(stepDays);
+  const auto fitAhead = [&](PlanetStore::Body body) {
+    return std::jthread([&, body](const std::stop_token& stop) {
+      planets.FitAhead(body, read, stepDays, ttOf, [&] { return stop.stop_requested(); });
+    });
   };
-  std::thread earthAhead = fitAhead(PlanetSegments::Body::EarthAndSun);
-  std::thread saturnAhead = fitAhead(PlanetSegments::Body::Saturn);
   const int threads = std::min(kMostThreads, platform::AvailableThreads());
-  const bool whole = platform::MakeInOrder<Piece>(pieces, threads, newMaker, [&](std::int64_t, const Piece& piece) {
-    if (piece.firstUnknown) noteOnce(*piece.firstUnknown);
-    writer.Records(piece.records->Kept(), piece.count);
-    return static_cast<bool>(out);
-  });
-  done = true;
-  earthAhead.join();
-  saturnAhead.join();
+  bool whole = false;
+  {
+    const std::jthread ahead[] = {fitAhead(PlanetStore::Body::EarthAndSun), fitAhead(PlanetStore::Body::Saturn)};
+    whole = platform::MakeInOrder<Piece>(pieces, threads, newMaker, [&](std::int64_t, const Piece& piece) {
+      if (piece.firstUnknown) noteOnce(*piece.firstUnknown);
+      writer.Records(piece.records->Kept(), piece.count);
+      return static_cast<bool>(out);
+    });
+  }
   return whole && writer.Finish() ? 0 : failed();
 }
 

@@ -140,7 +140,7 @@ bool KeyStep(Program& program) {
   if (Is(key, 'N', 'n')) TogglePalette(program);
   // The model and the orientation: each change is drawn afresh and
   // remembered for the next start.
-  if (Is(key, 'M', 'm') && PreciseModelAvailable()) {
+  if (Is(key, 'M', 'm')) {
     DisplayChoices& choices = state.choices;
     choices.model = choices.model == SkyModel::Classic ? SkyModel::Precise : SkyModel::Classic;
     program.host.ShowTitle(WindowTitle(choices.model));

@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "ephemeris/sky_model.h"
 #include "model/display_choices.h"
 #include "platform/file_replacement.h"
 #include "platform/quoted.h"
@@ -45,7 +44,6 @@ bool TakeDisplayChoices(Program& program, const SessionChoices& given) {
   if (given.palette) choices.palette = *given.palette;
   if (given.labels) choices.labels = *given.labels;
   if (given.fieldArcmin) choices.fieldArcmin = *given.fieldArcmin;
-  if (!PreciseModelAvailable()) choices.model = SkyModel::Classic;
   program.savedChoices = choices;
   program.host.ShowTitle(WindowTitle(choices.model));
   program.host.UseColours(PaletteColours(choices.palette));
