@@ -82,6 +82,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
   if (first == "table") return talven::RunTableCommand(rest, std::cout, std::cerr);
   if (first == "events") return talven::RunEventsCommand(rest, std::cout, std::cerr);
   if (first == "chart") return talven::RunChartCommand(rest, std::cout, std::cerr);
+  if (first == "tonight") return talven::RunTonightCommand(rest, std::cout, std::cerr);
   if (first == "--headless") return talven::RunHeadlessCommand(rest, std::cout, std::cerr);
   // The window's own options; the display choices may also be given as
   // "--name=VALUE".

@@ -190,11 +190,9 @@ std::optional<EventsRequest> ParseEventsArguments(Arguments args, std::string& c
     query.shadow = *shadowText == "penumbra" ? ShadowEdge::Penumbra : ShadowEdge::Umbra;
   }
   if (siteText && !(site = ParseObserverSite(*siteText))) {
-    return Refuse(complaint, "--site " + Quoted(*siteText) +
-                                 " is not LATITUDE,LONGITUDE in degrees (latitude -90 to 90, longitude -180 to 180, "
-                                 "east positive)");
+    return Refuse(complaint, "--site " + Quoted(*siteText) + " is not " + std::string(siteFormatText));
   }
-  if (visible && !site) return Refuse(complaint, "--visible needs --site LATITUDE,LONGITUDE");
+  if (visible && !site) return Refuse(complaint, "--visible needs --site LATITUDE,LONGITUDE[,HEIGHT]");
   if (offsetText && !(offset = ParseOffsetOption(*offsetText, complaint))) return std::nullopt;
   if (formatText) {
     constexpr std::pair<std::string_view, EventFormat> kFormats[] = {

@@ -24,25 +24,43 @@ std::optional<double> ParseDegrees(std::string_view text, double low, double hig
   return value;
 }
 
-// Altitude in degrees from the local hour angle, declination and latitude.
+}  // namespace
+
 double Altitude(double hourAngleRad, double declinationRad, double latitudeRad) {
   return std::asin(std::sin(latitudeRad) * std::sin(declinationRad) +
                    std::cos(latitudeRad) * std::cos(declinationRad) * std::cos(hourAngleRad)) *
          ERFA_DR2D;
 }
 
-}  // namespace
-
 std::optional<ObserverSite> ParseObserverSite(std::string_view text) {
   const std::size_t comma = text.find(',');
   if (comma == std::string_view::npos) return std::nullopt;
+  const std::size_t second = text.find(',', comma + 1);
   const std::optional<double> latitude = ParseDegrees(text.substr(0, comma), -90, 90);
-  const std::optional<double> longitude = ParseDegrees(text.substr(comma + 1), -180, 180);
+  const std::optional<double> longitude =
+      ParseDegrees(text.substr(comma + 1, second == std::string_view::npos ? std::string_view::npos : second - comma - 1),
+                   -180, 180);
   if (!latitude || !longitude) return std::nullopt;
-  return ObserverSite{*latitude, *longitude};
+  ObserverSite site{*latitude, *longitude, 0};
+  if (second != std::string_view::npos) {
+    const std::optional<double> height = ParseDegrees(text.substr(second + 1), minimumSiteHeightM, maximumSiteHeightM);
+    if (!height) return std::nullopt;
+    site.heightM = *height;
+  }
+  return site;
 }
 
-SiteAltitudes SiteSky::AltitudesAt(double julianDateUt) {
+std::string ObserverSiteText(const ObserverSite& site) {
+  const auto shortest = [](double value) {
+    char digits[32];
+    return std::string(digits, platform::WriteShortest(digits, digits + sizeof digits, value));
+  };
+  std::string text = shortest(site.latitudeDeg) + "," + shortest(site.longitudeDeg);
+  if (site.heightM != 0) text += "," + shortest(site.heightM);
+  return text;
+}
+
+SitePlaces SiteSky::PlacesAt(double julianDateUt) {
   // The time scales as the precise model takes them.
   const double julianDateTt = julianDateUt + DeltaTSeconds(julianDateUt) / ERFA_DAYSEC;
   const double day = std::floor(julianDateTt);
@@ -66,9 +84,12 @@ SiteAltitudes SiteSky::AltitudesAt(double julianDateUt) {
   saturnPrecessionNutation_.At(julianDateTt, saturnPrecessionNutation);
   const Vector3 earthToSaturn = Scale(place.geocentricAU, 1 / Norm(place.geocentricAU));
   const ApparentPlace saturn = ApparentPlaceOfDate(place, earthToSaturn, saturnPrecessionNutation);
-  SiteAltitudes altitudes;
-  altitudes.saturnDeg =
-      Altitude(localRad - saturn.rightAscensionDeg * ERFA_DD2R, saturn.declinationDeg * ERFA_DD2R, latitudeRad);
+  SitePlaces places;
+  SiteAltitudes& altitudes = places.altitudes;
+  const double saturnHourAngleRad = localRad - saturn.rightAscensionDeg * ERFA_DD2R;
+  places.saturnHourAngleRad = eraAnpm(saturnHourAngleRad);
+  places.sunDistanceAU = Norm(place.earthHelioAU);
+  altitudes.saturnDeg = Altitude(saturnHourAngleRad, saturn.declinationDeg * ERFA_DD2R, latitudeRad);
 
   // The Sun's direction of date: the J2000 direction turned by precession
   // and nutation. Aberration (20 arcseconds) is left out; it moves the
@@ -83,7 +104,7 @@ SiteAltitudes SiteSky::AltitudesAt(double julianDateUt) {
   double declinationRad = 0;
   eraC2s(ofDate, &rightAscensionRad, &declinationRad);
   altitudes.sunDeg = Altitude(localRad - rightAscensionRad, declinationRad, latitudeRad);
-  return altitudes;
+  return places;
 }
 
 }  // namespace talven

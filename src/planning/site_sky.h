@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "ephemeris/precise/planets.h"
@@ -10,10 +11,25 @@
 
 namespace talven {
 
-// "LAT,LON" in decimal degrees, latitude -90 to 90, longitude -180 to 180
-// (east positive, west negative: one name for each place);
-// nullopt when the text is not that.
+// "LAT,LON" or "LAT,LON,HEIGHT": decimal degrees, latitude -90 to 90,
+// longitude -180 to 180 (east positive, west negative: one name for each
+// place), height in metres (minimumSiteHeightM to maximumSiteHeightM, 0
+// when not given); nullopt when the text is not that.
 std::optional<ObserverSite> ParseObserverSite(std::string_view text);
+// The same text back, each number as the shortest that reads back to it,
+// the height only when it is not 0: what the preferences file keeps.
+std::string ObserverSiteText(const ObserverSite& site);
+// The heights a site may have: the shore of the Dead Sea to above the
+// highest mountain.
+inline constexpr double minimumSiteHeightM = -500;
+inline constexpr double maximumSiteHeightM = 9000;
+// The one line that says what a site is, for any surface that asks for one.
+inline constexpr std::string_view siteFormatText =
+    "LATITUDE,LONGITUDE[,HEIGHT] in degrees and metres (latitude -90 to 90, longitude -180 to 180, east positive)";
+
+// Altitude in degrees from the local hour angle, the declination and the
+// latitude (radians).
+double Altitude(double hourAngleRad, double declinationRad, double latitudeRad);
 
 struct SiteAltitudes {
   double saturnDeg = 0;
@@ -27,10 +43,20 @@ struct SiteAltitudes {
 // few days that keep ERFA's matrix to the last few bits; for the Sun the
 // Earth of that same place, and nutation, the costly part, kept for a day,
 // in which it moves the altitudes by well under a thousandth of a degree.
+// What the night's rise, set and transit times are found from: the
+// altitudes, Saturn's local hour angle (-pi up to pi, 0 on the meridian,
+// negative before it) and the Sun's distance, for its disc.
+struct SitePlaces {
+  SiteAltitudes altitudes;
+  double saturnHourAngleRad = 0;
+  double sunDistanceAU = 1;
+};
+
 class SiteSky {
  public:
   explicit SiteSky(const ObserverSite& site) : site_(site) {}
-  SiteAltitudes AltitudesAt(double julianDateUt);
+  SiteAltitudes AltitudesAt(double julianDateUt) { return PlacesAt(julianDateUt).altitudes; }
+  SitePlaces PlacesAt(double julianDateUt);
 
  private:
   ObserverSite site_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,12 +34,21 @@ bool IsPreferencesText(std::string_view text);
 // end, so that comments and names of a later version survive.
 std::string FormatPreferencesText(const DisplayChoices& choices, std::string_view keptText = {});
 
+// The site of the text's "site=LAT,LON[,HEIGHT]" line, the last one when
+// there are several; none without one, with "site=" (a site cleared), and
+// with a value that is no site, which the warning names.
+std::optional<ObserverSite> ParsePreferencesSite(std::string_view text, std::string& warning);
+// The text with its site line set to the site ("site=" without one), in
+// place, or added at the end when it has none and there is a site.
+std::string WithPreferencesSite(std::string_view text, const std::optional<ObserverSite>& site);
+
 // What the file held: the choices, its text for the next write, and whether
 // it may be replaced. A missing file is the defaults, replaceable; a file
 // that cannot be read, is not a regular file or is not a preferences text
 // is never replaced, and the view chosen is kept for the session only.
 struct PreferencesFile {
   DisplayChoices choices;
+  std::optional<ObserverSite> site;
   std::string text;
   bool replaceable = true;
 };

@@ -34,6 +34,7 @@ void TakeDisplayChoices(Program& program, const SessionChoices& given) {
   DisplayChoices& choices = program.state.choices;
   PreferencesFile file = ReadPreferences(program.PreferencesPath(), warning);
   choices = file.choices;
+  program.state.site = file.site;
   program.preferencesText = std::move(file.text);
   program.preferencesReplaceable = file.replaceable;
   if (!warning.empty()) program.err << "talven: " << warning << '\n';
@@ -45,7 +46,10 @@ void TakeDisplayChoices(Program& program, const SessionChoices& given) {
   program.host.UseColours(PaletteColours(choices.palette));
 }
 
-void RememberDisplayChoices(Program& program) {
+namespace {
+
+// The display choices written, and the site with them when asked.
+void RememberPreferences(Program& program, bool withSite) {
   if (program.preferencesUnwritable) return;
   std::string error;
   if (!program.preferencesReplaceable) {
@@ -53,7 +57,8 @@ void RememberDisplayChoices(Program& program) {
     // of another file): it is not the program's to replace.
     error = Printable(program.PreferencesPath().string()) + ": not replaced, as it was not read as a preferences file";
   } else {
-    const std::string text = FormatPreferencesText(program.state.choices, program.preferencesText);
+    std::string text = FormatPreferencesText(program.state.choices, program.preferencesText);
+    if (withSite) text = WithPreferencesSite(text, program.state.site);
     if (ReplaceFileContents(program.PreferencesPath(), text, error)) {
       program.preferencesText = text;
       return;
@@ -63,6 +68,12 @@ void RememberDisplayChoices(Program& program) {
   program.preferencesUnwritable = true;
 }
 
+}  // namespace
+
+void RememberDisplayChoices(Program& program) { RememberPreferences(program, false); }
+
+void RememberSite(Program& program) { RememberPreferences(program, true); }
+
 void TogglePalette(Program& program) {
   DisplayChoices& choices = program.state.choices;
   choices.palette = choices.palette == Palette::Day ? Palette::Night : Palette::Day;
@@ -71,10 +82,11 @@ void TogglePalette(Program& program) {
 }
 
 int RunProgram(platform::Screen& screen, platform::Host& host, std::ostream& out, std::ostream& err,
-               const SessionChoices& given) {
+               const SessionChoices& given, const std::optional<ObserverSite>& givenSite) {
   Program program(screen, host, out, err);
   StartProgram(program);
   TakeDisplayChoices(program, given);
+  if (givenSite) program.state.site = givenSite;
   if (!ConfigureTimeOffset(program)) return program.exitCode;
   if (!host.StopRequested()) RunMainLoop(program);
   // A session that stops without "x" (window closed, script at its end)

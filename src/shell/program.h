@@ -31,8 +31,9 @@ struct SessionChoices {
 // then the main loop until "x" or until the host asks to stop. Complaints go
 // to err; the text screen left at the end goes to out. Returns the process's
 // exit code.
+// A site given overrides the kept one in the same way.
 int RunProgram(platform::Screen& screen, platform::Host& host, std::ostream& out, std::ostream& err,
-               const SessionChoices& given = {});
+               const SessionChoices& given = {}, const std::optional<ObserverSite>& givenSite = std::nullopt);
 
 // The colours the backends show the sixteen indices in.
 const std::array<platform::Rgb, 16>& PaletteColours(Palette palette);
@@ -108,6 +109,9 @@ void TakeDisplayChoices(Program& program, const SessionChoices& given);
 // The display choices written to the preferences file, for the next start.
 // A file that cannot be written is said once on err; the session goes on.
 void RememberDisplayChoices(Program& program);
+
+// The site written to the preferences file, as the display choices are.
+void RememberSite(Program& program);
 
 // The window's title: the program's name, and the model when it is not the
 // classic one.
