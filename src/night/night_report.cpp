@@ -117,7 +117,8 @@ std::optional<NightReport> MakeNightReport(const ObserverSite& site, int year, i
                                            const NightLimits& limits) {
   const std::optional<double> first = NightStartJulianDate(site, year, month, day);
   if (!first) return std::nullopt;
-  NightReport report{site, year, month, day, limits, ComputeNightTimes(site, *first, limits), {}};
+  SiteSky siteSky(site);
+  NightReport report{site, year, month, day, limits, ComputeNightTimes(siteSky, site, *first, limits), {}};
   const NightTimes& times = report.times;
   if (!times.windowStartJulianDateUt) return report;
 
@@ -129,7 +130,6 @@ std::optional<NightReport> MakeNightReport(const ObserverSite& site, int year, i
   query.moons.fill(true);
   query.kinds.fill(true);
   PreciseSky sky;
-  SiteSky siteSky(site);
   FindEvents(query, sky, [&](const SkyEvent& event) {
     report.events.push_back(EventLine{
         event, event.moon == saturnItself ? std::string_view() : PreciseMoonName(event.moon),

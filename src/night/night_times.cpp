@@ -19,11 +19,12 @@ namespace talven {
 
 namespace {
 
-// The scan: short against the quickest change of sign that matters (the
-// Sun's few minutes between two twilights' depths at the equator), long
-// enough that the night costs some 150 places.
-constexpr double kScanStepDays = 10.0 / 1440.0;
-constexpr int kScanSteps = 144;
+// The scan: each altitude is crossed at most once in a step but where a
+// body grazes it, and the night costs some 70 places besides the roots'.
+constexpr double kScanStepDays = 20.0 / 1440.0;
+constexpr int kScanSteps = 72;
+// The roots to half a second: the times are written to the second.
+constexpr double kRootToleranceDays = 0.5 / 86400.0;
 
 struct Sample {
   double julianDateUt = 0;
@@ -39,7 +40,7 @@ struct SignChange {
 
 class NightScan {
  public:
-  NightScan(const ObserverSite& site, double firstJulianDateUt) : sky_(site) {
+  NightScan(SiteSky& sky, double firstJulianDateUt) : sky_(sky) {
     samples_.reserve(kScanSteps + 1);
     for (int i = 0; i <= kScanSteps; ++i) {
       const double julianDateUt = firstJulianDateUt + i * kScanStepDays;
@@ -50,16 +51,18 @@ class NightScan {
   const Sample& First() const { return samples_.front(); }
   SitePlaces At(double julianDateUt) { return sky_.PlacesAt(julianDateUt); }
 
-  // Every change of sign of f over the night, in order.
+  // Every change of sign of f over the night, in order; only the upward
+  // ones with Only::Up.
+  enum class Only { Up, Both };
   template <typename Function>
-  std::vector<SignChange> SignChanges(Function f) {
+  std::vector<SignChange> SignChanges(Function f, Only only = Only::Both) {
     std::vector<SignChange> changes;
     double before = f(samples_[0].places);
     for (std::size_t i = 1; i < samples_.size(); ++i) {
       const double after = f(samples_[i].places);
-      if ((before < 0) != (after < 0)) {
+      if ((before < 0) != (after < 0) && (only == Only::Both || after >= 0)) {
         const double moment = FindRoot([&](double t) { return f(sky_.PlacesAt(t)); }, samples_[i - 1].julianDateUt,
-                                       before, samples_[i].julianDateUt, after);
+                                       before, samples_[i].julianDateUt, after, kRootToleranceDays);
         changes.push_back({moment, after >= 0});
       }
       before = after;
@@ -68,7 +71,7 @@ class NightScan {
   }
 
  private:
-  SiteSky sky_;
+  SiteSky& sky_;
   std::vector<Sample> samples_;
 };
 
@@ -113,11 +116,12 @@ void NightDateAt(const ObserverSite& site, double julianDateUt, int& year, int& 
   eraJd2cal(julianDateUt + site.longitudeDeg / 360, -0.5, &year, &month, &day, &fraction);
 }
 
-NightTimes ComputeNightTimes(const ObserverSite& site, double firstJulianDateUt, const NightLimits& limits) {
+NightTimes ComputeNightTimes(SiteSky& sky, const ObserverSite& site, double firstJulianDateUt,
+                             const NightLimits& limits) {
   NightTimes night;
   night.firstJulianDateUt = firstJulianDateUt;
   night.lastJulianDateUt = firstJulianDateUt + kScanSteps * kScanStepDays;
-  NightScan scan(site, firstJulianDateUt);
+  NightScan scan(sky, firstJulianDateUt);
 
   // The Sun's radius changes by a thousandth of itself in a night.
   const double sunRadiusDeg = sunRadiusAt1AUDeg / scan.First().places.sunDistanceAU;
@@ -135,7 +139,7 @@ NightTimes ComputeNightTimes(const ObserverSite& site, double firstJulianDateUt,
     // The upper transit: the hour angle's sine goes up through 0 there
     // and down at the lower one.
     const std::vector<SignChange> meridian =
-        scan.SignChanges([](const SitePlaces& p) { return std::sin(p.saturnHourAngleRad); });
+        scan.SignChanges([](const SitePlaces& p) { return std::sin(p.saturnHourAngleRad); }, NightScan::Only::Up);
     night.saturnTransitJulianDateUt = FirstChange(meridian, true);
     if (night.saturnTransitJulianDateUt) {
       night.saturnTransitAltitudeDeg = scan.At(*night.saturnTransitJulianDateUt).altitudes.saturnDeg;
@@ -183,7 +187,7 @@ NightTimes ComputeNightTimes(const ObserverSite& site, double firstJulianDateUt,
     night.darknessJulianDateUt = FirstChange(dark, true);
   }
   const MoonView moon =
-      MoonAt(site, night.darknessJulianDateUt.value_or(0.5 * (night.firstJulianDateUt + night.lastJulianDateUt)));
+      MoonAt(sky, site, night.darknessJulianDateUt.value_or(0.5 * (night.firstJulianDateUt + night.lastJulianDateUt)));
   night.moonIlluminatedFraction = moon.illuminatedFraction;
   night.moonWaxing = moon.waxing;
   if (night.darknessJulianDateUt) {
@@ -193,20 +197,20 @@ NightTimes ComputeNightTimes(const ObserverSite& site, double firstJulianDateUt,
   return night;
 }
 
-MoonView MoonAt(const ObserverSite& site, double julianDateUt) {
+MoonView MoonAt(SiteSky& sky, const ObserverSite& site, double julianDateUt) {
   const double julianDateTt = julianDateUt + DeltaTSeconds(julianDateUt) / ERFA_DAYSEC;
   double moonPv[2][3];
   eraMoon98(julianDateTt, 0, moonPv);
+  // The day's matrix, as the Sun's and Saturn's altitudes take it: its
+  // nutation moves the Moon by well under an arcsecond in the day.
   double precessionNutation[3][3];
-  eraPnm06a(julianDateTt, 0, precessionNutation);
+  const double localRad = sky.FrameAt(julianDateUt, precessionNutation);
   double moonOfDate[3];
   eraRxp(precessionNutation, moonPv[0], moonOfDate);
 
   // The site on the equator of date: its geocentric place (WGS84) turned
   // by the local apparent sidereal time.
   const double latitudeRad = site.latitudeDeg * ERFA_DD2R;
-  const double localRad =
-      eraGst06(julianDateUt, 0, julianDateTt, 0, precessionNutation) + site.longitudeDeg * ERFA_DD2R;
   double siteM[3];
   eraGd2gc(ERFA_WGS84, 0, latitudeRad, site.heightM, siteM);
   double siteOfDate[3] = {siteM[0] * std::cos(localRad) / ERFA_DAU, siteM[0] * std::sin(localRad) / ERFA_DAU,

@@ -21,7 +21,7 @@
 //    arcminutes below it for the refraction there, the Sun's taken at its
 //    upper limb, Saturn's at its centre; twilights go by the Sun's centre
 //    at 6, 12 and 18 degrees down.
-//  - Crossings are found from a scan at scanStep and refined with Brent's
+//  - Crossings are found from a scan at 20-minute steps and refined with Brent's
 //    method (planning/event_search.h): a dip below a horizon shorter than a
 //    step (the Sun grazing 18 degrees down near midsummer) can be missed.
 #pragma once
@@ -29,6 +29,7 @@
 #include <optional>
 
 #include "model/observer_site.h"
+#include "planning/site_sky.h"
 
 namespace talven {
 
@@ -107,8 +108,10 @@ std::optional<double> NightStartJulianDate(const ObserverSite& site, int year, i
 // twelve hours earlier, so that after midnight it is still the evening's.
 void NightDateAt(const ObserverSite& site, double julianDateUt, int& year, int& month, int& day);
 
-// The night that starts at firstJulianDateUt (NightStartJulianDate).
-NightTimes ComputeNightTimes(const ObserverSite& site, double firstJulianDateUt, const NightLimits& limits);
+// The night that starts at firstJulianDateUt (NightStartJulianDate), on
+// the site's sky, which a caller may go on using for the night's events.
+NightTimes ComputeNightTimes(SiteSky& sky, const ObserverSite& site, double firstJulianDateUt,
+                             const NightLimits& limits);
 
 // The Moon seen from the site at a moment (UTC).
 struct MoonView {
@@ -117,6 +120,6 @@ struct MoonView {
   double illuminatedFraction = 0;
   bool waxing = false;          // east of the Sun, its elongation growing
 };
-MoonView MoonAt(const ObserverSite& site, double julianDateUt);
+MoonView MoonAt(SiteSky& sky, const ObserverSite& site, double julianDateUt);
 
 }  // namespace talven

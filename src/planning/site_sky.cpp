@@ -60,23 +60,38 @@ std::string ObserverSiteText(const ObserverSite& site) {
   return text;
 }
 
-SitePlaces SiteSky::PlacesAt(double julianDateUt) {
-  // The time scales as the precise model takes them.
-  const double julianDateTt = julianDateUt + DeltaTSeconds(julianDateUt) / ERFA_DAYSEC;
+double SiteSky::LocalSiderealRad(double julianDateUt, double julianDateTt) {
   const double day = std::floor(julianDateTt);
-  if (day != day_) {
-    day_ = day;
-    eraPnm06a(ERFA_DJ00, day - ERFA_DJ00, precessionNutation_);
+  if (day != days_[current_].day) {
+    current_ = 1 - current_;
+  }
+  Day& held = days_[current_];
+  if (day != held.day) {
+    held.day = day;
+    eraPnm06a(ERFA_DJ00, day - ERFA_DJ00, held.precessionNutation);
     // eraEe06a's own sum, apparent less mean sidereal time, with the
     // apparent one from the matrix just computed: eraEe06a would compute
     // the matrix, nutation and all, a second time.
-    equationOfEquinoxesRad_ = eraAnpm(eraGst06(0, 0, ERFA_DJ00, day - ERFA_DJ00, precessionNutation_) -
-                                      eraGmst06(0, 0, ERFA_DJ00, day - ERFA_DJ00));
+    held.equationOfEquinoxesRad = eraAnpm(eraGst06(0, 0, ERFA_DJ00, day - ERFA_DJ00, held.precessionNutation) -
+                                          eraGmst06(0, 0, ERFA_DJ00, day - ERFA_DJ00));
   }
   // Apparent sidereal time at Greenwich (IAU 2006/2000A: mean sidereal
   // time and the equation of the equinoxes), then the site's.
-  const double siderealRad = eraGmst06(julianDateUt, 0, julianDateTt, 0) + equationOfEquinoxesRad_;
-  const double localRad = siderealRad + site_.longitudeDeg * ERFA_DD2R;
+  const double siderealRad = eraGmst06(julianDateUt, 0, julianDateTt, 0) + held.equationOfEquinoxesRad;
+  return siderealRad + site_.longitudeDeg * ERFA_DD2R;
+}
+
+double SiteSky::FrameAt(double julianDateUt, double precessionNutation[3][3]) {
+  const double julianDateTt = julianDateUt + DeltaTSeconds(julianDateUt) / ERFA_DAYSEC;
+  const double localRad = LocalSiderealRad(julianDateUt, julianDateTt);
+  eraCr(days_[current_].precessionNutation, precessionNutation);
+  return localRad;
+}
+
+SitePlaces SiteSky::PlacesAt(double julianDateUt) {
+  // The time scales as the precise model takes them.
+  const double julianDateTt = julianDateUt + DeltaTSeconds(julianDateUt) / ERFA_DAYSEC;
+  const double localRad = LocalSiderealRad(julianDateUt, julianDateTt);
   const double latitudeRad = site_.latitudeDeg * ERFA_DD2R;
 
   const SaturnPlace place = LocateSaturn(julianDateTt, planets_);
@@ -97,8 +112,8 @@ SitePlaces SiteSky::PlacesAt(double julianDateUt) {
   const Vector3 sun = SunDirection(EarthPlace{place.earthHelioAU, {}, {}});
   double ofDate[3];
   for (int row = 0; row < 3; ++row) {
-    ofDate[row] = precessionNutation_[row][0] * sun[0] + precessionNutation_[row][1] * sun[1] +
-                  precessionNutation_[row][2] * sun[2];
+    const double(&matrix)[3][3] = days_[current_].precessionNutation;
+    ofDate[row] = matrix[row][0] * sun[0] + matrix[row][1] * sun[1] + matrix[row][2] * sun[2];
   }
   double rightAscensionRad = 0;
   double declinationRad = 0;

@@ -57,16 +57,27 @@ class SiteSky {
   explicit SiteSky(const ObserverSite& site) : site_(site) {}
   SiteAltitudes AltitudesAt(double julianDateUt) { return PlacesAt(julianDateUt).altitudes; }
   SitePlaces PlacesAt(double julianDateUt);
+  // The day's precession-nutation matrix (J2000 to the true equator of
+  // date) and the site's apparent sidereal time (radians, returned), as
+  // PlacesAt takes them at a moment: for the places of other bodies.
+  double FrameAt(double julianDateUt, double precessionNutation[3][3]);
 
  private:
+  double LocalSiderealRad(double julianDateUt, double julianDateTt);
   ObserverSite site_;
   PlanetSegments planets_;
   PrecessionNutationGranules saturnPrecessionNutation_;
   // The Sun's: the day's matrix (IAU 2006/2000A) and equation of the
   // equinoxes.
-  double day_ = -1;
-  double precessionNutation_[3][3]{};
-  double equationOfEquinoxesRad_ = 0;
+  // The last two days', so that a night's events, found after its times
+  // scanned into the next day, do not compute the first day's again.
+  struct Day {
+    double day = -1;
+    double precessionNutation[3][3]{};
+    double equationOfEquinoxesRad = 0;
+  };
+  Day days_[2];
+  int current_ = 0;
 };
 
 // The night an observer can use: Saturn at least 10 degrees up and the Sun
