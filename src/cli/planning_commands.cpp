@@ -189,9 +189,7 @@ std::optional<EventsRequest> ParseEventsArguments(Arguments args, std::string& c
     }
     query.shadow = *shadowText == "penumbra" ? ShadowEdge::Penumbra : ShadowEdge::Umbra;
   }
-  if (siteText && !(site = ParseObserverSite(*siteText))) {
-    return Refuse(complaint, "--site " + Quoted(*siteText) + " is not " + std::string(siteFormatText));
-  }
+  if (siteText && !(site = ParseSiteOption(*siteText, complaint))) return std::nullopt;
   if (visible && !site) return Refuse(complaint, "--visible needs --site LATITUDE,LONGITUDE[,HEIGHT]");
   if (offsetText && !(offset = ParseOffsetOption(*offsetText, complaint))) return std::nullopt;
   if (formatText) {

@@ -65,11 +65,8 @@ std::optional<TonightRequest> ParseTonightArguments(Arguments args, std::string&
   if (!complaint.empty()) return std::nullopt;
 
   if (siteText) {
-    const std::optional<ObserverSite> site = ParseObserverSite(*siteText);
-    if (!site) {
-      complaint = "--site " + Quoted(*siteText) + " is not " + std::string(siteFormatText);
-      return std::nullopt;
-    }
+    const std::optional<ObserverSite> site = ParseSiteOption(*siteText, complaint);
+    if (!site) return std::nullopt;
     request.site = *site;
   } else if (keptSiteText) {
     const std::optional<ObserverSite> site = ParseObserverSite(*keptSiteText);

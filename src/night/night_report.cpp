@@ -138,7 +138,8 @@ std::optional<NightReport> MakeNightReport(const ObserverSite& site, int year, i
   return report;
 }
 
-std::vector<std::string> NightTextLines(const NightReport& report, std::optional<double> hoursToUniversal) {
+std::vector<std::string> NightTextLines(const NightReport& report, std::optional<double> hoursToUniversal,
+                                        EventTimes eventTimes) {
   const NightTimes& t = report.times;
   TextLines out(hoursToUniversal);
   out.Line("The night of " + DateText(report.year, report.month, report.day) + " at " + SiteWords(report.site));
@@ -189,11 +190,11 @@ std::vector<std::string> NightTextLines(const NightReport& report, std::optional
   out.Row("Moon", FixedText(t.moonIlluminatedFraction * 100, 0) + "% lit, " +
                       (t.moonWaxing ? "waxing" : "waning"));
   if (t.darknessJulianDateUt) {
-    out.Row("", "altitude " + Degrees(*t.moonAltitudeDeg, 1) + " deg, " + Degrees(*t.moonSeparationDeg, 1) +
-                    " deg from Saturn, at");
-    out.Row("", "the darkness's start " + out.MomentText(*t.darknessJulianDateUt));
+    out.Moment("At the darkness's start", t.darknessJulianDateUt, "");
+    out.Row("", "the Moon " + Degrees(*t.moonAltitudeDeg, 1) + " deg up, " + Degrees(*t.moonSeparationDeg, 1) +
+                    " deg from Saturn");
   } else {
-    out.Row("", "no darkness: the Sun stays less than " + FixedText(report.limits.sunBelowDeg, 0) + " deg down");
+    out.Row("", "no darkness: the Sun stays less than " + JsonNumber(report.limits.sunBelowDeg) + " deg down");
   }
   out.Line("");
 
@@ -202,13 +203,16 @@ std::vector<std::string> NightTextLines(const NightReport& report, std::optional
   if (t.windowStartJulianDateUt) {
     out.Row("Window", "from " + out.MomentText(*t.windowStartJulianDateUt));
     out.Row("", "to   " + out.MomentText(*t.windowEndJulianDateUt));
-    out.Row("", "(Saturn " + saturnLimit + ", the Sun " + sunLimit + ")");
+    out.Row("", "(Saturn " + saturnLimit + ",");
+    out.Row("", " the Sun " + sunLimit + ")");
     out.Line("");
     if (report.events.empty()) {
       out.Line("No events in the window.");
     } else {
       out.Line("Events in the window:");
-      const std::string table = FormatEventText(report.events, EventOptions(EventFormat::Text, hoursToUniversal));
+      const std::string table = FormatEventText(
+          report.events,
+          EventOptions(EventFormat::Text, eventTimes == EventTimes::WithLocal ? hoursToUniversal : std::nullopt));
       for (std::size_t start = 0; start < table.size();) {
         const std::size_t end = table.find('\n', start);
         out.Line(table.substr(start, end - start));

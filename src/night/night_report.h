@@ -35,9 +35,13 @@ std::optional<NightReport> MakeNightReport(const ObserverSite& site, int year, i
 std::string SecondText(double julianDateUt);
 
 // The report as lines of text, with the local time of each moment beside
-// it when the offset (hours added to local time to get UTC) is given; what
-// does not happen that night is said in words.
-std::vector<std::string> NightTextLines(const NightReport& report, std::optional<double> hoursToUniversal);
+// it when the offset (hours added to local time to get UTC) is given, and
+// a local time column in the events' table with EventTimes::WithLocal
+// (which makes it wider than 80 columns); what does not happen that night
+// is said in words.
+enum class EventTimes { WithLocal, UniversalOnly };
+std::vector<std::string> NightTextLines(const NightReport& report, std::optional<double> hoursToUniversal,
+                                        EventTimes eventTimes = EventTimes::WithLocal);
 
 // The report as one JSON object: times UTC as SecondText writes them, null
 // for what does not happen; the events as `talven events --format json

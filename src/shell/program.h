@@ -117,6 +117,19 @@ void RememberSite(Program& program);
 // classic one.
 std::string WindowTitle(SkyModel model);
 
+// The meridian and command block blanked for a dialog: a black rectangle
+// in a white outline.
+void BlankDialogBlock(Program& program);
+
+// The observing site's dialog over the same block, in the date dialog's
+// manner: latitude (Enter alone for no site), longitude and height. False
+// when the host stopped before the last reply; the site is then as it was.
+bool EnterObservingSite(Program& program);
+
+// The night at the kept site for the observation moment, as `talven
+// tonight` writes it, a page at a time, each waiting for any key.
+void ShowNightScreen(Program& program);
+
 // The date and time dialog over the meridian and command block. False when
 // the host stopped before the fifth reply; the clock is then left as it was.
 bool EnterObservationTime(Program& program);

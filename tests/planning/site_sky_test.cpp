@@ -46,5 +46,43 @@ TEST(SiteSky, SaturnsAltitudeIsThatOfTheWholeModelsPlace) {
   }
 }
 
+// Sites as --site and the preferences file give them: two or three
+// numbers, each in its range; the text written back reads as the same site.
+TEST(SiteSky, SitesAreReadWithAnOptionalHeightAndWrittenBack) {
+  struct Case {
+    const char* text;
+    bool good;
+    ObserverSite site;
+  };
+  const Case cases[] = {
+      {"48.2,16.4", true, {48.2, 16.4, 0}},
+      {"-45,-70.25,2800", true, {-45, -70.25, 2800}},
+      {"0,180,-500", true, {0, 180, -500}},
+      {"90,-180,9000", true, {90, -180, 9000}},
+      {"48.2,16.4,9000.5", false, {}},
+      {"48.2,16.4,-501", false, {}},
+      {"48.2,16.4,", false, {}},
+      {"48.2,16.4,1,2", false, {}},
+      {"48.2,,100", false, {}},
+      {"91,0", false, {}},
+      {"48.2", false, {}},
+  };
+  for (const Case& c : cases) {
+    const std::optional<ObserverSite> site = ParseObserverSite(c.text);
+    ASSERT_EQ(site.has_value(), c.good) << c.text;
+    if (!site) continue;
+    EXPECT_EQ(site->latitudeDeg, c.site.latitudeDeg) << c.text;
+    EXPECT_EQ(site->longitudeDeg, c.site.longitudeDeg) << c.text;
+    EXPECT_EQ(site->heightM, c.site.heightM) << c.text;
+    const std::optional<ObserverSite> again = ParseObserverSite(ObserverSiteText(*site));
+    ASSERT_TRUE(again) << ObserverSiteText(*site);
+    EXPECT_EQ(again->latitudeDeg, site->latitudeDeg);
+    EXPECT_EQ(again->longitudeDeg, site->longitudeDeg);
+    EXPECT_EQ(again->heightM, site->heightM);
+  }
+  EXPECT_EQ(ObserverSiteText({48.2, 16.4, 0}), "48.2,16.4");
+  EXPECT_EQ(ObserverSiteText({-45, 170.5, 12.5}), "-45,170.5,12.5");
+}
+
 }  // namespace
 }  // namespace talven
