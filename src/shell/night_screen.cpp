@@ -32,10 +32,8 @@ std::vector<std::string> NightLines(const ProgramState& state) {
 
 }  // namespace
 
-void ShowNightScreen(Program& program) {
-  using platform::LineEnd;
-  platform::Screen& screen = program.screen;
-  const std::vector<std::string> lines = NightLines(program.state);
+std::vector<std::vector<std::string>> NightPages(const ProgramState& state) {
+  const std::vector<std::string> lines = NightLines(state);
   // The pages' first lines: the events' table starts a page of its own
   // when the times do not leave it the room to be read whole.
   std::vector<std::size_t> starts = {0};
@@ -44,19 +42,32 @@ void ShowNightScreen(Program& program) {
   const std::size_t eventsAt = static_cast<std::size_t>(events - lines.begin());
   if (events != lines.end() && lines.size() > kLinesPerPage && eventsAt <= kLinesPerPage) starts.push_back(eventsAt);
   while (lines.size() > starts.back() + kLinesPerPage) starts.push_back(starts.back() + kLinesPerPage);
+  std::vector<std::vector<std::string>> pages;
   for (std::size_t page = 0; page < starts.size(); ++page) {
-    screen.ClearScreen();
-    screen.PrintText("", LineEnd::End);
     const std::size_t end = page + 1 < starts.size() ? starts[page + 1] : lines.size();
-    for (std::size_t i = starts[page]; i < end; ++i) {
-      screen.PrintText(lines[i].substr(0, platform::kTextColumns), LineEnd::End);
-    }
-    screen.MoveCursor(28, 1);
-    std::string footer(kPressEnter);
-    if (starts.size() > 1) footer += "        page " + std::to_string(page + 1) + " of " + std::to_string(starts.size());
-    screen.PrintText(footer, LineEnd::End);
+    pages.emplace_back(lines.begin() + static_cast<std::ptrdiff_t>(starts[page]),
+                       lines.begin() + static_cast<std::ptrdiff_t>(end));
+  }
+  return pages;
+}
+
+void DrawNightPage(const std::vector<std::vector<std::string>>& pages, std::size_t page, platform::Screen& screen) {
+  using platform::LineEnd;
+  screen.ClearScreen();
+  screen.PrintText("", LineEnd::End);
+  for (const std::string& line : pages[page]) screen.PrintText(line.substr(0, platform::kTextColumns), LineEnd::End);
+  screen.MoveCursor(28, 1);
+  std::string footer(kPressEnter);
+  if (pages.size() > 1) footer += "        page " + std::to_string(page + 1) + " of " + std::to_string(pages.size());
+  screen.PrintText(footer, LineEnd::End);
+}
+
+void ShowNightScreen(Program& program) {
+  const std::vector<std::vector<std::string>> pages = NightPages(program.state);
+  for (std::size_t page = 0; page < pages.size(); ++page) {
+    DrawNightPage(pages, page, program.screen);
     // Any key turns the page, and is consumed.
-    platform::WaitForKey(screen, program.host);
+    platform::WaitForKey(program.screen, program.host);
     if (program.host.StopRequested()) return;
   }
 }

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "display/observation_screen.h"
 #include "platform/host.h"
@@ -129,6 +130,10 @@ bool EnterObservingSite(Program& program);
 // The night at the kept site for the observation moment, as `talven
 // tonight` writes it, a page at a time, each waiting for any key.
 void ShowNightScreen(Program& program);
+// Its pages' lines (rows 2 to 27; at least one page), and one page drawn
+// on a cleared screen with "Press Enter." on row 28.
+std::vector<std::vector<std::string>> NightPages(const ProgramState& state);
+void DrawNightPage(const std::vector<std::vector<std::string>>& pages, std::size_t page, platform::Screen& screen);
 
 // The date and time dialog over the meridian and command block. False when
 // the host stopped before the fifth reply; the clock is then left as it was.
