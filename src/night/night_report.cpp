@@ -191,8 +191,8 @@ std::vector<std::string> NightTextLines(const NightReport& report, std::optional
                       (t.moonWaxing ? "waxing" : "waning"));
   if (t.darknessJulianDateUt) {
     out.Moment("At the darkness's start", t.darknessJulianDateUt, "");
-    out.Row("", "the Moon " + Degrees(*t.moonAltitudeDeg, 1) + " deg up, " + Degrees(*t.moonSeparationDeg, 1) +
-                    " deg from Saturn");
+    out.Row("", "the Moon at altitude " + Degrees(*t.moonAltitudeDeg, 1) + " deg, " +
+                    Degrees(*t.moonSeparationDeg, 1) + " deg from Saturn");
   } else {
     out.Row("", "no darkness: the Sun stays less than " + JsonNumber(report.limits.sunBelowDeg) + " deg down");
   }
