@@ -11,7 +11,7 @@ those of the layers below it, never those above:
   display           one routine per view
   planning          event search, observer site, chart samples
   output            CSV/JSON/iCalendar writers, the chart page
-  night             the observer's night: events, rise/set, twilight
+  night             the observer's night: events at a site, limits, progress
   shell             the interactive program
   cli               the command line and one file per command
 

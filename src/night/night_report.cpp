@@ -6,11 +6,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "ephemeris/precise/precise_ephemeris.h"
 #include "output/column_writer.h"
-#include "planning/precise_sky_source.h"
+#include "night/night_plan.h"
 #include "planning/site_sky.h"
-#include "planning/sky_events.h"
 
 namespace talven {
 
@@ -122,19 +120,16 @@ std::optional<NightReport> MakeNightReport(const ObserverSite& site, int year, i
   const NightTimes& times = report.times;
   if (!times.windowStartJulianDateUt) return report;
 
-  // TODO: the window's events through the night layer's one planner of a
-  // night's events, once it is there; until then found here alone.
-  EventQuery query;
-  query.firstJulianDateUt = *times.windowStartJulianDateUt;
-  query.lastJulianDateUt = *times.windowEndJulianDateUt;
-  query.moons.fill(true);
-  query.kinds.fill(true);
-  PreciseSky sky;
-  FindEvents(query, sky, [&](const SkyEvent& event) {
-    report.events.push_back(EventLine{
-        event, event.moon == saturnItself ? std::string_view() : PreciseMoonName(event.moon),
-        siteSky.AltitudesAt(event.julianDateUt)});
-  });
+  NightQuery query;
+  query.events.firstJulianDateUt = *times.windowStartJulianDateUt;
+  query.events.lastJulianDateUt = *times.windowEndJulianDateUt;
+  query.events.moons.fill(true);
+  query.events.kinds.fill(true);
+  query.site = site;
+  query.siteSky = &siteSky;
+  query.minimumSaturnAltitudeDeg = limits.minimumSaturnAltitudeDeg;
+  query.maximumSunAltitudeDeg = -limits.sunBelowDeg;
+  PlanNight(query, [&](const PlannedEvent& event) { report.events.push_back(EventLineOf(event)); });
   return report;
 }
 

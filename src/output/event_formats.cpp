@@ -44,7 +44,7 @@ std::string CalendarText(std::string_view text) {
   return escaped;
 }
 
-bool IsEclipse(EventKind kind) { return kind == EventKind::EclipseStart || kind == EventKind::EclipseEnd; }
+bool IsEclipse(EventKind kind) { return InfoOf(kind).test == EventTest::Sun; }
 
 // "partial 42%": the share of the diameter that crosses.
 std::string PartialText(const SkyEvent& event) {
@@ -54,7 +54,7 @@ std::string PartialText(const SkyEvent& event) {
 std::string Summary(const EventLine& line, const EventTableOptions& options) {
   const std::string_view kind = EventKindName(line.event.kind);
   std::string summary = std::string(line.moonName.empty() ? "Saturn" : line.moonName) + " " + std::string(kind);
-  if (options.contacts && line.event.moon != saturnItself) {
+  if (options.contacts && !line.event.body.IsSaturn()) {
     summary += " (" + std::string(EventContactName(line.event.contact)) + " contact";
     if (line.event.partial) summary += ", " + PartialText(line.event);
     summary += ")";
@@ -63,7 +63,8 @@ std::string Summary(const EventLine& line, const EventTableOptions& options) {
 }
 
 std::string TextHeader(const EventTableOptions& options) {
-  std::string out = Padded("UT", 18);
+  std::string out = options.progressMarks ? " " : "";
+  out += Padded("UT", 18);
   if (options.hoursToUniversal) out += Padded("Local", 18);
   out += Padded("Moon", 11) + Padded("Event", 22);
   if (options.contacts) out += Padded("Contact", 8);
@@ -73,7 +74,9 @@ std::string TextHeader(const EventTableOptions& options) {
 }
 
 std::string TextRow(const EventLine& line, const EventTableOptions& options) {
-  std::string row = Padded(MinuteText(line.event.julianDateUt), 18);
+  std::string row;
+  if (options.progressMarks) row = line.inProgress ? "*" : " ";
+  row += Padded(MinuteText(line.event.julianDateUt), 18);
   if (options.hoursToUniversal) row += Padded(LocalText(line, options), 18);
   row += Padded(line.moonName.empty() ? "-" : line.moonName, 11);
   row += Padded(EventKindName(line.event.kind), 22);
@@ -107,6 +110,7 @@ std::vector<RecordColumn> RecordColumns(const EventTableOptions& options) {
   if (options.contacts) {
     for (const char* name : {"contact", "partial", "crossingFraction", "sunlitFraction"}) columns.push_back({name, ""});
   }
+  if (options.progressMarks) columns.push_back({"inProgress", ""});
   return columns;
 }
 
@@ -136,6 +140,7 @@ void WriteRecord(ColumnWriter& writer, const EventLine& line, const EventTableOp
     fixedOrNone(line.event.partial, line.event.crossingFraction, 3);
     fixedOrNone(IsEclipse(line.event.kind), line.event.sunlitFraction, 3);
   }
+  if (options.progressMarks) writer.Flag(line.inProgress);
   writer.EndRecord();
 }
 

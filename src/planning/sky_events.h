@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -13,35 +14,10 @@
 
 #include "ephemeris/precise/planets.h"
 #include "ephemeris/precise/precise_ephemeris.h"
+#include "planning/event_body.h"
+#include "planning/event_kinds.h"
 
 namespace talven {
-
-// A moon's kinds first, then Saturn's own from Opposition on.
-enum class EventKind {
-  TransitStart,
-  TransitEnd,
-  ShadowStart,
-  ShadowEnd,
-  OccultationStart,
-  OccultationEnd,
-  EclipseStart,
-  EclipseEnd,
-  ElongationEast,
-  ElongationWest,
-  ConjunctionInferior,
-  ConjunctionSuperior,
-  Opposition,
-  SolarConjunction,
-  EarthRingCrossing,
-  SunRingCrossing,
-};
-inline constexpr int eventKindCount = 16;
-// The moon of Saturn's own events.
-inline constexpr int saturnItself = -1;
-
-// "transit-start" and so on, as the output and --kinds write them.
-std::string_view EventKindName(EventKind kind);
-std::optional<EventKind> ParseEventKind(std::string_view name);
 
 // Which moment of a contact an event is: the moon's disc first touches the
 // edge, lies wholly inside it, the centre crosses it, the disc starts to
@@ -61,7 +37,7 @@ enum class ShadowEdge { Umbra, Penumbra };
 
 struct SkyEvent {
   double julianDateUt = 0;
-  int moon = saturnItself;  // 0 Mimas to 7 Iapetus
+  EventBody body;
   EventKind kind = EventKind::Opposition;
   // False when the moon is hidden at that moment by the other phenomenon:
   // an eclipse's contact while it is behind the globe, an occultation's
@@ -122,12 +98,13 @@ double SunRadiusRad(const PreciseEphemeris& e);
 double AberratedRingTiltEarthDeg(const PreciseEphemeris& e);
 double AberratedRingTiltSunDeg(const PreciseEphemeris& e);
 
-// Every event of the query in its range, in order of time (then moon, then
-// kind), each handed to `found` as soon as no event still to be found can
-// come before it, a few scan steps after its moment: what is held does not
-// grow with the range. The coarse scan steps scanStepDays; a contact
-// shorter than a step is still found from the closest approach between
-// steps.
+// Every event of the query in its range, in order of time (then body,
+// kind and contact), each handed to `found` as soon as no event still to
+// be found can come before it, a few scan steps after its moment: what is
+// held does not grow with the range. The coarse scan steps scanStepDays; a
+// contact shorter than a step is still found from the closest approach
+// between steps. With the disc's contacts the scan runs a day beyond the
+// range either side, for the partial events' marks.
 void FindEvents(const EventQuery& query, SkySource& sky, const std::function<void(const SkyEvent&)>& found);
 // The same, all of them collected.
 std::vector<SkyEvent> FindEvents(const EventQuery& query, SkySource& sky);
@@ -136,5 +113,15 @@ std::vector<SkyEvent> FindEvents(const EventQuery& query, SkySource& sky);
 // shorter grazing ones found from the closest approach; long enough to scan
 // a year quickly.
 inline constexpr double scanStepDays = 10.0 / 1440.0;
+
+// The scans' moments lie on a grid stepDays apart from each UT midnight,
+// whatever range is asked for: the moments an event is refined between,
+// and so its rows to the last rounding, are then those of any range that
+// holds it. The grid's last moment at or before julianDateUt; a moment on
+// the grid (to within rounding) is its own.
+inline double ScanGridMoment(double julianDateUt, double stepDays) {
+  const double midnight = std::floor(julianDateUt - 0.5) + 0.5;
+  return midnight + std::floor((julianDateUt - midnight) / stepDays + 1e-6) * stepDays;
+}
 
 }  // namespace talven
