@@ -40,7 +40,8 @@ struct SignChange {
 
 class NightScan {
  public:
-  NightScan(SiteSky& sky, double firstJulianDateUt) : sky_(sky) {
+  NightScan(SiteSky& sky, const ObserverSite& site, double firstJulianDateUt)
+      : sky_(sky), latitudeRad_(site.latitudeDeg * ERFA_DD2R) {
     samples_.reserve(kScanSteps + 1);
     for (int i = 0; i <= kScanSteps; ++i) {
       const double julianDateUt = firstJulianDateUt + i * kScanStepDays;
@@ -52,7 +53,8 @@ class NightScan {
   SitePlaces At(double julianDateUt) { return sky_.PlacesAt(julianDateUt); }
 
   // Every change of sign of f over the night, in order; only the upward
-  // ones with Only::Up.
+  // ones with Only::Up. The roots are found on the places interpolated
+  // between the scan's (Interpolated), exact at the scan's moments.
   enum class Only { Up, Both };
   template <typename Function>
   std::vector<SignChange> SignChanges(Function f, Only only = Only::Both) {
@@ -61,7 +63,7 @@ class NightScan {
     for (std::size_t i = 1; i < samples_.size(); ++i) {
       const double after = f(samples_[i].places);
       if ((before < 0) != (after < 0) && (only == Only::Both || after >= 0)) {
-        const double moment = FindRoot([&](double t) { return f(sky_.PlacesAt(t)); }, samples_[i - 1].julianDateUt,
+        const double moment = FindRoot([&](double t) { return f(Interpolated(t)); }, samples_[i - 1].julianDateUt,
                                        before, samples_[i].julianDateUt, after, kRootToleranceDays);
         changes.push_back({moment, after >= 0});
       }
@@ -70,8 +72,35 @@ class NightScan {
     return changes;
   }
 
+  // The places at a moment of the night: Saturn's and the Sun's places of
+  // date taken along a straight line between the two scan moments around
+  // it (in a step Saturn's path bends by well under a milliarcsecond, the
+  // Sun's by a few), the sidereal time exact.
+  SitePlaces Interpolated(double julianDateUt) {
+    const double first = samples_.front().julianDateUt;
+    const auto step = static_cast<std::size_t>(
+        std::clamp(std::floor((julianDateUt - first) / kScanStepDays), 0.0, static_cast<double>(kScanSteps - 1)));
+    const SitePlaces& a = samples_[step].places;
+    const SitePlaces& b = samples_[step + 1].places;
+    const double f = (julianDateUt - samples_[step].julianDateUt) / kScanStepDays;
+    const auto along = [f](double from, double to) { return from + f * eraAnpm(to - from); };
+    SitePlaces places;
+    places.sunDistanceAU = a.sunDistanceAU + f * (b.sunDistanceAU - a.sunDistanceAU);
+    places.saturnRightAscensionRad = along(a.saturnRightAscensionRad, b.saturnRightAscensionRad);
+    places.saturnDeclinationRad = along(a.saturnDeclinationRad, b.saturnDeclinationRad);
+    places.sunRightAscensionRad = along(a.sunRightAscensionRad, b.sunRightAscensionRad);
+    places.sunDeclinationRad = along(a.sunDeclinationRad, b.sunDeclinationRad);
+    places.localSiderealRad = sky_.LocalSiderealRadAt(julianDateUt);
+    places.saturnHourAngleRad = eraAnpm(places.localSiderealRad - places.saturnRightAscensionRad);
+    places.altitudes.saturnDeg = Altitude(places.saturnHourAngleRad, places.saturnDeclinationRad, latitudeRad_);
+    places.altitudes.sunDeg =
+        Altitude(places.localSiderealRad - places.sunRightAscensionRad, places.sunDeclinationRad, latitudeRad_);
+    return places;
+  }
+
  private:
   SiteSky& sky_;
+  double latitudeRad_;
   std::vector<Sample> samples_;
 };
 
@@ -121,7 +150,7 @@ NightTimes ComputeNightTimes(SiteSky& sky, const ObserverSite& site, double firs
   NightTimes night;
   night.firstJulianDateUt = firstJulianDateUt;
   night.lastJulianDateUt = firstJulianDateUt + kScanSteps * kScanStepDays;
-  NightScan scan(sky, firstJulianDateUt);
+  NightScan scan(sky, site, firstJulianDateUt);
 
   // The Sun's radius changes by a thousandth of itself in a night.
   const double sunRadiusDeg = sunRadiusAt1AUDeg / scan.First().places.sunDistanceAU;
@@ -171,7 +200,7 @@ NightTimes ComputeNightTimes(SiteSky& sky, const ObserverSite& site, double firs
   };
   for (std::size_t i = 1; i < bounds.size(); ++i) {
     if (bounds[i] <= bounds[i - 1]) continue;
-    const bool good = InWindow(scan.At(0.5 * (bounds[i - 1] + bounds[i])), limits);
+    const bool good = InWindow(scan.Interpolated(0.5 * (bounds[i - 1] + bounds[i])), limits);
     if (good && !inRun) {
       runStart = bounds[i - 1];
       inRun = true;

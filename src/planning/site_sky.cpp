@@ -88,6 +88,23 @@ double SiteSky::FrameAt(double julianDateUt, double precessionNutation[3][3]) {
   return localRad;
 }
 
+void SiteSky::SunPlace(const Vector3& earthHelioAU, double& rightAscensionRad, double& declinationRad) const {
+  // The Sun's direction of date: the J2000 direction turned by precession
+  // and nutation. Aberration (20 arcseconds) is left out; it moves the
+  // altitude by less than the printed places.
+  const Vector3 sun = SunDirection(EarthPlace{earthHelioAU, {}, {}});
+  double ofDate[3];
+  for (int row = 0; row < 3; ++row) {
+    const double(&matrix)[3][3] = days_[current_].precessionNutation;
+    ofDate[row] = matrix[row][0] * sun[0] + matrix[row][1] * sun[1] + matrix[row][2] * sun[2];
+  }
+  eraC2s(ofDate, &rightAscensionRad, &declinationRad);
+}
+
+double SiteSky::LocalSiderealRadAt(double julianDateUt) {
+  return LocalSiderealRad(julianDateUt, julianDateUt + DeltaTSeconds(julianDateUt) / ERFA_DAYSEC);
+}
+
 SitePlaces SiteSky::PlacesAt(double julianDateUt) {
   // The time scales as the precise model takes them.
   const double julianDateTt = julianDateUt + DeltaTSeconds(julianDateUt) / ERFA_DAYSEC;
@@ -105,20 +122,12 @@ SitePlaces SiteSky::PlacesAt(double julianDateUt) {
   places.saturnHourAngleRad = eraAnpm(saturnHourAngleRad);
   places.sunDistanceAU = Norm(place.earthHelioAU);
   altitudes.saturnDeg = Altitude(saturnHourAngleRad, saturn.declinationDeg * ERFA_DD2R, latitudeRad);
+  places.saturnRightAscensionRad = saturn.rightAscensionDeg * ERFA_DD2R;
+  places.saturnDeclinationRad = saturn.declinationDeg * ERFA_DD2R;
+  places.localSiderealRad = localRad;
 
-  // The Sun's direction of date: the J2000 direction turned by precession
-  // and nutation. Aberration (20 arcseconds) is left out; it moves the
-  // altitude by less than the printed places.
-  const Vector3 sun = SunDirection(EarthPlace{place.earthHelioAU, {}, {}});
-  double ofDate[3];
-  for (int row = 0; row < 3; ++row) {
-    const double(&matrix)[3][3] = days_[current_].precessionNutation;
-    ofDate[row] = matrix[row][0] * sun[0] + matrix[row][1] * sun[1] + matrix[row][2] * sun[2];
-  }
-  double rightAscensionRad = 0;
-  double declinationRad = 0;
-  eraC2s(ofDate, &rightAscensionRad, &declinationRad);
-  altitudes.sunDeg = Altitude(localRad - rightAscensionRad, declinationRad, latitudeRad);
+  SunPlace(place.earthHelioAU, places.sunRightAscensionRad, places.sunDeclinationRad);
+  altitudes.sunDeg = Altitude(localRad - places.sunRightAscensionRad, places.sunDeclinationRad, latitudeRad);
   return places;
 }
 

@@ -50,6 +50,13 @@ struct SitePlaces {
   SiteAltitudes altitudes;
   double saturnHourAngleRad = 0;
   double sunDistanceAU = 1;
+  // The places of date the altitudes are taken from, and the site's
+  // apparent sidereal time (radians).
+  double saturnRightAscensionRad = 0;
+  double saturnDeclinationRad = 0;
+  double sunRightAscensionRad = 0;
+  double sunDeclinationRad = 0;
+  double localSiderealRad = 0;
 };
 
 class SiteSky {
@@ -61,9 +68,15 @@ class SiteSky {
   // date) and the site's apparent sidereal time (radians, returned), as
   // PlacesAt takes them at a moment: for the places of other bodies.
   double FrameAt(double julianDateUt, double precessionNutation[3][3]);
+  // The site's apparent sidereal time (radians) alone, as PlacesAt takes
+  // it: with places interpolated between moments, the altitudes at any
+  // moment between them.
+  double LocalSiderealRadAt(double julianDateUt);
 
  private:
   double LocalSiderealRad(double julianDateUt, double julianDateTt);
+  // The Sun's place of date from the Earth's heliocentric one.
+  void SunPlace(const Vector3& earthHelioAU, double& rightAscensionRad, double& declinationRad) const;
   ObserverSite site_;
   PlanetSegments planets_;
   PrecessionNutationGranules saturnPrecessionNutation_;
