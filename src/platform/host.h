@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/surface.h"
@@ -66,6 +67,15 @@ class Host {
 
 // The computer's local date and time, from one reading of its clock.
 ClockReading ReadLocalClock();
+
+// The hours the computer's own time zone adds to its local time to get
+// Universal Time at a moment (seconds since 1970-01-01 00:00 UT), its summer
+// time included: 5 in New York in January, 4 in July, -5.5 in Kolkata; 0
+// where the zone cannot be read.
+double ZoneHoursToUniversal(std::int64_t unixSeconds);
+
+// The same for the computer's clock now.
+double ZoneHoursToUniversalNow();
 
 // Primitives over a host, as the program names them.
 inline std::string PollKey(Host& host) { return host.PollKey(); }
