@@ -6,7 +6,7 @@
 
 namespace talven {
 
-void BlankDialogBlock(Program& program) {
+void BlankDialogArea(Program& program) {
   const DisplayProfile& profile = program.state.profile;
   platform::Screen& screen = program.screen;
   // The meridian and command block is blanked in four steps: a grey outline
@@ -30,7 +30,7 @@ bool EnterObservationTime(Program& program) {
   platform::Screen& screen = program.screen;
   platform::Host& host = program.host;
 
-  BlankDialogBlock(program);
+  BlankDialogArea(program);
 
   const float row = profile.statusRow;
   screen.MoveCursor(row, 58);

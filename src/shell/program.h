@@ -121,7 +121,7 @@ std::string WindowTitle(SkyModel model);
 
 // The meridian and command block blanked for a dialog: a black rectangle
 // in a white outline.
-void BlankDialogBlock(Program& program);
+void BlankDialogArea(Program& program);
 
 // The observing site's dialog over the same block, in the date dialog's
 // manner: latitude (Enter alone for no site), longitude and height. False

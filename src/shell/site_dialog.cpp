@@ -52,7 +52,7 @@ Reply AskNumber(Program& program, float row, std::string_view prompt, double low
 
 bool EnterObservingSite(Program& program) {
   platform::Screen& screen = program.screen;
-  BlankDialogBlock(program);
+  BlankDialogArea(program);
 
   const float row = program.state.profile.statusRow;
   screen.MoveCursor(row, 58);
