@@ -125,7 +125,8 @@ TEST(PreferencesSite, TheSiteLineIsReadAndRewrittenInPlace) {
     EXPECT_EQ(!warning.empty(), c.warned) << c.text << warning;
   }
   const ObserverSite vienna{48.2, 16.4, 180};
-  EXPECT_EQ(WithPreferencesSite("model=precise\r\n# mine\n", vienna), "model=precise\r\n# mine\nsite=48.2,16.4,180\r\n");
+  EXPECT_EQ(WithPreferencesSite("model=precise\r\n# mine\n", vienna),
+            "model=precise\r\n# mine\nsite=48.2,16.4,180\r\n");
   EXPECT_EQ(WithPreferencesSite("site=1,2\r\npalette=night", vienna), "site=48.2,16.4,180\r\npalette=night");
   EXPECT_EQ(WithPreferencesSite("site=1,2\npalette=night\n", std::nullopt), "site=\npalette=night\n");
   EXPECT_EQ(WithPreferencesSite("palette=night\r\n", std::nullopt), "palette=night\r\n");
