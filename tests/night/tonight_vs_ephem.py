@@ -38,6 +38,7 @@ CASES = [
     ("40.7,-74.0", "2027-04-20", "New York"),
     ("35.7,139.7", "2027-11-05", "Tokyo"),
     ("-85,0", "2027-07-15", "85 S: Saturn never rises, polar night"),
+    ("87,0", "2027-12-01", "87 N: Saturn never sets, polar night"),
 ]
 
 failures = []
@@ -132,6 +133,8 @@ def main():
         s = night["saturn"]
         check("saturn.rise", s["rise"], "next_rising", saturn, use_center=True)
         check("saturn.set", s["set"], "next_setting", saturn, use_center=True)
+        if s["alwaysUp"] and ephem_next(site, start, "next_setting", saturn, use_center=True) is not None:
+            fail(case, "saturn.alwaysUp but ephem has it set")
         if s["neverUp"]:
             if ephem_next(site, start, "next_rising", saturn, use_center=True) not in (None,) and \
                     ephem_next(site, start, "next_rising", saturn, use_center=True) < end:
