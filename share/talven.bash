@@ -4,7 +4,7 @@
 
 _talven_options() {
   # The options of one command, as `talven --help` lists them.
-  local view="--model --orientation --palette"
+  local view="--model --orientation --palette --labels --field --telescope --eyepiece"
   case $1 in
     window) echo "--clock --scale --site $view" ;;
     --headless) echo "--clock --script --site $view" ;;
@@ -68,6 +68,8 @@ _talven() {
     --model) mapfile -t COMPREPLY < <(compgen -W "classic precise" -- "$cur"); return ;;
     --orientation) mapfile -t COMPREPLY < <(compgen -W "inverted mirrored direct" -- "$cur"); return ;;
     --palette) mapfile -t COMPREPLY < <(compgen -W "day night" -- "$cur"); return ;;
+    --field) mapfile -t COMPREPLY < <(compgen -W "off" -- "$cur"); return ;;
+    --telescope | --eyepiece) return ;;
     --screen)
       if [ "$command" = table ]; then
         mapfile -t COMPREPLY < <(compgen -W "table night" -- "$cur")

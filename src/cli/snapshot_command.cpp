@@ -142,8 +142,10 @@ std::optional<SnapshotOptions> ParseSnapshotOptions(Arguments args, std::string&
   }
   if (message.empty()) {
     SessionChoices choices;
-    message = CheckChoices(given.choices, ChoiceSet::Palette, choices);
+    message = CheckChoices(given.choices, ChoiceSet::Palette | ChoiceSet::Aids, choices);
     options.palette = choices.palette.value_or(options.palette);
+    options.when.choices.labels = choices.labels.value_or(options.when.choices.labels);
+    options.when.choices.fieldArcmin = choices.fieldArcmin.value_or(options.when.choices.fieldArcmin);
   }
   options.orbitsShown = given.orbits;
   options.pngPath = given.png.value_or("");

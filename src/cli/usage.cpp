@@ -115,16 +115,24 @@ std::string UsageText() {
          "override them for the session.\n"
          "snapshot and table read no such file.\n"
          "\n"
+         "At the eyepiece (not for table): --labels  each moon's name beside it in\n"
+         "the Earth view (its first two letters where the name has no room; none\n"
+         "for a moon the globe hides or shadows); --field ARCMIN|off, or --telescope\n"
+         "FOCAL_MM --eyepiece FOCAL_MM[,APPARENT_DEG]  the eyepiece's true field, a\n"
+         "circle about Saturn (apparent x eyepiece / telescope; 52 deg when not\n"
+         "given). Either brings a scale in arcseconds. The window and --headless\n"
+         "remember them as set with the keys l and f.\n"
+         "\n"
          "Exit codes: 0 done, 1 a file could not be read or written, 2 a bad argument\n"
          "or a malformed script line.\n"
          "\n"
          "Keys: 1-8 identify a moon, d set date, c current time, o orbits, Z/z zoom\n"
          "in/out, t data table, m classic/precise model, v turn the view (inverted,\n"
-         "mirrored, direct), n night vision on/off, s observing site, p the night at\n"
-         "the site, h help, x exit; D, C, O, T, M, V, N, S, P, H and X do the same as\n"
-         "their lower case. In the window F11 or Alt+Enter\n"
-         "toggle fullscreen; closing the window, Ctrl+C or SIGTERM end the session\n"
-         "(exit 0).\n";
+         "mirrored, direct), n night vision on/off, l the moons' names on/off, f the\n"
+         "eyepiece's field, s observing site, p the night at the site, h help, x exit;\n"
+         "D, C, O, T, M, V, N, L, F, S, P, H and X do the same as their lower case. In\n"
+         "the window F11 or Alt+Enter toggle fullscreen; closing the window, Ctrl+C or\n"
+         "SIGTERM end the session (exit 0).\n";
 }
 
 std::string CommandUsageText(std::string_view command) {

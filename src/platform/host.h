@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/surface.h"
@@ -55,6 +56,19 @@ class Host {
     (void)julianDateUt;
     (void)hoursToUniversal;
   }
+
+  // The eyepiece's field (arcminutes, 0 for none) and the line saying which
+  // moons stand outside it, at each drawing of the observation screen; a
+  // host with a place for them beside the picture (the page) shows them.
+  virtual void ShowField(float fieldArcmin, const std::string& outside) {
+    (void)fieldArcmin;
+    (void)outside;
+  }
+
+  // A field the observer set outside the keys (the page's form), once, in
+  // arcminutes (0 for none); nullopt while none waits. Asked by the main
+  // loop between keys only, so that it never lands in a dialog's reply.
+  virtual std::optional<float> TakeWantedField() { return std::nullopt; }
 
   // The name a window shows in its title bar; a host without one keeps it
   // only to say what it was.

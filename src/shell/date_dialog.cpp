@@ -31,7 +31,6 @@ bool EnterObservationTime(Program& program) {
   platform::Host& host = program.host;
 
   BlankDialogArea(program);
-
   const float row = profile.statusRow;
   screen.MoveCursor(row, 58);
   screen.PrintText("Enter Universal Date", platform::LineEnd::End);
