@@ -97,6 +97,10 @@ struct SatelliteRecord {
   // partlyTransiting and shadowPartlyOnGlobe).
   float partlyTransiting = 0;
   float shadowPartlyOnGlobe = 0;
+  // The magnitude the screens show for the moment: the catalogue's
+  // constant in the compact model, the precise model's of the moment there
+  // (infinite while the moon is in the umbra).
+  float skyMagnitude = 0;
 
   friend bool operator==(const SatelliteRecord&, const SatelliteRecord&) = default;
 };

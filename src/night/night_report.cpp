@@ -1,13 +1,12 @@
 #include "night/night_report.h"
 
-#include <erfa.h>
-
 #include <cmath>
 #include <cstdio>
 #include <string_view>
 
-#include "output/column_writer.h"
+#include "ephemeris/calendar.h"
 #include "night/night_plan.h"
+#include "output/column_writer.h"
 #include "planning/site_sky.h"
 
 namespace talven {
@@ -99,17 +98,6 @@ EventTableOptions EventOptions(EventFormat format, std::optional<double> hoursTo
 }
 
 }  // namespace
-
-std::string SecondText(double julianDateUt) {
-  int year = 0, month = 0, day = 0;
-  int fields[4] = {};
-  // Any scale but UTC: the moments are counted in days of 86400 seconds.
-  if (eraD2dtf("UT1", 0, julianDateUt, 0, &year, &month, &day, fields) != 0) return "?";
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, fields[0], fields[1],
-                fields[2]);
-  return text;
-}
 
 std::optional<NightReport> MakeNightReport(const ObserverSite& site, int year, int month, int day,
                                            const NightLimits& limits) {

@@ -31,9 +31,6 @@ struct NightReport {
 std::optional<NightReport> MakeNightReport(const ObserverSite& site, int year, int month, int day,
                                            const NightLimits& limits);
 
-// "YYYY-MM-DD HH:MM:SS" of a moment, UTC, to the nearest second.
-std::string SecondText(double julianDateUt);
-
 // The report as lines of text, with the local time of each moment beside
 // it when the offset (hours added to local time to get UTC) is given, and
 // a local time column in the events' table with EventTimes::WithLocal

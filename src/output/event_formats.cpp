@@ -75,7 +75,7 @@ std::string TextHeader(const EventTableOptions& options) {
 
 std::string TextRow(const EventLine& line, const EventTableOptions& options) {
   std::string row;
-  if (options.progressMarks) row = line.inProgress ? "*" : " ";
+  if (options.progressMarks) row.push_back(line.inProgress ? '*' : ' ');
   row += Padded(MinuteText(line.event.julianDateUt), 18);
   if (options.hoursToUniversal) row += Padded(LocalText(line, options), 18);
   row += Padded(line.moonName.empty() ? "-" : line.moonName, 11);
@@ -111,6 +111,10 @@ std::vector<RecordColumn> RecordColumns(const EventTableOptions& options) {
     for (const char* name : {"contact", "partial", "crossingFraction", "sunlitFraction"}) columns.push_back({name, ""});
   }
   if (options.progressMarks) columns.push_back({"inProgress", ""});
+  // An eclipse's loss of light at its middle, and the moment to the second,
+  // last, so that the columns before keep their places.
+  columns.push_back({"magnitudeLoss", ""});
+  columns.push_back({"utSeconds", ""});
   return columns;
 }
 
@@ -141,6 +145,16 @@ void WriteRecord(ColumnWriter& writer, const EventLine& line, const EventTableOp
     fixedOrNone(IsEclipse(line.event.kind), line.event.sunlitFraction, 3);
   }
   if (options.progressMarks) writer.Flag(line.inProgress);
+  // Only an eclipse's end knows its middle; a total eclipse has lost all
+  // its light: inf in CSV, null in JSON as for any infinite number.
+  const double loss = line.event.magnitudeLoss;
+  if (line.event.kind == EventKind::EclipseEnd && std::isinf(loss)) {
+    if (json) writer.Fixed(loss, 3);
+    else writer.Text("inf");
+  } else {
+    fixedOrNone(line.event.kind == EventKind::EclipseEnd && std::isfinite(loss), loss, 3);
+  }
+  writer.Text(SecondText(line.event.julianDateUt));
   writer.EndRecord();
 }
 
@@ -168,7 +182,7 @@ std::string IcsEvent(const EventLine& line, const EventTableOptions& options, co
   add("DTSTAMP:" + stamp);
   // An instant: without DTEND the event ends as it starts (RFC 5545,
   // 3.6.1); a DTEND must lie after DTSTART.
-  add("DTSTART:" + start);
+  add("DTSTART:" + CalendarSecondStampText(line.event.julianDateUt));
   add("SUMMARY:" + CalendarText(Summary(line, options)));
   std::string description = line.event.seen ? "Can be seen." : "Cannot be seen: the moon is hidden then.";
   if (options.site && line.altitudes) {

@@ -87,7 +87,7 @@ void FindEvents(const EventQuery& query, SkySource& sky, const std::function<voi
     const auto steps =
         static_cast<long long>(std::ceil((query.lastJulianDateUt - first) / scanStepDays)) + 2 + margin;
     std::vector<PartialApproach> partials;
-    MoonScanner scanner(query, pending, partials);
+    MoonScanner scanner(query, sky, pending, partials);
     sky.StartSeries(first, scanStepDays);
     for (long long k = 0; k < steps; ++k) {
       scanner.Add(TakeMoment(sky.Next()));

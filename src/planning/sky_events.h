@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,12 @@ struct SkyEvent {
   // For an eclipse's contacts: the fraction of the Sun's disc the moon's
   // centre sees past the globe then, 1 in full sunlight.
   double sunlitFraction = 1;
+  // For an eclipse's end contacts: the magnitudes the moon has lost at the
+  // middle of the eclipse (halfway from the paired start contact: first
+  // and fourth, second and third, centre and centre), from the sunlight
+  // its disc gets then; infinite when none does, NaN when the start came
+  // before the search's first scan.
+  double magnitudeLoss = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct EventQuery {
