@@ -53,9 +53,8 @@ std::vector<bool> InProgressFlags(std::span<const SkyEvent> events, double range
 void PlanNight(const NightQuery& query, SkySource& sky, const std::function<void(const PlannedEvent&)>& planned) {
   const double rangeStart = query.events.firstJulianDateUt;
   ProgressTracker progress(rangeStart, query.progressJulianDateUt.value_or(rangeStart));
-  std::optional<SiteSky> ownSky;
-  if (query.site && !query.siteSky) ownSky.emplace(*query.site);
-  SiteSky* siteSky = query.site ? (query.siteSky ? query.siteSky : &*ownSky) : nullptr;
+  std::optional<SiteSky> siteSky;
+  if (query.site) siteSky.emplace(*query.site);
   FindEvents(query.events, sky, [&](const SkyEvent& event) {
     PlannedEvent plan{event, event.body.IsSaturn() ? std::string_view() : PreciseMoonName(event.body.moon),
                       std::nullopt, false, progress.Feed(event)};

@@ -28,10 +28,6 @@ struct NightQuery {
   // Where the observer stands; without one there are no altitudes and no
   // event passes the limits.
   std::optional<ObserverSite> site;
-  // The site's sky to take the altitudes from, when the caller has one for
-  // the same site already (its days of nutation computed): the night's
-  // times and its events then share them.
-  SiteSky* siteSky = nullptr;
   // Keep only the events that pass the limits (`--visible`).
   bool visibleOnly = false;
   // The observer's limits: Saturn at least this high, the Sun at most this.

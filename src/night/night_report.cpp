@@ -103,8 +103,8 @@ std::optional<NightReport> MakeNightReport(const ObserverSite& site, int year, i
                                            const NightLimits& limits) {
   const std::optional<double> first = NightStartJulianDate(site, year, month, day);
   if (!first) return std::nullopt;
-  SiteSky siteSky(site);
-  NightReport report{site, year, month, day, limits, ComputeNightTimes(siteSky, site, *first, limits), {}};
+  SiteSky nightSky(site, SiteNutation::Abridged);
+  NightReport report{site, year, month, day, limits, ComputeNightTimes(nightSky, site, *first, limits), {}};
   const NightTimes& times = report.times;
   if (!times.windowStartJulianDateUt) return report;
 
@@ -113,8 +113,8 @@ std::optional<NightReport> MakeNightReport(const ObserverSite& site, int year, i
   query.events.lastJulianDateUt = *times.windowEndJulianDateUt;
   query.events.moons.fill(true);
   query.events.kinds.fill(true);
+  // The events' altitudes as the events command has them.
   query.site = site;
-  query.siteSky = &siteSky;
   query.minimumSaturnAltitudeDeg = limits.minimumSaturnAltitudeDeg;
   query.maximumSunAltitudeDeg = -limits.sunBelowDeg;
   PlanNight(query, [&](const PlannedEvent& event) { report.events.push_back(EventLineOf(event)); });

@@ -68,7 +68,11 @@ double SiteSky::LocalSiderealRad(double julianDateUt, double julianDateTt) {
   Day& held = days_[current_];
   if (day != held.day) {
     held.day = day;
-    eraPnm06a(ERFA_DJ00, day - ERFA_DJ00, held.precessionNutation);
+    if (nutation_ == SiteNutation::Full) {
+      eraPnm06a(ERFA_DJ00, day - ERFA_DJ00, held.precessionNutation);
+    } else {
+      eraPnm00b(ERFA_DJ00, day - ERFA_DJ00, held.precessionNutation);
+    }
     // eraEe06a's own sum, apparent less mean sidereal time, with the
     // apparent one from the matrix just computed: eraEe06a would compute
     // the matrix, nutation and all, a second time.
@@ -113,7 +117,11 @@ SitePlaces SiteSky::PlacesAt(double julianDateUt) {
 
   const SaturnPlace place = LocateSaturn(julianDateTt, planets_);
   double saturnPrecessionNutation[3][3];
-  saturnPrecessionNutation_.At(julianDateTt, saturnPrecessionNutation);
+  if (nutation_ == SiteNutation::Full) {
+    saturnPrecessionNutation_.At(julianDateTt, saturnPrecessionNutation);
+  } else {
+    eraCr(days_[current_].precessionNutation, saturnPrecessionNutation);
+  }
   const Vector3 earthToSaturn = Scale(place.geocentricAU, 1 / Norm(place.geocentricAU));
   const ApparentPlace saturn = ApparentPlaceOfDate(place, earthToSaturn, saturnPrecessionNutation);
   SitePlaces places;

@@ -59,9 +59,18 @@ struct SitePlaces {
   double localSiderealRad = 0;
 };
 
+// How the precession-nutation of date is taken. Full: IAU 2006/2000A for
+// the day (the Sun's and the sidereal time's) and Saturn's from granules
+// of a few days, as the events' altitudes have it. Abridged: IAU 2000B
+// (within a milliarcsecond of it) for the day, Saturn's too, whose
+// nutation moves by well under an arcsecond in the day: a fifth of the
+// cost of a night's times, which change by hundredths of a second.
+enum class SiteNutation { Full, Abridged };
+
 class SiteSky {
  public:
-  explicit SiteSky(const ObserverSite& site) : site_(site) {}
+  explicit SiteSky(const ObserverSite& site, SiteNutation nutation = SiteNutation::Full)
+      : site_(site), nutation_(nutation) {}
   SiteAltitudes AltitudesAt(double julianDateUt) { return PlacesAt(julianDateUt).altitudes; }
   SitePlaces PlacesAt(double julianDateUt);
   // The day's precession-nutation matrix (J2000 to the true equator of
@@ -78,11 +87,11 @@ class SiteSky {
   // The Sun's place of date from the Earth's heliocentric one.
   void SunPlace(const Vector3& earthHelioAU, double& rightAscensionRad, double& declinationRad) const;
   ObserverSite site_;
+  SiteNutation nutation_;
   PlanetSegments planets_;
   PrecessionNutationGranules saturnPrecessionNutation_;
-  // The Sun's: the day's matrix (IAU 2006/2000A) and equation of the
-  // equinoxes.
-  // The last two days', so that a night's events, found after its times
+  // The Sun's: the day's matrix and equation of the equinoxes; the last
+  // two days', so that a night's events, found after its times
   // scanned into the next day, do not compute the first day's again.
   struct Day {
     double day = -1;
