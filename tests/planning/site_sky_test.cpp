@@ -4,6 +4,7 @@
 #include <erfam.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -82,6 +83,26 @@ TEST(SiteSky, SitesAreReadWithAnOptionalHeightAndWrittenBack) {
   }
   EXPECT_EQ(ObserverSiteText({48.2, 16.4, 0}), "48.2,16.4");
   EXPECT_EQ(ObserverSiteText({-45, 170.5, 12.5}), "-45,170.5,12.5");
+}
+
+// The abridged nutation of the day against the full one, Saturn's from its
+// granules: over a day and a half at a few sites, the altitudes agree to
+// 0.0001 degrees (0.36 arcseconds; some 2e-5 found), a fiftieth of a second
+// of a rise or set.
+TEST(SiteSky, TheAbridgedNutationKeepsTheAltitudesWithinATenThousandthOfADegree) {
+  double worst = 0;
+  for (const ObserverSite& site : {ObserverSite{48.2, 16.4, 0}, ObserverSite{-45, -70, 0}, ObserverSite{69.6, 19, 0}}) {
+    SiteSky full(site);
+    SiteSky abridged(site, SiteNutation::Abridged);
+    for (double jd = 2461420.9; jd < 2461422.4; jd += 0.0371) {
+      const SitePlaces a = full.PlacesAt(jd);
+      const SitePlaces b = abridged.PlacesAt(jd);
+      worst = std::max({worst, std::fabs(a.altitudes.saturnDeg - b.altitudes.saturnDeg),
+                        std::fabs(a.altitudes.sunDeg - b.altitudes.sunDeg)});
+    }
+  }
+  EXPECT_LT(worst, 1e-4);
+  EXPECT_GT(worst, 0);  // they are two computations
 }
 
 }  // namespace
