@@ -11,11 +11,13 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "model/clock.h"
 #include "model/compact_ephemeris.h"
+#include "model/observer_site.h"
 #include "model/view_placements.h"
 #include "model/precise_results.h"
 
@@ -193,6 +195,8 @@ struct ProgramState {
   SkyModel skyModel = SkyModel::Classic;
   TrueOrbits trueOrbits;
   DisplayChoices choices;
+  // Where the observer stands, for the night's times; none at first.
+  std::optional<ObserverSite> site;
   MoonPlacements placements;
   MainLoopState loop;
 };

@@ -11,6 +11,7 @@
 
 #include "ephemeris/precise/planets.h"
 #include "ephemeris/precise/precise_ephemeris.h"
+#include "planning/site_sky.h"
 #include "platform/ordered_work.h"
 
 namespace talven {
@@ -61,9 +62,10 @@ constexpr FlagColumn kFlagColumns[] = {
     {"shadowOnGlobe", &PreciseMoon::shadowOnGlobe},
 };
 
-std::vector<RecordColumn> Columns() {
+std::vector<RecordColumn> Columns(bool site) {
   std::vector<RecordColumn> columns = {{"ut", ""}};
   for (const Column& c : kSaturnColumns) columns.push_back({std::string(c.name), ""});
+  if (site) columns.insert(columns.end(), {{"saturnAltitudeDeg", ""}, {"sunAltitudeDeg", ""}});
   for (int m = 0; m < preciseMoonCount; ++m) {
     const std::string moon(PreciseMoonName(m));
     for (const MoonColumn& c : kMoonColumns) columns.push_back({std::string(c.name), moon});
@@ -72,9 +74,15 @@ std::vector<RecordColumn> Columns() {
   return columns;
 }
 
-void Write(ColumnWriter& writer, std::string_view moment, const PreciseEphemeris& e) {
+// With the site's sky, the altitudes there after Saturn's own numbers.
+void Write(ColumnWriter& writer, std::string_view moment, const PreciseEphemeris& e, SiteSky* site) {
   writer.Text(moment);
   for (const Column& c : kSaturnColumns) writer.Number(e.*c.field);
+  if (site) {
+    const SiteAltitudes altitudes = site->AltitudesAt(e.julianDateUt);
+    writer.Number(altitudes.saturnDeg);
+    writer.Number(altitudes.sunDeg);
+  }
   for (const PreciseMoon& moon : e.moons) {
     for (const MoonColumn& c : kMoonColumns) writer.Number(moon.*c.field);
     for (const FlagColumn& c : kFlagColumns) writer.Flag(moon.*c.flag);
@@ -105,9 +113,9 @@ struct Piece {
 }  // namespace
 
 int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t stepMinutes, RecordFormat format,
-                        std::ostream& out, std::ostream& err) {
+                        std::ostream& out, std::ostream& err, const std::optional<ObserverSite>& site) {
   // The moons' fields are an object each in JSON, under "moons".
-  ColumnWriter writer(out, format, Columns(), "moons");
+  ColumnWriter writer(out, format, Columns(site.has_value()), "moons");
   auto noteOnce = [&, noted = false](std::int64_t minute) mutable {
     if (noted) return;
     err << "talven ephemeris: the precise model's accuracy is not known before 1900 or after 2100 ("
@@ -123,7 +131,9 @@ int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t ste
   if (count == 1) {
     const PreciseEphemeris e = ComputePreciseEphemeris(GregorianMinuteJulianDate(first));
     if (PreciseAccuracyUnknown(e.julianDateUt)) noteOnce(first);
-    Write(writer, GregorianMinuteText(first), e);
+    std::optional<SiteSky> siteSky;
+    if (site) siteSky.emplace(*site);
+    Write(writer, GregorianMinuteText(first), e, siteSky ? &*siteSky : nullptr);
     return writer.Finish() ? 0 : failed();
   }
 
@@ -137,20 +147,24 @@ int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t ste
   // threads; each thread's series reads them through a view of its own.
   PlanetStore planets;
   struct Series {
-    Series(PlanetStore& store, double firstJulianDateUt, double stepDays)
-        : view(store), series(firstJulianDateUt, stepDays, view) {}
+    Series(PlanetStore& store, double firstJulianDateUt, double stepDays, const std::optional<ObserverSite>& at)
+        : view(store), series(firstJulianDateUt, stepDays, view) {
+      if (at) siteSky.emplace(*at);
+    }
     PlanetSegments view;
     PreciseEphemerisSeries series;
+    std::optional<SiteSky> siteSky;
   };
   const auto newMaker = [&] {
-    return [&, own = std::make_unique<Series>(planets, firstJulianDateUt, stepDays),
+    return [&, own = std::make_unique<Series>(planets, firstJulianDateUt, stepDays, site),
             next = std::int64_t{0}](std::int64_t index, Piece& piece) mutable {
       PreciseEphemerisSeries& series = own->series;
       const std::int64_t from = index * pieceMoments;
       if (from != next) series.SkipTo(from);
       next = std::min(count, from + pieceMoments);
       if (!piece.records) {
-        piece.records = std::make_unique<ColumnWriter>(ColumnWriter::RecordsOnly{}, format, Columns(), "moons");
+        piece.records =
+            std::make_unique<ColumnWriter>(ColumnWriter::RecordsOnly{}, format, Columns(site.has_value()), "moons");
       }
       piece.records->Restart(from);
       piece.count = next - from;
@@ -159,7 +173,7 @@ int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t ste
         const PreciseEphemeris& e = series.Next();
         const std::int64_t minute = first + k * stepMinutes;
         if (!piece.firstUnknown && PreciseAccuracyUnknown(e.julianDateUt)) piece.firstUnknown = minute;
-        Write(*piece.records, GregorianMinuteText(minute), e);
+        Write(*piece.records, GregorianMinuteText(minute), e, own->siteSky ? &*own->siteSky : nullptr);
       }
     };
   };

@@ -34,6 +34,7 @@ bool TakeDisplayChoices(Program& program, const SessionChoices& given) {
   DisplayChoices& choices = program.state.choices;
   const PreferencesFile file = ReadPreferences(program.PreferencesPath(), warning);
   choices = file.choices;
+  program.state.site = file.site;
   if (!warning.empty()) program.err << "talven: " << warning << '\n';
   if (file.refused) {
     program.exitCode = 1;
@@ -50,17 +51,27 @@ bool TakeDisplayChoices(Program& program, const SessionChoices& given) {
   return true;
 }
 
-void RememberDisplayChoices(Program& program) {
-  // The file as it is now, another session's saves and the user's own lines
-  // included, with only what this session changed since written into it.
+namespace {
+
+// The file as it is now, another session's saves and the user's own lines
+// included, with only what this session changed since written into it,
+// and the site when asked.
+void RememberPreferences(Program& program, bool withSite) {
   std::string error;
-  if (UpdatePreferencesFile(program.PreferencesPath(), program.savedChoices, program.state.choices, error)) {
+  if (UpdatePreferencesFile(program.PreferencesPath(), program.savedChoices, program.state.choices, error,
+                            withSite ? &program.state.site : nullptr)) {
     program.savedChoices = program.state.choices;
     return;
   }
   if (!program.preferencesUnwritable) program.err << "talven: " << error << "; the view is kept for this session only\n";
   program.preferencesUnwritable = true;
 }
+
+}  // namespace
+
+void RememberDisplayChoices(Program& program) { RememberPreferences(program, false); }
+
+void RememberSite(Program& program) { RememberPreferences(program, true); }
 
 void TogglePalette(Program& program) {
   DisplayChoices& choices = program.state.choices;
@@ -70,13 +81,15 @@ void TogglePalette(Program& program) {
 }
 
 int RunProgram(platform::Screen& screen, platform::Host& host, std::ostream& out, std::ostream& err,
-               const SessionChoices& given) {
+               const SessionChoices& given, const std::optional<ObserverSite>& givenSite) {
   Program program(screen, host, out, err);
   StartProgram(program);
   // What a session killed while saving left beside the two files.
   platform::RemoveLeftTemporaries(program.configPath);
   platform::RemoveLeftTemporaries(program.PreferencesPath());
-  if (!TakeDisplayChoices(program, given) || !ConfigureTimeOffset(program)) return program.exitCode;
+  if (!TakeDisplayChoices(program, given)) return program.exitCode;
+  if (givenSite) program.state.site = givenSite;
+  if (!ConfigureTimeOffset(program)) return program.exitCode;
   if (!host.StopRequested()) RunMainLoop(program);
   // A session that stops without "x" (window closed, script at its end)
   // leaves through the same exit screen.
