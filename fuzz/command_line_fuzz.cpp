@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using Check = std::string (*)(talven::Arguments);
   constexpr Check kCommands[] = {talven::CheckEphemerisArguments, talven::CheckSnapshotArguments,
                                  talven::CheckTableArguments,     talven::CheckHeadlessArguments,
-                                 talven::CheckEventsArguments,    talven::CheckChartArguments};
+                                 talven::CheckEventsArguments,    talven::CheckChartArguments,
+                                 talven::CheckTonightArguments};
   const Check check = kCommands[data[0] % std::size(kCommands)];
   std::vector<std::string> args;
   const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);

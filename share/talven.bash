@@ -6,11 +6,12 @@ _talven_options() {
   # The options of one command, as `talven --help` lists them.
   local view="--model --orientation --palette --labels --field --telescope --eyepiece"
   case $1 in
-    window) echo "--clock --scale $view" ;;
-    --headless) echo "--clock --script $view" ;;
-    snapshot) echo "--ut --offset --zoom --orbits --identify --screen -o --text $view" ;;
-    table) echo "--ut --offset --model --orientation" ;;
-    ephemeris) echo "--ut --to --step --offset --format --model" ;;
+    window) echo "--clock --scale --site $view" ;;
+    --headless) echo "--clock --script --site $view" ;;
+    snapshot) echo "--ut --offset --zoom --orbits --identify --screen -o --text --site $view" ;;
+    table) echo "--ut --offset --screen --site --model --orientation" ;;
+    ephemeris) echo "--ut --to --step --offset --format --model --site" ;;
+    tonight) echo "--site --date --offset --format --min-altitude --sun-below" ;;
     events) echo "--from --to --moons --kinds --site --visible --offset --format --contacts --shadow" ;;
     chart) echo "--month --from --to --orientation --moons -o" ;;
   esac
@@ -51,7 +52,7 @@ _talven() {
   # into three words at the "=".
   local command=window
   case ${COMP_WORDS[1]} in
-    snapshot | table | ephemeris | events | chart | --headless) command=${COMP_WORDS[1]} ;;
+    snapshot | table | ephemeris | events | chart | tonight | --headless) command=${COMP_WORDS[1]} ;;
   esac
   if [ "$prev" = "=" ] && [ "$COMP_CWORD" -gt 1 ]; then
     prev=${COMP_WORDS[COMP_CWORD - 2]}
@@ -69,7 +70,13 @@ _talven() {
     --palette) mapfile -t COMPREPLY < <(compgen -W "day night" -- "$cur"); return ;;
     --field) mapfile -t COMPREPLY < <(compgen -W "off" -- "$cur"); return ;;
     --telescope | --eyepiece) return ;;
-    --screen) mapfile -t COMPREPLY < <(compgen -W "observation table" -- "$cur"); return ;;
+    --screen)
+      if [ "$command" = table ]; then
+        mapfile -t COMPREPLY < <(compgen -W "table night" -- "$cur")
+      else
+        mapfile -t COMPREPLY < <(compgen -W "observation table night" -- "$cur")
+      fi
+      return ;;
     --contacts) mapfile -t COMPREPLY < <(compgen -W "centre disc all" -- "$cur"); return ;;
     --shadow) mapfile -t COMPREPLY < <(compgen -W "umbra penumbra" -- "$cur"); return ;;
     --zoom | --identify) mapfile -t COMPREPLY < <(compgen -W "1 2 3 4 5 6 7 8" -- "$cur"); return ;;
@@ -77,6 +84,8 @@ _talven() {
     --format)
       if [ "$command" = events ]; then
         mapfile -t COMPREPLY < <(compgen -W "text csv json ics" -- "$cur")
+      elif [ "$command" = tonight ]; then
+        mapfile -t COMPREPLY < <(compgen -W "text json" -- "$cur")
       else
         mapfile -t COMPREPLY < <(compgen -W "csv json" -- "$cur")
       fi
@@ -89,11 +98,12 @@ _talven() {
     --text) _talven_files "$cur" txt; return ;;
     --script) _talven_files "$cur"; return ;;
     # Moments, hours, minutes and places are typed.
-    --ut | --to | --from | --clock | --offset | --step | --site | --month) return ;;
+    --ut | --to | --from | --clock | --offset | --step | --site | --month | --date | --min-altitude | --sun-below)
+      return ;;
   esac
 
   if [ "$COMP_CWORD" -eq 1 ]; then
-    mapfile -t COMPREPLY < <(compgen -W "snapshot table ephemeris events chart --headless --help --version
+    mapfile -t COMPREPLY < <(compgen -W "snapshot table ephemeris events chart tonight --headless --help --version
       $(_talven_options window)" -- "$cur")
     return
   fi

@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "planning/site_sky.h"
+
 namespace talven {
 
 std::string SortArguments(Arguments args, std::span<const CommandOption> options) {
@@ -53,6 +55,12 @@ bool SetClockOption(const std::string& text, platform::VirtualClock& clock, std:
   if (clock.Set(text)) return true;
   complaint = "--clock " + Quoted(text) + " is not a moment \"MM-DD-YYYY HH:MM:SS\"";
   return false;
+}
+
+std::optional<ObserverSite> ParseSiteOption(const std::string& text, std::string& complaint) {
+  const std::optional<ObserverSite> site = ParseObserverSite(text);
+  if (!site) complaint = "--site " + Quoted(text) + " is not " + std::string(siteFormatText);
+  return site;
 }
 
 int Complain(std::ostream& err, std::string_view command, std::string_view problem) {

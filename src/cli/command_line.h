@@ -11,6 +11,7 @@
 
 #include "cli/commands.h"
 #include "shell/moment.h"
+#include "model/observer_site.h"
 #include "model/program_state.h"
 #include "platform/quoted.h"
 #include "platform/virtual_host.h"
@@ -40,6 +41,9 @@ std::optional<float> ParseOffsetOption(const std::string& text, std::string& com
 // The clock of --clock, set from "MM-DD-YYYY HH:MM:SS"; false with the
 // complaint (and the clock unchanged) when the text is no such moment.
 bool SetClockOption(const std::string& text, platform::VirtualClock& clock, std::string& complaint);
+
+// The site of --site; nullopt with the complaint when the text is not one.
+std::optional<ObserverSite> ParseSiteOption(const std::string& text, std::string& complaint);
 
 // Says the complaint on one line after the command's name ("talven events:
 // ..."); 2, the exit code of a bad argument.

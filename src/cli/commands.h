@@ -19,6 +19,7 @@ int RunTableCommand(Arguments args, std::ostream& out, std::ostream& err);
 int RunHeadlessCommand(Arguments args, std::ostream& out, std::ostream& err);
 int RunEventsCommand(Arguments args, std::ostream& out, std::ostream& err);
 int RunChartCommand(Arguments args, std::ostream& out, std::ostream& err);
+int RunTonightCommand(Arguments args, std::ostream& out, std::ostream& err);
 
 // Each command's checking of its arguments alone, as the command does it
 // before it reads a file, computes or writes anything: "" when they are
@@ -30,6 +31,7 @@ std::string CheckTableArguments(Arguments args);
 std::string CheckHeadlessArguments(Arguments args);
 std::string CheckEventsArguments(Arguments args);
 std::string CheckChartArguments(Arguments args);
+std::string CheckTonightArguments(Arguments args);
 
 // The text of `talven --help`.
 std::string UsageText();

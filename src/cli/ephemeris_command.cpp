@@ -29,7 +29,7 @@ namespace {
 constexpr std::int64_t kMaxMoments = 1'000'000;
 
 struct Options {
-  std::optional<std::string> ut, to, step, offset, format;
+  std::optional<std::string> ut, to, step, offset, format, site;
   GivenChoices choices;
 };
 
@@ -75,7 +75,8 @@ std::optional<std::int64_t> MomentCount(std::int64_t first, std::int64_t last, s
 }
 
 int RunPrecise(const std::optional<UniversalMoment>& start, const std::optional<UniversalMoment>& end,
-               std::int64_t step, RecordFormat format, std::ostream& out, std::ostream& err) {
+               std::int64_t step, RecordFormat format, const std::optional<ObserverSite>& site, std::ostream& out,
+               std::ostream& err) {
   if (!start) return Complain(err, kName, "the computer's clock gives no date and time");
   std::string complaint;
   const std::optional<std::int64_t> first = PreciseMinute("--ut", *start, complaint);
@@ -85,7 +86,7 @@ int RunPrecise(const std::optional<UniversalMoment>& start, const std::optional<
     const std::optional<std::int64_t> last = PreciseMinute("--to", *end, complaint);
     if (!last || !(count = MomentCount(*first, *last, step, *start, *end, complaint))) return Complain(err, kName, complaint);
   }
-  return WritePreciseRecords(*first, *count, step, format, out, err);
+  return WritePreciseRecords(*first, *count, step, format, out, err, site);
 }
 
 struct EphemerisRequest {
@@ -95,6 +96,7 @@ struct EphemerisRequest {
   std::optional<float> offsetOption;
   RecordFormat format = RecordFormat::Csv;
   SkyModel model = SkyModel::Classic;
+  std::optional<ObserverSite> site;
 };
 
 // Every argument is checked before anything is printed, so that a bad one
@@ -102,7 +104,8 @@ struct EphemerisRequest {
 std::optional<EphemerisRequest> ParseEphemerisArguments(Arguments args, std::string& complaint) {
   Options options;
   const CommandOption own[] = {{"--ut", &options.ut}, {"--to", &options.to}, {"--step", &options.step},
-                               {"--offset", &options.offset}, {"--format", &options.format}};
+                               {"--offset", &options.offset}, {"--format", &options.format},
+                               {"--site", &options.site}};
   complaint = SortArguments(args, WithChoiceOptions(own, ChoiceSet::Model, options.choices));
   if (!complaint.empty()) return std::nullopt;
 
@@ -131,6 +134,12 @@ std::optional<EphemerisRequest> ParseEphemerisArguments(Arguments args, std::str
   SessionChoices choices;
   if (complaint = CheckChoices(options.choices, ChoiceSet::Model, choices); !complaint.empty()) return std::nullopt;
   request.model = choices.model.value_or(SkyModel::Classic);
+  if (options.site && !(request.site = ParseSiteOption(*options.site, complaint))) return std::nullopt;
+  // The altitudes are the precise model's places seen from the site.
+  if (request.site && request.model != SkyModel::Precise) {
+    complaint = "--site needs --model precise";
+    return std::nullopt;
+  }
   return request;
 }
 
@@ -169,7 +178,8 @@ int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err) {
   }
 
   if (model == SkyModel::Precise) {
-    return RunPrecise(start ? start : ClockUniversalMoment(state.clock), end, step.value_or(1), format, out, err);
+    return RunPrecise(start ? start : ClockUniversalMoment(state.clock), end, step.value_or(1), format,
+                      request->site, out, err);
   }
 
   std::optional<std::int64_t> count = 1;

@@ -99,17 +99,21 @@ struct HeadlessRequest {
   SessionChoices choices;
   std::optional<std::string> clockText;
   std::string scriptName;
+  std::optional<ObserverSite> site;
 };
 
 std::optional<HeadlessRequest> ParseHeadlessArguments(Arguments args, std::string& complaint) {
   HeadlessRequest request;
   std::optional<std::string> scriptOption;
+  std::optional<std::string> siteText;
   GivenChoices given;
-  const CommandOption own[] = {{"--clock", &request.clockText}, {"--script", &scriptOption}};
+  const CommandOption own[] = {
+      {"--clock", &request.clockText}, {"--script", &scriptOption}, {"--site", &siteText}};
   complaint = SortArguments(args, WithChoiceOptions(own, ChoiceSet::All, given));
   if (complaint.empty()) complaint = CheckChoices(given, ChoiceSet::All, request.choices);
   platform::VirtualClock clock;
   if (complaint.empty() && request.clockText) SetClockOption(*request.clockText, clock, complaint);
+  if (complaint.empty() && siteText) request.site = ParseSiteOption(*siteText, complaint);
   if (!complaint.empty()) return std::nullopt;
   request.scriptName = scriptOption.value_or("-");
   return request;
@@ -159,7 +163,7 @@ int RunHeadlessCommand(Arguments args, std::ostream& out, std::ostream& err) {
   const platform::StopSignals signals;
   platform::Screen screen;
   SignalledScriptHost host(std::move(*commands), clock, screen, err, signals);
-  const int code = RunProgram(screen, host, out, err, choices);
+  const int code = RunProgram(screen, host, out, err, choices, request->site);
   return host.Failed() && code == 0 ? 1 : code;
 }
 

@@ -42,7 +42,7 @@ int RunWindowSession(const std::vector<std::string>& args) {
     return 1;
   }
   std::ostringstream textScreen;
-  const int code = talven::RunProgram(screen, *host, textScreen, std::cerr, arguments->choices);
+  const int code = talven::RunProgram(screen, *host, textScreen, std::cerr, arguments->choices, arguments->site);
   const bool failed = host->Failed();
   // The window closes first, so that the exit screen's lines are what the
   // terminal shows afterwards.
@@ -82,6 +82,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
   if (first == "table") return talven::RunTableCommand(rest, std::cout, std::cerr);
   if (first == "events") return talven::RunEventsCommand(rest, std::cout, std::cerr);
   if (first == "chart") return talven::RunChartCommand(rest, std::cout, std::cerr);
+  if (first == "tonight") return talven::RunTonightCommand(rest, std::cout, std::cerr);
   if (first == "--headless") return talven::RunHeadlessCommand(rest, std::cout, std::cerr);
   // The window's own options; the display choices may also be given as
   // "--name=VALUE".
@@ -93,7 +94,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
     }
     return false;
   };
-  if (first.empty() || first == "--clock" || first == "--scale" || isChoiceOption()) {
+  if (first.empty() || first == "--clock" || first == "--scale" || first == "--site" || isChoiceOption()) {
     return RunWindowSession(args);
   }
   std::cerr << "talven: unknown command or option " << talven::Quoted(first) << "; see talven --help\n";

@@ -189,12 +189,8 @@ std::optional<EventsRequest> ParseEventsArguments(Arguments args, std::string& c
     }
     query.shadow = *shadowText == "penumbra" ? ShadowEdge::Penumbra : ShadowEdge::Umbra;
   }
-  if (siteText && !(site = ParseObserverSite(*siteText))) {
-    return Refuse(complaint, "--site " + Quoted(*siteText) +
-                                 " is not LATITUDE,LONGITUDE in degrees (latitude -90 to 90, longitude -180 to 180, "
-                                 "east positive)");
-  }
-  if (visible && !site) return Refuse(complaint, "--visible needs --site LATITUDE,LONGITUDE");
+  if (siteText && !(site = ParseSiteOption(*siteText, complaint))) return std::nullopt;
+  if (visible && !site) return Refuse(complaint, "--visible needs --site LATITUDE,LONGITUDE[,HEIGHT]");
   if (offsetText && !(offset = ParseOffsetOption(*offsetText, complaint))) return std::nullopt;
   if (formatText) {
     constexpr std::pair<std::string_view, EventFormat> kFormats[] = {

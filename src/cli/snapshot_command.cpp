@@ -32,11 +32,11 @@ namespace {
 // Rows of the data page that hold text; the cursor ends on the row below.
 constexpr int kDataPageRows = 28;
 
-enum class SnapshotScreen { Observation, Table };
+enum class SnapshotScreen { Observation, Table, Night };
 
 // The options as given, each at most once; values are checked afterwards.
 struct GivenOptions {
-  std::optional<std::string> ut, offset, zoom, identify, screen, png, text;
+  std::optional<std::string> ut, offset, zoom, identify, screen, png, text, site;
   bool orbits = false;
   GivenChoices choices;
 };
@@ -47,6 +47,9 @@ struct MomentOptions {
   // Neither command reads the preferences file: what they draw follows from
   // their options alone.
   DisplayChoices choices;
+  std::optional<ObserverSite> site;
+  // The night screen instead of the data page or the observation screen.
+  bool night = false;
 };
 
 struct SnapshotOptions {
@@ -84,11 +87,12 @@ bool SameFile(const std::string& first, const std::string& second) {
 // Sorts the arguments into their options; the table command takes only
 // --ut, --offset, --model and --orientation. Empty message on success.
 std::string ReadArguments(Arguments args, bool snapshot, GivenOptions& given) {
-  const CommandOption table[] = {{"--ut", &given.ut}, {"--offset", &given.offset}};
+  const CommandOption table[] = {
+      {"--ut", &given.ut}, {"--offset", &given.offset}, {"--site", &given.site}, {"--screen", &given.screen}};
   const CommandOption snapshotOptions[] = {
       {"--ut", &given.ut},         {"--offset", &given.offset},  {"--zoom", &given.zoom},
       {"--identify", &given.identify}, {"--screen", &given.screen}, {"-o", &given.png},
-      {"--text", &given.text},     {"--orbits", nullptr, &given.orbits}};
+      {"--text", &given.text},     {"--orbits", nullptr, &given.orbits}, {"--site", &given.site}};
   return snapshot ? SortArguments(args, WithChoiceOptions(snapshotOptions, ChoiceSet::All, given.choices))
                   : SortArguments(args, WithChoiceOptions(table, ChoiceSet::Model | ChoiceSet::Orientation,
                                                           given.choices));
@@ -98,6 +102,7 @@ std::string CheckMoment(const GivenOptions& given, MomentOptions& when) {
   std::string complaint;
   if (given.ut) when.moment = ParseMomentOption("--ut", *given.ut, complaint);
   if (complaint.empty() && given.offset) when.hoursToUniversal = ParseOffsetOption(*given.offset, complaint);
+  if (complaint.empty() && given.site) when.site = ParseSiteOption(*given.site, complaint);
   SessionChoices choices;
   if (complaint.empty()) complaint = CheckChoices(given.choices, ChoiceSet::Model | ChoiceSet::Orientation, choices);
   when.choices.model = choices.model.value_or(when.choices.model);
@@ -129,8 +134,10 @@ std::optional<SnapshotOptions> ParseSnapshotOptions(Arguments args, std::string&
   if (message.empty() && given.screen) {
     if (*given.screen == "table") {
       options.screen = SnapshotScreen::Table;
+    } else if (*given.screen == "night") {
+      options.screen = SnapshotScreen::Night;
     } else if (*given.screen != "observation") {
-      message = "--screen " + Quoted(*given.screen) + " is neither observation nor table";
+      message = "--screen " + Quoted(*given.screen) + " is none of observation, table and night";
     }
   }
   if (message.empty()) {
@@ -165,6 +172,12 @@ std::optional<MomentOptions> ParseTableOptions(Arguments args, std::string& mess
   MomentOptions when;
   message = ReadArguments(args, false, given);
   if (message.empty()) message = CheckMoment(given, when);
+  if (message.empty() && given.screen) {
+    when.night = *given.screen == "night";
+    if (!when.night && *given.screen != "table") {
+      message = "--screen " + Quoted(*given.screen) + " is neither table nor night";
+    }
+  }
   if (!message.empty()) return std::nullopt;
   return when;
 }
@@ -182,6 +195,7 @@ void PrepareState(ProgramState& state, const MomentOptions& when) {
     ReadSystemClock(state.clock, platform::ReadLocalClock());
   }
   state.choices = when.choices;
+  state.site = when.site;
   ComputeSky(state, state.choices.model);
 }
 
@@ -222,8 +236,10 @@ int RunSnapshotCommand(Arguments args, std::ostream&, std::ostream& err) {
     DrawViews(state, screen, Clear::First);
     std::swap(state.view.blinkColour, state.view.blinkAltColour);
     DrawBlinkPhase(state, screen);
-  } else {
+  } else if (options->screen == SnapshotScreen::Table) {
     DrawDataTable(state, screen);
+  } else {
+    DrawNightPage(NightPages(state), 0, screen);
   }
 
   // Both files are written before either takes its place, so that a run
@@ -256,11 +272,20 @@ int RunTableCommand(Arguments args, std::ostream& out, std::ostream& err) {
   PrepareState(state, *when);
   platform::Screen screen;
   screen.SetGraphicsMode();
-  DrawDataTable(state, screen);
-
-  std::istringstream lines(screen.TextAsUtf8());
-  std::string line;
-  for (int row = 1; row <= kDataPageRows && std::getline(lines, line); ++row) out << line << "\n";
+  // The night screen's pages one after the other, each printed as the data
+  // page is.
+  const std::vector<std::vector<std::string>> nightPages =
+      when->night ? NightPages(state) : std::vector<std::vector<std::string>>();
+  for (std::size_t page = 0; page < (when->night ? nightPages.size() : 1); ++page) {
+    if (when->night) {
+      DrawNightPage(nightPages, page, screen);
+    } else {
+      DrawDataTable(state, screen);
+    }
+    std::istringstream lines(screen.TextAsUtf8());
+    std::string line;
+    for (int row = 1; row <= kDataPageRows && std::getline(lines, line); ++row) out << line << "\n";
+  }
   out.flush();
   if (!out) {
     err << "talven table: the output could not be written\n";

@@ -13,8 +13,9 @@ namespace talven {
 std::optional<WindowArguments> ParseWindowArguments(Arguments args, std::string& complaint) {
   std::optional<std::string> clockText;
   std::optional<std::string> scaleText;
+  std::optional<std::string> siteText;
   GivenChoices given;
-  const CommandOption own[] = {{"--clock", &clockText}, {"--scale", &scaleText}};
+  const CommandOption own[] = {{"--clock", &clockText}, {"--scale", &scaleText}, {"--site", &siteText}};
   complaint = SortArguments(args, WithChoiceOptions(own, ChoiceSet::All, given));
   WindowArguments parsed;
   if (complaint.empty()) complaint = CheckChoices(given, ChoiceSet::All, parsed.choices);
@@ -24,6 +25,7 @@ std::optional<WindowArguments> ParseWindowArguments(Arguments args, std::string&
     if (!SetClockOption(*clockText, clock, complaint)) return std::nullopt;
     parsed.window.stillClock = clock.Read();
   }
+  if (siteText && !(parsed.site = ParseSiteOption(*siteText, complaint))) return std::nullopt;
   if (scaleText) {
     const std::string& text = *scaleText;
     int scale = 0;

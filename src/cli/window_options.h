@@ -1,5 +1,5 @@
 // The arguments of the program in a window: [--clock "MM-DD-YYYY HH:MM:SS"]
-// [--scale N] and the display choices.
+// [--scale N] [--site LAT,LON[,HEIGHT]] and the display choices.
 #pragma once
 
 #include <optional>
@@ -18,6 +18,7 @@ inline constexpr int kMaxWindowScale = 16;
 struct WindowArguments {
   platform::WindowOptions window;
   SessionChoices choices;
+  std::optional<ObserverSite> site;
 };
 
 // nullopt with the one-line complaint about the first argument that is

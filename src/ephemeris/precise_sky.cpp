@@ -1,11 +1,7 @@
-// The sky with the precise model built in: the desktop's.
+// The sky's calls into the precise model.
 #include "ephemeris/precise_sky.h"
 
-#include "ephemeris/sky_model.h"
-
 namespace talven {
-
-bool PreciseModelAvailable() { return true; }
 
 PreciseEphemeris PreciseEphemerisAt(double julianDateUt) { return ComputePreciseEphemeris(julianDateUt); }
 

@@ -131,8 +131,7 @@ void ApplyPreciseEphemeris(ProgramState& state, const PreciseEphemeris& precise)
 void ComputeSky(ProgramState& state, SkyModel model) {
   ComputeEphemeris(state);
   CompleteCompactSky(state);
-  // A build without the precise model computes the compact sky for either.
-  if (model != SkyModel::Precise || !PreciseModelAvailable()) return;
+  if (model != SkyModel::Precise) return;
   // The same moment as the compact model's: the clock's minute, in UT.
   ApplyPreciseEphemeris(state, PreciseEphemerisAt(state.ephemeris.julianDate));
 }

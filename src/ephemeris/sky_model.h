@@ -14,14 +14,8 @@ namespace talven {
 // (the catalogue's orbit longitudes, every field of the ephemeris); in the
 // precise one its numbers replace those the screens show, and each moon's
 // place, flags and true orbit are set. The observer's choice
-// (state.choices) is neither read nor written: a build without the precise
-// model computes the compact sky for either model.
+// (state.choices) is neither read nor written.
 void ComputeSky(ProgramState& state, SkyModel model);
-
-// False in a build without the precise model: the web page's, since ERFA and
-// libnova, which it stands on, come as native libraries only. There the
-// choice of model stays classic and the key "m" does nothing.
-bool PreciseModelAvailable();
 
 // What the compact model leaves to its round constants, from the ephemeris
 // as it stands: the light time (8.28 minutes an astronomical unit), Saturn's

@@ -4,8 +4,9 @@
 namespace talven {
 
 struct ObserverSite {
-  double latitudeDeg = 0;   // north positive
+  double latitudeDeg = 0;   // north positive, geodetic (WGS84)
   double longitudeDeg = 0;  // east positive
+  double heightM = 0;       // above the ellipsoid
 };
 
 }  // namespace talven

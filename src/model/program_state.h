@@ -11,11 +11,13 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "model/clock.h"
 #include "model/compact_ephemeris.h"
+#include "model/observer_site.h"
 #include "model/view_placements.h"
 #include "model/precise_results.h"
 
@@ -188,13 +190,13 @@ struct ProgramState {
   ObservationClock clock;
   // The sky of the moment: the ephemeris, the catalogue's places and flags
   // and the true orbits, all from one model, the one named here. Usually
-  // the observer's choice, but no record ever depends on that choice: a
-  // build without the precise model computes the compact sky whatever the
-  // choice says.
+  // the observer's choice, but no record ever depends on that choice.
   SaturnEphemeris ephemeris;
   SkyModel skyModel = SkyModel::Classic;
   TrueOrbits trueOrbits;
   DisplayChoices choices;
+  // Where the observer stands, for the night's times; none at first.
+  std::optional<ObserverSite> site;
   MoonPlacements placements;
   MainLoopState loop;
 };

@@ -1,7 +1,6 @@
 #include "output/precise_records.h"
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -12,6 +11,7 @@
 
 #include "ephemeris/precise/planets.h"
 #include "ephemeris/precise/precise_ephemeris.h"
+#include "planning/site_sky.h"
 #include "platform/ordered_work.h"
 
 namespace talven {
@@ -62,9 +62,10 @@ constexpr FlagColumn kFlagColumns[] = {
     {"shadowOnGlobe", &PreciseMoon::shadowOnGlobe},
 };
 
-std::vector<RecordColumn> Columns() {
+std::vector<RecordColumn> Columns(bool site) {
   std::vector<RecordColumn> columns = {{"ut", ""}};
   for (const Column& c : kSaturnColumns) columns.push_back({std::string(c.name), ""});
+  if (site) columns.insert(columns.end(), {{"saturnAltitudeDeg", ""}, {"sunAltitudeDeg", ""}});
   for (int m = 0; m < preciseMoonCount; ++m) {
     const std::string moon(PreciseMoonName(m));
     for (const MoonColumn& c : kMoonColumns) columns.push_back({std::string(c.name), moon});
@@ -73,9 +74,15 @@ std::vector<RecordColumn> Columns() {
   return columns;
 }
 
-void Write(ColumnWriter& writer, std::string_view moment, const PreciseEphemeris& e) {
+// With the site's sky, the altitudes there after Saturn's own numbers.
+void Write(ColumnWriter& writer, std::string_view moment, const PreciseEphemeris& e, SiteSky* site) {
   writer.Text(moment);
   for (const Column& c : kSaturnColumns) writer.Number(e.*c.field);
+  if (site) {
+    const SiteAltitudes altitudes = site->AltitudesAt(e.julianDateUt);
+    writer.Number(altitudes.saturnDeg);
+    writer.Number(altitudes.sunDeg);
+  }
   for (const PreciseMoon& moon : e.moons) {
     for (const MoonColumn& c : kMoonColumns) writer.Number(moon.*c.field);
     for (const FlagColumn& c : kFlagColumns) writer.Flag(moon.*c.flag);
@@ -106,9 +113,9 @@ struct Piece {
 }  // namespace
 
 int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t stepMinutes, RecordFormat format,
-                        std::ostream& out, std::ostream& err) {
+                        std::ostream& out, std::ostream& err, const std::optional<ObserverSite>& site) {
   // The moons' fields are an object each in JSON, under "moons".
-  ColumnWriter writer(out, format, Columns(), "moons");
+  ColumnWriter writer(out, format, Columns(site.has_value()), "moons");
   auto noteOnce = [&, noted = false](std::int64_t minute) mutable {
     if (noted) return;
     err << "talven ephemeris: the precise model's accuracy is not known before 1900 or after 2100 ("
@@ -124,7 +131,9 @@ int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t ste
   if (count == 1) {
     const PreciseEphemeris e = ComputePreciseEphemeris(GregorianMinuteJulianDate(first));
     if (PreciseAccuracyUnknown(e.julianDateUt)) noteOnce(first);
-    Write(writer, GregorianMinuteText(first), e);
+    std::optional<SiteSky> siteSky;
+    if (site) siteSky.emplace(*site);
+    Write(writer, GregorianMinuteText(first), e, siteSky ? &*siteSky : nullptr);
     return writer.Finish() ? 0 : failed();
   }
 
@@ -136,22 +145,26 @@ int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t ste
   const std::int64_t pieces = (count + pieceMoments - 1) / pieceMoments;
   // The planets' granules outside the tables, fitted once for all the
   // threads; each thread's series reads them through a view of its own.
-  PlanetSegments planets;
+  PlanetStore planets;
   struct Series {
-    Series(PlanetSegments& store, double firstJulianDateUt, double stepDays)
-        : view(store), series(firstJulianDateUt, stepDays, view) {}
+    Series(PlanetStore& store, double firstJulianDateUt, double stepDays, const std::optional<ObserverSite>& at)
+        : view(store), series(firstJulianDateUt, stepDays, view) {
+      if (at) siteSky.emplace(*at);
+    }
     PlanetSegments view;
     PreciseEphemerisSeries series;
+    std::optional<SiteSky> siteSky;
   };
   const auto newMaker = [&] {
-    return [&, own = std::make_unique<Series>(planets, firstJulianDateUt, stepDays),
+    return [&, own = std::make_unique<Series>(planets, firstJulianDateUt, stepDays, site),
             next = std::int64_t{0}](std::int64_t index, Piece& piece) mutable {
       PreciseEphemerisSeries& series = own->series;
       const std::int64_t from = index * pieceMoments;
       if (from != next) series.SkipTo(from);
       next = std::min(count, from + pieceMoments);
       if (!piece.records) {
-        piece.records = std::make_unique<ColumnWriter>(ColumnWriter::RecordsOnly{}, format, Columns(), "moons");
+        piece.records =
+            std::make_unique<ColumnWriter>(ColumnWriter::RecordsOnly{}, format, Columns(site.has_value()), "moons");
       }
       piece.records->Restart(from);
       piece.count = next - from;
@@ -160,35 +173,36 @@ int WritePreciseRecords(std::int64_t first, std::int64_t count, std::int64_t ste
         const PreciseEphemeris& e = series.Next();
         const std::int64_t minute = first + k * stepMinutes;
         if (!piece.firstUnknown && PreciseAccuracyUnknown(e.julianDateUt)) piece.firstUnknown = minute;
-        Write(*piece.records, GregorianMinuteText(minute), e);
+        Write(*piece.records, GregorianMinuteText(minute), e, own->siteSky ? &*own->siteSky : nullptr);
       }
     };
   };
   // Outside the tables, the granules are fitted ahead of the pieces on two
   // threads more, the Earth's and the Sun's on one and Saturn's on the
   // other, each fitted once whoever asks first (inside them these walk the
-  // range's few granules and fit nothing).
-  std::atomic<bool> done{false};
+  // range's few granules and fit nothing). They are asked to stop and
+  // joined when the pieces' scope is left, whichever way.
   const auto ttOf = [&](std::int64_t k) {
     const double ut = firstJulianDateUt + static_cast<double>(k) * stepDays;
     return ut + DeltaTSeconds(ut) / 86400.0;
   };
-  const auto fitAhead = [&](PlanetSegments::Body body) {
-    // The series reads the planets up to a window past the last moment.
-    const std::int64_t read = count + PreciseEphemerisSeries::WindowSteps(stepDays);
-    return std::thread([&, body, read] { PlanetSegments(planets).FitAhead(body, read, stepDays, ttOf, done); });
+  // The series reads the planets up to a window past the last moment.
+  const std::int64_t read = count + PreciseEphemerisSeries::WindowSteps(stepDays);
+  const auto fitAhead = [&](PlanetStore::Body body) {
+    return std::jthread([&, body](const std::stop_token& stop) {
+      planets.FitAhead(body, read, stepDays, ttOf, [&] { return stop.stop_requested(); });
+    });
   };
-  std::thread earthAhead = fitAhead(PlanetSegments::Body::EarthAndSun);
-  std::thread saturnAhead = fitAhead(PlanetSegments::Body::Saturn);
   const int threads = std::min(kMostThreads, platform::AvailableThreads());
-  const bool whole = platform::MakeInOrder<Piece>(pieces, threads, newMaker, [&](std::int64_t, const Piece& piece) {
-    if (piece.firstUnknown) noteOnce(*piece.firstUnknown);
-    writer.Records(piece.records->Kept(), piece.count);
-    return static_cast<bool>(out);
-  });
-  done = true;
-  earthAhead.join();
-  saturnAhead.join();
+  bool whole = false;
+  {
+    const std::jthread ahead[] = {fitAhead(PlanetStore::Body::EarthAndSun), fitAhead(PlanetStore::Body::Saturn)};
+    whole = platform::MakeInOrder<Piece>(pieces, threads, newMaker, [&](std::int64_t, const Piece& piece) {
+      if (piece.firstUnknown) noteOnce(*piece.firstUnknown);
+      writer.Records(piece.records->Kept(), piece.count);
+      return static_cast<bool>(out);
+    });
+  }
   return whole && writer.Finish() ? 0 : failed();
 }
 

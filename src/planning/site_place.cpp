@@ -16,9 +16,9 @@ constexpr double metresPerKm = 1000;
 
 SitePlace::SitePlace(const ObserverSite& site) {
   double metres[3] = {0, 0, 0};
-  // Latitude and longitude come parsed into their ranges, for which
-  // eraGd2gc has no failure.
-  eraGd2gc(ERFA_WGS84, site.longitudeDeg * ERFA_DD2R, site.latitudeDeg * ERFA_DD2R, 0, metres);
+  // The site comes parsed into its ranges, for which eraGd2gc has no
+  // failure.
+  eraGd2gc(ERFA_WGS84, site.longitudeDeg * ERFA_DD2R, site.latitudeDeg * ERFA_DD2R, site.heightM, metres);
   terrestrialKm_ = {metres[0] / metresPerKm, metres[1] / metresPerKm, metres[2] / metresPerKm};
 }
 

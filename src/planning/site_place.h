@@ -12,8 +12,8 @@ namespace talven {
 // The site's geocentric place, J2000 equator, km, at many moments in
 // order (Julian dates in UTC, taken as UT1, and in TT, as the precise model
 // has them):
-//   the WGS84 ellipsoid's point of the site's latitude and longitude at
-//   sea level (eraGd2gc), polar motion left out;
+//   the site's point of the WGS84 ellipsoid at its latitude, longitude
+//   and height (eraGd2gc), polar motion left out;
 //   turned by Greenwich apparent sidereal time, IAU 2006/2000A as SiteSky
 //   takes it (mean sidereal time and the equation of the equinoxes, the
 //   latter kept for a day), into the true equator and equinox of date;

@@ -136,11 +136,21 @@ bool KeyStep(Program& program) {
     ShowDataTable(state, program.screen, program.host);
     Redraw(program, Clear::First);
   }
+  // The observing site, kept for the next start, and the night there.
+  if (Is(key, 'S', 's')) {
+    if (!EnterObservingSite(program)) return true;  // the session ended inside the dialog
+    RememberSite(program);
+    Redraw(program, Clear::First);
+  }
+  if (Is(key, 'P', 'p')) {
+    ShowNightScreen(program);
+    Redraw(program, Clear::First);
+  }
   // The screen's indices stay as they are; only the colours shown change.
   if (Is(key, 'N', 'n')) TogglePalette(program);
   // The model and the orientation: each change is drawn afresh and
   // remembered for the next start.
-  if (Is(key, 'M', 'm') && PreciseModelAvailable()) {
+  if (Is(key, 'M', 'm')) {
     DisplayChoices& choices = state.choices;
     choices.model = choices.model == SkyModel::Classic ? SkyModel::Precise : SkyModel::Classic;
     program.host.ShowTitle(WindowTitle(choices.model));

@@ -8,6 +8,7 @@
 
 #include "model/display_choices.h"
 #include "model/eyepiece_field.h"
+#include "planning/site_sky.h"
 #include "platform/quoted.h"
 #include "platform/text_lines.h"
 #include "shell/config_file.h"
@@ -156,6 +157,48 @@ std::string FormatChangedPreferences(const DisplayChoices& before, const Display
   return RewriteOwnedLines(text, now, changed);
 }
 
+std::optional<ObserverSite> ParsePreferencesSite(std::string_view text, std::string& warning) {
+  std::optional<ObserverSite> site;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t lf = text.find('\n', pos);
+    std::string_view line = text.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
+    pos = lf == std::string_view::npos ? text.size() : lf + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.starts_with("site=")) continue;
+    const std::string_view value = line.substr(5);
+    site = ParseObserverSite(value);
+    if (!site && !value.empty()) {
+      warning += (warning.empty() ? "site " : "; site ") + Quoted(value) + " is not a site talven knows, none is used";
+    }
+  }
+  return site;
+}
+
+std::string WithPreferencesSite(std::string_view text, const std::optional<ObserverSite>& site) {
+  const std::string siteLine = "site=" + (site ? ObserverSiteText(*site) : std::string());
+  std::string out;
+  bool written = false;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t lf = text.find('\n', pos);
+    const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
+    const std::string_view line = text.substr(pos, end - pos);
+    pos = lf == std::string_view::npos ? text.size() : lf + 1;
+    if (line.starts_with("site=")) {
+      out += siteLine;
+      if (line.ends_with('\r')) out += '\r';
+      written = true;
+    } else {
+      out += line;
+    }
+    if (lf != std::string_view::npos) out += '\n';
+  }
+  if (!written && site) {
+    if (!out.empty() && out.back() != '\n') out += "\r\n";
+    out += siteLine + "\r\n";
+  }
+  return out;
+}
+
 PreferencesFile ReadPreferences(const std::filesystem::path& path, std::string& warning) {
   using Fault = OwnFileText::Fault;
   const OwnFileText read = ReadOwnFile(path);
@@ -185,6 +228,7 @@ PreferencesFile ReadPreferences(const std::filesystem::path& path, std::string& 
   file.text = read.text;
   std::string fault;
   file.choices = ParsePreferencesText(file.text, fault);
+  file.site = ParsePreferencesSite(file.text, fault);
   file.replaceable = IsPreferencesText(file.text);
   if (!fault.empty()) warning = name + fault;
   return file;
@@ -200,7 +244,7 @@ bool WritePreferencesFile(const std::filesystem::path& path, const DisplayChoice
 }
 
 bool UpdatePreferencesFile(const std::filesystem::path& path, const DisplayChoices& before,
-                           const DisplayChoices& after, std::string& error) {
+                           const DisplayChoices& after, std::string& error, const std::optional<ObserverSite>* site) {
   using Fault = OwnFileText::Fault;
   const OwnFileText file = ReadOwnFile(path);
   // What is there was said at the start, if it was there then: a copy of
@@ -210,7 +254,9 @@ bool UpdatePreferencesFile(const std::filesystem::path& path, const DisplayChoic
     error = Printable(path.string()) + ": not replaced, as it was not read as a preferences file";
     return false;
   }
-  return ReplaceFileContents(path, FormatChangedPreferences(before, after, file.text), error);
+  std::string text = FormatChangedPreferences(before, after, file.text);
+  if (site) text = WithPreferencesSite(text, *site);
+  return ReplaceFileContents(path, text, error);
 }
 
 }  // namespace talven

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,14 @@ bool IsPreferencesText(std::string_view text);
 // that comments and names of a later version survive.
 std::string FormatPreferencesText(const DisplayChoices& choices, std::string_view keptText = {});
 
+// The site of the text's "site=LAT,LON[,HEIGHT]" line, the last one when
+// there are several; none without one, with "site=" (a site cleared), and
+// with a value that is no site, which the warning names.
+std::optional<ObserverSite> ParsePreferencesSite(std::string_view text, std::string& warning);
+// The text with its site line set to the site ("site=" without one), in
+// place, or added at the end when it has none and there is a site.
+std::string WithPreferencesSite(std::string_view text, const std::optional<ObserverSite>& site);
+
 // The text with the lines of only the choices that differ between before
 // and after rewritten in place, the choices it lacks added at the end, and
 // every other line as it is: what a save after a key changed one choice
@@ -48,6 +57,7 @@ std::string FormatChangedPreferences(const DisplayChoices& before, const Display
 // is never replaced, and the view chosen is kept for the session only.
 struct PreferencesFile {
   DisplayChoices choices;
+  std::optional<ObserverSite> site;
   std::string text;
   bool replaceable = true;
   // Larger than any preferences file: it is not read, and no session
@@ -63,12 +73,14 @@ PreferencesFile ReadPreferences(const std::filesystem::path& path, std::string& 
 DisplayChoices ReadPreferencesFile(const std::filesystem::path& path, std::string& warning);
 
 // The file read again and replaced with the choices that changed from
-// before to after written into it (FormatChangedPreferences). false with a
+// before to after written into it (FormatChangedPreferences), and the site's
+// line set to the site when one is given (WithPreferencesSite). false with a
 // message naming the fault, and the file unchanged, when it is missing
 // nothing but cannot be read as a preferences file (not a regular file,
 // over 64 KB, not a preferences text), or cannot be written.
 bool UpdatePreferencesFile(const std::filesystem::path& path, const DisplayChoices& before,
-                           const DisplayChoices& after, std::string& error);
+                           const DisplayChoices& after, std::string& error,
+                           const std::optional<ObserverSite>* site = nullptr);
 
 // Replaces the file whole, as the configuration file is replaced, keeping
 // the lines of keptText as FormatPreferencesText does; false with a message

@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "ephemeris/sky_model.h"
 #include "model/display_choices.h"
 #include "platform/file_replacement.h"
 #include "platform/quoted.h"
@@ -35,6 +34,7 @@ bool TakeDisplayChoices(Program& program, const SessionChoices& given) {
   DisplayChoices& choices = program.state.choices;
   const PreferencesFile file = ReadPreferences(program.PreferencesPath(), warning);
   choices = file.choices;
+  program.state.site = file.site;
   if (!warning.empty()) program.err << "talven: " << warning << '\n';
   if (file.refused) {
     program.exitCode = 1;
@@ -45,24 +45,33 @@ bool TakeDisplayChoices(Program& program, const SessionChoices& given) {
   if (given.palette) choices.palette = *given.palette;
   if (given.labels) choices.labels = *given.labels;
   if (given.fieldArcmin) choices.fieldArcmin = *given.fieldArcmin;
-  if (!PreciseModelAvailable()) choices.model = SkyModel::Classic;
   program.savedChoices = choices;
   program.host.ShowTitle(WindowTitle(choices.model));
   program.host.UseColours(PaletteColours(choices.palette));
   return true;
 }
 
-void RememberDisplayChoices(Program& program) {
-  // The file as it is now, another session's saves and the user's own lines
-  // included, with only what this session changed since written into it.
+namespace {
+
+// The file as it is now, another session's saves and the user's own lines
+// included, with only what this session changed since written into it,
+// and the site when asked.
+void RememberPreferences(Program& program, bool withSite) {
   std::string error;
-  if (UpdatePreferencesFile(program.PreferencesPath(), program.savedChoices, program.state.choices, error)) {
+  if (UpdatePreferencesFile(program.PreferencesPath(), program.savedChoices, program.state.choices, error,
+                            withSite ? &program.state.site : nullptr)) {
     program.savedChoices = program.state.choices;
     return;
   }
   if (!program.preferencesUnwritable) program.err << "talven: " << error << "; the view is kept for this session only\n";
   program.preferencesUnwritable = true;
 }
+
+}  // namespace
+
+void RememberDisplayChoices(Program& program) { RememberPreferences(program, false); }
+
+void RememberSite(Program& program) { RememberPreferences(program, true); }
 
 void TogglePalette(Program& program) {
   DisplayChoices& choices = program.state.choices;
@@ -72,13 +81,15 @@ void TogglePalette(Program& program) {
 }
 
 int RunProgram(platform::Screen& screen, platform::Host& host, std::ostream& out, std::ostream& err,
-               const SessionChoices& given) {
+               const SessionChoices& given, const std::optional<ObserverSite>& givenSite) {
   Program program(screen, host, out, err);
   StartProgram(program);
   // What a session killed while saving left beside the two files.
   platform::RemoveLeftTemporaries(program.configPath);
   platform::RemoveLeftTemporaries(program.PreferencesPath());
-  if (!TakeDisplayChoices(program, given) || !ConfigureTimeOffset(program)) return program.exitCode;
+  if (!TakeDisplayChoices(program, given)) return program.exitCode;
+  if (givenSite) program.state.site = givenSite;
+  if (!ConfigureTimeOffset(program)) return program.exitCode;
   if (!host.StopRequested()) RunMainLoop(program);
   // A session that stops without "x" (window closed, script at its end)
   // leaves through the same exit screen.

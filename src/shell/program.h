@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "display/observation_screen.h"
 #include "platform/host.h"
@@ -33,8 +34,9 @@ struct SessionChoices {
 // then the main loop until "x" or until the host asks to stop. Complaints go
 // to err; the text screen left at the end goes to out. Returns the process's
 // exit code.
+// A site given overrides the kept one in the same way.
 int RunProgram(platform::Screen& screen, platform::Host& host, std::ostream& out, std::ostream& err,
-               const SessionChoices& given = {});
+               const SessionChoices& given = {}, const std::optional<ObserverSite>& givenSite = std::nullopt);
 
 // The colours the backends show the sixteen indices in.
 const std::array<platform::Rgb, 16>& PaletteColours(Palette palette);
@@ -112,9 +114,29 @@ bool TakeDisplayChoices(Program& program, const SessionChoices& given);
 // file that cannot be written is said once on err; the session goes on.
 void RememberDisplayChoices(Program& program);
 
+// The site written to the preferences file, as the display choices are.
+void RememberSite(Program& program);
+
 // The window's title: the program's name, and the model when it is not the
 // classic one.
 std::string WindowTitle(SkyModel model);
+
+// The meridian and command block blanked for a dialog: a black rectangle
+// in a white outline.
+void BlankDialogArea(Program& program);
+
+// The observing site's dialog over the same block, in the date dialog's
+// manner: latitude (Enter alone for no site), longitude and height. False
+// when the host stopped before the last reply; the site is then as it was.
+bool EnterObservingSite(Program& program);
+
+// The night at the kept site for the observation moment, as `talven
+// tonight` writes it, a page at a time, each waiting for any key.
+void ShowNightScreen(Program& program);
+// Its pages' lines (rows 2 to 27; at least one page), and one page drawn
+// on a cleared screen with "Press Enter." on row 28.
+std::vector<std::vector<std::string>> NightPages(const ProgramState& state);
+void DrawNightPage(const std::vector<std::vector<std::string>>& pages, std::size_t page, platform::Screen& screen);
 
 // The date and time dialog over the meridian and command block. False when
 // the host stopped before the fifth reply; the clock is then left as it was.

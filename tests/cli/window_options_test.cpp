@@ -19,8 +19,10 @@ TEST(WindowArguments, ClockScaleAndChoicesAreTaken) {
   EXPECT_EQ(defaults->window.scale, 0);
   EXPECT_FALSE(defaults->choices.model || defaults->choices.orientation || defaults->choices.palette);
 
+  EXPECT_FALSE(defaults->site);
+
   const std::vector<std::string> all = {"--clock", "12-31-2025 23:59:58", "--scale=3", "--palette", "night",
-                                        "--model=precise"};
+                                        "--model=precise", "--site=-45,170.5,12"};
   const auto given = ParseWindowArguments(all, complaint);
   ASSERT_TRUE(given) << complaint;
   ASSERT_TRUE(given->window.stillClock);
@@ -30,6 +32,10 @@ TEST(WindowArguments, ClockScaleAndChoicesAreTaken) {
   EXPECT_EQ(given->choices.model, SkyModel::Precise);
   EXPECT_EQ(given->choices.palette, Palette::Night);
   EXPECT_FALSE(given->choices.orientation);
+  ASSERT_TRUE(given->site);
+  EXPECT_EQ(given->site->latitudeDeg, -45);
+  EXPECT_EQ(given->site->longitudeDeg, 170.5);
+  EXPECT_EQ(given->site->heightM, 12);
 }
 
 // The complaints as the program prints them after "talven: ": the choices
@@ -51,6 +57,9 @@ TEST(WindowArguments, TheFirstBadArgumentIsNamed) {
       {{"--scale", "0", "--clock", "bad"}, "--clock \"bad\" is not a moment \"MM-DD-YYYY HH:MM:SS\""},
       {{"--clock", "bad", "--model", "new"}, "--model \"new\" is none of classic, precise"},
       {{"--scale"}, "--scale needs a value"},
+      {{"--site", "48.2"},
+       "--site \"48.2\" is not LATITUDE,LONGITUDE[,HEIGHT] in degrees and metres (latitude -90 to 90, longitude "
+       "-180 to 180, east positive)"},
       {{"--clock", "12-31-2025 23:59:58", "--clock", "12-31-2025 23:59:58"}, "--clock is given twice"},
       {{"--zoom", "2"}, "unknown option \"--zoom\"; see talven --help"},
       {{"--scale", "2", "extra"}, "unexpected argument \"extra\"; see talven --help"},

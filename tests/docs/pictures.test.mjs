@@ -44,6 +44,26 @@ const pictures = [
     command: 'talven chart --month 2027-01 -o docs/chart-2027-01.png',
     output: 'docs/chart-2027-01.png',
   },
+  {
+    picture: 'docs/labels-2027-01-15.png',
+    page: 'docs/screens-and-keys.md',
+    command: 'talven snapshot --ut "2027-01-15 22:00" --offset 0 --labels -o labels.png',
+    output: 'labels.png',
+  },
+  {
+    picture: 'docs/field-2027-01-15.png',
+    page: 'docs/screens-and-keys.md',
+    command: 'talven snapshot --ut "2027-01-15 22:00" --offset 0 --labels --zoom 6 \\\n    --telescope 2000 --eyepiece 4,52 -o field.png',
+    output: 'field.png',
+  },
+  {
+    picture: 'docs/field-dialog.png',
+    page: 'docs/screens-and-keys.md',
+    command: [String.raw`printf 'talven\r\n 0 \r\n' > TALVEN1.CFG`,
+              String.raw`printf 'keys \\rf1200\\r25\\r\nscreenshot field-dialog.png\n' > dialog.txt`,
+              'talven --headless --clock "01-15-2027 17:00:00" --script dialog.txt'].join('\n'),
+    output: 'field-dialog.png',
+  },
 ];
 // The page on a phone is a browser's screenshot, not a command's picture.
 const screenshots = ['docs/web-night.png'];

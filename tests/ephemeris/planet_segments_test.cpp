@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -119,15 +118,18 @@ TEST(PlanetSegments, AMomentThatIsNoNumberFitsNothing) {
 }
 
 TEST(PlanetSegments, ViewsOnSeveralThreadsShareOneFitOfEachGranule) {
-  // Four threads read a year of 1850 and of 2900 through views of one
+  // Four threads read 1870 to 1899 and a year of 2900 through views of one
   // store, each from another moment on: every place is the one a lone
-  // object gives, and each granule is fitted once, in the store.
-  PlanetSegments store;
+  // object gives, and each granule is fitted once, in the store. Before
+  // 1900 the Earth's granule numbers (16 days) and the Sun's and Saturn's
+  // (64 days) run over the same numbers, so a body read from another's
+  // granules shows.
+  PlanetStore store;
   PlanetSegments lone;
   std::vector<double> moments;
-  for (double start : {2396758.5, 2780322.5}) {
-    for (int day = 0; day < 366; ++day) moments.push_back(start + day + day / 367.0);
-  }
+  constexpr double year1870JulianDate = 2404063.5, year1900JulianDate = 2415020.5;
+  for (double jd = year1870JulianDate; jd < year1900JulianDate; jd += 1.9) moments.push_back(jd);
+  for (int day = 0; day < 366; ++day) moments.push_back(2780322.5 + day + day / 367.0);
   struct Seen {
     std::vector<Vector3> earth, sun, saturn, saturnVelocity;
   };
@@ -145,13 +147,11 @@ TEST(PlanetSegments, ViewsOnSeveralThreadsShareOneFitOfEachGranule) {
   Seen expected;
   Read(lone, 0, expected);
   std::vector<Seen> seen(4);
-  std::vector<long long> viewFits(4);
   std::vector<std::thread> threads;
   for (std::size_t t = 0; t < seen.size(); ++t) {
     threads.emplace_back([&, t] {
       PlanetSegments view(store);
       Read(view, t * 97, seen[t]);
-      viewFits[t] = view.FittedGranules();
     });
   }
   for (std::thread& thread : threads) thread.join();
@@ -163,7 +163,6 @@ TEST(PlanetSegments, ViewsOnSeveralThreadsShareOneFitOfEachGranule) {
              seen[t].saturn[k] == expected.saturn[i] && seen[t].saturnVelocity[k] == expected.saturnVelocity[i];
     }
     EXPECT_TRUE(same) << "thread " << t;
-    EXPECT_EQ(viewFits[t], 0) << "thread " << t;
   }
   EXPECT_GT(lone.FittedGranules(), 60);
   EXPECT_EQ(store.FittedGranules(), lone.FittedGranules());
@@ -180,16 +179,16 @@ TEST(PlanetSegments, FittedAheadARunFindsEveryGranuleItNeeds) {
   };
   for (const Run& run : {Run{2396758.5, 1.0 / 1440, 7 * 1440}, Run{2780322.5, 1.0 / 1440, 7 * 1440},
                          Run{2325440.5, 1.0, 3 * 365}}) {
-    PlanetSegments store;
+    PlanetStore store;
     const auto ttOf = [&](std::int64_t k) {
       const double ut = run.firstJulianDateUt + static_cast<double>(k) * run.stepDays;
       return ut + DeltaTSeconds(ut) / 86400.0;
     };
     // A series reads the planets up to a window past its last moment.
     const std::int64_t read = run.count + PreciseEphemerisSeries::WindowSteps(run.stepDays);
-    const std::atomic<bool> stop{false};
-    PlanetSegments(store).FitAhead(PlanetSegments::Body::EarthAndSun, read, run.stepDays, ttOf, stop);
-    PlanetSegments(store).FitAhead(PlanetSegments::Body::Saturn, read, run.stepDays, ttOf, stop);
+    const auto never = [] { return false; };
+    store.FitAhead(PlanetStore::Body::EarthAndSun, read, run.stepDays, ttOf, never);
+    store.FitAhead(PlanetStore::Body::Saturn, read, run.stepDays, ttOf, never);
     const long long ahead = store.FittedGranules();
     PlanetSegments view(store);
     PreciseEphemerisSeries series(run.firstJulianDateUt, run.stepDays, view);
@@ -197,10 +196,9 @@ TEST(PlanetSegments, FittedAheadARunFindsEveryGranuleItNeeds) {
     EXPECT_GT(ahead, 2) << run.firstJulianDateUt;
     EXPECT_EQ(store.FittedGranules(), ahead) << run.firstJulianDateUt;
   }
-  PlanetSegments store;
-  const std::atomic<bool> stop{true};
+  PlanetStore store;
   const auto daily = [](std::int64_t k) { return 2396758.5 + static_cast<double>(k); };
-  PlanetSegments(store).FitAhead(PlanetSegments::Body::Saturn, 1000, 1.0, daily, stop);
+  store.FitAhead(PlanetStore::Body::Saturn, 1000, 1.0, daily, [] { return true; });
   EXPECT_EQ(store.FittedGranules(), 0);
 }
 

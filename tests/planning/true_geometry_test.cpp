@@ -72,11 +72,11 @@ struct Sky {
 };
 
 // A site's place from the Earth's centre, J2000 (GCRS) axes, km: WGS84 at
-// sea level turned by the whole IAU 2006/2000A celestial-to-terrestrial
+// its height turned by the whole IAU 2006/2000A celestial-to-terrestrial
 // matrix of the moment (CIO based, polar motion 0), UT1 taken as UTC.
 Vector3 SiteFromEarthCentreKm(const ObserverSite& site, double julianDateUt, double julianDateTt) {
   double terrestrialM[3] = {};
-  eraGd2gc(ERFA_WGS84, site.longitudeDeg * ERFA_DD2R, site.latitudeDeg * ERFA_DD2R, 0, terrestrialM);
+  eraGd2gc(ERFA_WGS84, site.longitudeDeg * ERFA_DD2R, site.latitudeDeg * ERFA_DD2R, site.heightM, terrestrialM);
   double celestialToTerrestrial[3][3];
   eraC2t06a(julianDateTt, 0, julianDateUt, 0, 0, 0, celestialToTerrestrial);
   double celestialM[3];
@@ -340,7 +340,7 @@ double BruteContact(const SkyEvent& event, double around, const std::optional<Ob
 // from the Earth's centre) as the brute force's own; the eclipses, which
 // the site does not see differently, at the very same moments.
 TEST(TrueGeometry, ContactsSeenFromASiteAsTheBruteForceSeesThem) {
-  const ObserverSite sites[] = {{78.2, 15.6}, {0.0, -78.5}};
+  const ObserverSite sites[] = {{78.2, 15.6, 0}, {0.0, -78.5, 2850}};
   const Window windows[] = {
       {2444239.5 + 1 * 1279.3, 1},                 // 1983
       {2444239.5 + 7 * 1279.3, 1},                 // 2004

@@ -270,6 +270,65 @@ TEST_F(RealWindow, NightPaletteFromTheOptionAndTheKeyAsTheHeadlessSessionShowsIt
   EXPECT_NE(ReadFile(directory / "TALVEN1.PRF").find("palette=night"), std::string::npos);
 }
 
+// The observing site in the window: set with "s" in its dialog, the night
+// screen "p" as the headless session shows it after the same keys, and after
+// a restart the same site, kept in the preferences file, its night in the
+// night palette.
+TEST_F(RealWindow, SiteFromTheDialogKeptAcrossARestartAndItsNightScreen) {
+  struct Step {
+    std::string keys;
+    std::string name;
+  };
+  const std::vector<std::vector<Step>> sessions = {
+      {{"\r", "site-observation"}, {"s48.2\r16.4\r180\r", "site-set"}, {"p", "site-night"},
+       {"\r", "site-night-2"}, {"\r", "site-back"}},
+      {{"\r", "kept-observation"}, {"n", "kept-red"}, {"p", "kept-night-red"}, {"\r\r", "kept-back"}},
+  };
+  const fs::path directory = MakeSessionDirectory("site");
+  fs::create_directories(directory / "headless");
+  WriteFile(directory / "headless" / "TALVEN1.CFG", kConfigText);
+  const auto scriptKeys = [](const std::string& keys) {
+    std::string escaped;
+    for (const char c : keys) escaped += c == '\r' ? std::string("\\r") : std::string(1, c);
+    return escaped;
+  };
+  for (std::size_t n = 0; n < sessions.size(); ++n) {
+    std::string script;
+    for (const Step& step : sessions[n]) {
+      script += "keys " + scriptKeys(step.keys) + "\n";
+      script += "screenshot " + (directory / ("expected-" + step.name + ".png")).string() + "\n";
+    }
+    script += "keys x\n";
+    const fs::path scriptPath = directory / ("session-" + std::to_string(n) + ".script");
+    WriteFile(scriptPath, script);
+    Process::Options headlessOptions;
+    headlessOptions.workingDirectory = directory / "headless";
+    headlessOptions.stderrFile = directory / "headless-stderr.txt";
+    std::string error;
+    auto headless =
+        Process::Start({TALVEN_BINARY, "--headless", "--clock", kStillClock, "--script", scriptPath.string()},
+                       headlessOptions, error);
+    ASSERT_TRUE(headless) << error;
+    ASSERT_EQ(headless->WaitForExit(30s), 0) << ReadFile(directory / "headless-stderr.txt");
+  }
+
+  for (std::size_t n = 0; n < sessions.size(); ++n) {
+    WindowId window = 0;
+    auto talven = StartWindow(directory, window);
+    ASSERT_TRUE(talven);
+    for (const Step& step : sessions[n]) {
+      for (const char c : step.keys) {
+        ASSERT_TRUE(c == '\r' ? x_->PressKeysym(0xff0d /* Return */) : x_->TypeCharacter(c));
+      }
+      ExpectWindowShows(window, directory / ("expected-" + step.name + ".png"), "\"" + step.name + "\"");
+    }
+    ASSERT_TRUE(x_->TypeCharacter('x'));
+    EXPECT_EQ(talven->WaitForExit(10s), 0) << ReadFile(directory / "window-stderr.txt");
+    EXPECT_NE(ReadFile(directory / "TALVEN1.PRF").find("site=48.2,16.4,180"), std::string::npos);
+  }
+  EXPECT_EQ(ReadFile(directory / "TALVEN1.PRF"), ReadFile(directory / "headless" / "TALVEN1.PRF"));
+}
+
 // Fullscreen is a request that a window manager carries out, so this suite
 // has a server of its own with one running on it.
 class FullscreenWindow : public RealWindow {
