@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "planning/precise_sky_source.h"
+
 namespace talven {
 namespace {
 
@@ -83,6 +85,19 @@ TEST(PlanNight, LimitsAtASiteAndTheVisibleSubset) {
   std::vector<double> visible;
   for (const PlannedEvent& event : PlanNight(query)) visible.push_back(event.event.julianDateUt);
   EXPECT_EQ(visible, expectedVisible);
+
+  // The search's contacts are the site's own: timed as the search times
+  // them from the site, not from the Earth's centre.
+  std::vector<double> planned, fromSite, fromCentre;
+  for (const PlannedEvent& event : all) planned.push_back(event.event.julianDateUt);
+  EventQuery events = query.events;
+  events.site = query.site;
+  PreciseSky sky;
+  for (const SkyEvent& event : FindEvents(events, sky)) fromSite.push_back(event.julianDateUt);
+  events.site.reset();
+  for (const SkyEvent& event : FindEvents(events, sky)) fromCentre.push_back(event.julianDateUt);
+  EXPECT_EQ(planned, fromSite);
+  EXPECT_NE(planned, fromCentre);
 
   // Without a site nothing passes and nothing has altitudes.
   query.visibleOnly = false;
