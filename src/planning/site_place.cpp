@@ -28,11 +28,12 @@ Vector3 SitePlace::FromEarthCentreKm(double julianDateUt, double julianDateTt) {
   const double day = std::floor(julianDateTt);
   if (day != day_) {
     day_ = day;
+    // The granules lie on whole Julian days: the day's matrix comes from
+    // the moment's granule, fitted already.
     double dayMatrix[3][3];
     precessionNutation_.At(day, dayMatrix);
     // Apparent less mean sidereal time, as SiteSky takes it once a day.
-    equationOfEquinoxesRad_ =
-        eraAnpm(eraGst06(day, 0, day, 0, dayMatrix) - eraGmst06(day, 0, day, 0));
+    equationOfEquinoxesRad_ = eraAnpm(eraGst06(day, 0, day, 0, dayMatrix) - eraGmst06(day, 0, day, 0));
   }
   const double siderealRad = eraGmst06(julianDateUt, 0, julianDateTt, 0) + equationOfEquinoxesRad_;
   // Onto the true equator and equinox of date: the Earth's axes turned

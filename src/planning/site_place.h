@@ -14,11 +14,12 @@ namespace talven {
 // has them):
 //   the site's point of the WGS84 ellipsoid at its latitude, longitude
 //   and height (eraGd2gc), polar motion left out;
-//   turned by Greenwich apparent sidereal time, IAU 2006/2000A as SiteSky
-//   takes it (mean sidereal time and the equation of the equinoxes, the
-//   latter kept for a day), into the true equator and equinox of date;
-//   and by the inverse of the model's precession-nutation matrix (from
-//   granules of a few days) onto the J2000 axes.
+//   turned by Greenwich apparent sidereal time into the true equator and
+//   equinox of date: IAU 2006 mean sidereal time (eraGmst06) and the
+//   equation of the equinoxes, kept for a day as SiteSky keeps it, taken
+//   with the model's own matrix (eraGst06 less eraGmst06);
+//   and by the inverse of the model's precession-nutation matrix (IAU
+//   2000B, from granules of a few days) onto the J2000 axes.
 // Within a few metres of ERFA's whole IAU 2006/2000A matrix of the moment
 // (what the day's equation of the equinoxes leaves). At Saturn the site
 // moves a moon against the globe by under 6,400 km times the moon's

@@ -16,9 +16,11 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ephemeris/calendar.h"
@@ -330,6 +332,13 @@ double BruteContact(const SkyEvent& event, double around, const std::optional<Ob
   return 0.5 * (a + b);
 }
 
+// How many contacts of each moon, kind and contact a search lists.
+std::map<std::tuple<int, int, int>, int> ContactCounts(const std::vector<SkyEvent>& events) {
+  std::map<std::tuple<int, int, int>, int> counts;
+  for (const SkyEvent& e : events) ++counts[{e.body.moon, static_cast<int>(e.kind), static_cast<int>(e.contact)}];
+  return counts;
+}
+
 // Seen from a site the lines of sight start up to 6,400 km off the Earth's
 // centre, and a moon L km before or behind the globe moves on it by up to
 // 6,400 km L / D, D Saturn's distance: some 0.1 s of Mimas's contacts,
@@ -358,7 +367,12 @@ TEST(TrueGeometry, ContactsSeenFromASiteAsTheBruteForceSeesThem) {
   for (const Window& w : windows) {
     const std::vector<SkyEvent> fromCentre = Search(w.first, w.first + w.days, ShadowEdge::Umbra);
     for (const ObserverSite& site : sites) {
-      for (const SkyEvent& event : Search(w.first, w.first + w.days, ShadowEdge::Umbra, site)) {
+      const std::vector<SkyEvent> fromSite = Search(w.first, w.first + w.days, ShadowEdge::Umbra, site);
+      // None lost and none doubled: as many of each moon, kind and contact
+      // from the site as from the centre.
+      EXPECT_EQ(ContactCounts(fromSite), ContactCounts(fromCentre)) << SecondText(w.first) << " from "
+                                                                     << site.latitudeDeg;
+      for (const SkyEvent& event : fromSite) {
         const auto same = std::find_if(fromCentre.begin(), fromCentre.end(), [&](const SkyEvent& c) {
           return c.body == event.body && c.kind == event.kind && c.contact == event.contact &&
                  std::fabs(c.julianDateUt - event.julianDateUt) < 2 * kToleranceSeconds * kSecondDays;
@@ -380,14 +394,16 @@ TEST(TrueGeometry, ContactsSeenFromASiteAsTheBruteForceSeesThem) {
         ++checked;
         ++perMoon[moon];
         worstSeconds[moon] = std::max(worstSeconds[moon], std::fabs(event.julianDateUt - brute) / kSecondDays);
-        // A grazing contact may be seen from one place and not the other.
+        // A grazing contact moves by more than the tolerance (Titan's
+        // partial transit of 2025 by 11 s from 78 degrees north).
         if (same == fromCentre.end()) continue;
         const double bruteFromCentre = BruteContact(*same, same->julianDateUt, std::nullopt);
         if (!std::isfinite(bruteFromCentre)) continue;
         const double shiftSeconds = (event.julianDateUt - same->julianDateUt) / kSecondDays;
         const double bruteShiftSeconds = (brute - bruteFromCentre) / kSecondDays;
         EXPECT_NEAR(shiftSeconds, bruteShiftSeconds, 0.15) << what;
-        worstShiftErrorSeconds[moon] = std::max(worstShiftErrorSeconds[moon], std::fabs(shiftSeconds - bruteShiftSeconds));
+        worstShiftErrorSeconds[moon] =
+            std::max(worstShiftErrorSeconds[moon], std::fabs(shiftSeconds - bruteShiftSeconds));
         largestShiftSeconds[moon] = std::max(largestShiftSeconds[moon], std::fabs(bruteShiftSeconds));
       }
     }
