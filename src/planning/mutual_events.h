@@ -1,0 +1,87 @@
+// The moons' mutual events: one moon passing in front of another as the
+// observer sees them (an occultation), or one in the shadow of another (an
+// eclipse, from the outer edge of the penumbra of the Sun's disc), for
+// every pair of the eight moons, around Saturn's equinoxes when the Earth
+// and the Sun stand near the moons' orbital planes.
+//
+// Found from the same scan moments as the other events (scanStepDays
+// apart): at each step a pair whose discs may meet before the next one,
+// by their straight motion from the first and a margin for the curve of
+// their orbits and for light time, is followed until they part; the moments
+// followed are then refined between the scan moments (mutual_geometry.h) to
+// the first contact, the closest approach (the maximum) and the last.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "planning/mutual_geometry.h"
+#include "planning/sky_events.h"
+
+namespace talven {
+
+enum class MutualKind { Occultation, Eclipse };
+
+struct MutualEvent {
+  MutualKind kind = MutualKind::Occultation;
+  int moon = 0;  // hidden or darkened, 0 Mimas to 7 Iapetus
+  int by = 1;    // the one in front, or casting the shadow
+  // The contacts, Julian dates UTC: the discs (or the disc and the
+  // penumbra) begin to overlap, are closest, and last overlap. An event
+  // already under way when the scan starts has no first contact (-inf),
+  // one still under way when it ends no last (+inf).
+  double firstJulianDateUt = 0;
+  double maximumJulianDateUt = 0;
+  double lastJulianDateUt = 0;
+  MutualType type = MutualType::Partial;
+  // At the maximum: the share of the moon's disc covered (occultation) or
+  // of its light lost (eclipse), and the fall of the two moons' light
+  // together (CombinedMagnitudeDrop).
+  double share = 0;
+  double magnitudeDrop = 0;
+  // False when the moon is behind Saturn's globe or in its shadow then.
+  bool seen = true;
+};
+
+// The events of the pairs that include a chosen moon, from scan moments one
+// step apart handed on in order; each event is handed on when its pair has
+// parted, some steps after its last contact.
+class MutualScanner {
+ public:
+  MutualScanner(const std::array<bool, preciseMoonCount>& moons, bool occultations, bool eclipses);
+  MutualScanner(const MutualScanner&) = delete;
+  MutualScanner& operator=(const MutualScanner&) = delete;
+
+  void Scan(const MutualMoment& moment, const std::function<void(const MutualEvent&)>& found);
+  // Closes the pairs still followed.
+  void Finish(const std::function<void(const MutualEvent&)>& found);
+  // No event handed on from now on has a first contact before this moment.
+  double Horizon() const;
+
+ private:
+  struct Track {
+    bool open = false;
+    std::vector<MutualMoment> moments;
+  };
+  bool Near(const MutualMoment& m, int a, int b, MutualKind kind, double stepDays) const;
+  void Close(Track& track, int a, int b, MutualKind kind, const std::function<void(const MutualEvent&)>& found) const;
+
+  std::array<bool, preciseMoonCount> moons_{};
+  std::array<bool, 2> kinds_{};
+  bool started_ = false;
+  MutualMoment previous_;
+  // One for each pair and kind.
+  std::vector<Track> tracks_;
+};
+
+// Every mutual event of the moons and kinds asked for with a contact in
+// [first, last], in order of first contact, scanned from sky's series.
+void FindMutualEvents(double firstJulianDateUt, double lastJulianDateUt,
+                      const std::array<bool, preciseMoonCount>& moons, bool occultations, bool eclipses,
+                      SkySource& sky, const std::function<void(const MutualEvent&)>& found);
+std::vector<MutualEvent> FindMutualEvents(double firstJulianDateUt, double lastJulianDateUt,
+                                          const std::array<bool, preciseMoonCount>& moons, bool occultations,
+                                          bool eclipses, SkySource& sky);
+
+}  // namespace talven
