@@ -11,6 +11,7 @@ those of the layers below it, never those above:
   display           one routine per view
   planning          event search, observer site, chart samples
   output            CSV/JSON/iCalendar writers, the chart page
+  night             the observer's night: events at a site, limits, progress
   shell             the interactive program
   cli               the command line and one file per command
 
@@ -20,7 +21,7 @@ import pathlib
 import re
 import sys
 
-LAYERS = ["platform", "model", "ephemeris/precise", "ephemeris", "display", "planning", "output", "shell", "cli"]
+LAYERS = ["platform", "model", "ephemeris/precise", "ephemeris", "display", "planning", "output", "night", "shell", "cli"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 

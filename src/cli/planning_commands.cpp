@@ -16,11 +16,11 @@
 #include "ephemeris/precise/precise_ephemeris.h"
 #include "output/event_formats.h"
 #include "output/moon_chart_page.h"
+#include "night/night_plan.h"
 #include "platform/headless.h"
 #include "planning/moon_chart.h"
 #include "planning/site_sky.h"
 #include "planning/precise_sky_source.h"
-#include "planning/sky_events.h"
 #include "cli/choice_options.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
@@ -323,22 +323,11 @@ int RunEventsCommand(Arguments args, std::ostream& out, std::ostream& err) {
   // Each event is written as it is found: a range of centuries runs in the
   // memory of a day's.
   EventWriter writer(out, table);
-  PreciseSky sky;
-  std::optional<SiteSky> siteSky;
-  if (site) siteSky.emplace(*site);
-  FindEvents(query, sky, [&](const SkyEvent& event) {
-    EventLine line{event, event.moon == saturnItself ? std::string_view() : PreciseMoonName(event.moon), std::nullopt};
-    if (site) {
-      line.altitudes = siteSky->AltitudesAt(event.julianDateUt);
-      // For the night at the eyepiece: Saturn up, the sky dark, and the
-      // contact one that can be seen.
-      if (visible && (line.altitudes->saturnDeg < minimumSaturnAltitudeDeg ||
-                      line.altitudes->sunDeg > maximumSunAltitudeDeg || !event.seen)) {
-        return;
-      }
-    }
-    writer.Add(line);
-  });
+  NightQuery night;
+  night.events = query;
+  night.site = site;
+  night.visibleOnly = visible;
+  PlanNight(night, [&writer](const PlannedEvent& event) { writer.Add(EventLineOf(event)); });
   if (!writer.Finish()) {
     err << "talven events: the output could not be written\n";
     return 1;

@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "ephemeris/precise/precise_ephemeris.h"
-#include "output/event_formats.h"
-#include "planning/precise_sky_source.h"
-#include "planning/sky_events.h"
+#include "night/page_list.h"
 #include "platform/screen.h"
 #include "platform/virtual_host.h"
 #include "platform/web_host.h"
@@ -57,57 +55,13 @@ std::string PrepareConfigFile(talven::platform::WebHost& host, const talven::pla
   return problem;
 }
 
-// The contact an end closes; nullopt for the events that are moments only.
-std::optional<talven::EventKind> StartOf(talven::EventKind end) {
-  using enum talven::EventKind;
-  switch (end) {
-    case TransitEnd: return TransitStart;
-    case ShadowEnd: return ShadowStart;
-    case OccultationEnd: return OccultationStart;
-    case EclipseEnd: return EclipseStart;
-    default: return std::nullopt;
-  }
-}
-
-// The next 24 hours as `talven events --from MOMENT --to MOMENT+1d
-// --offset HOURS` lists them (every kind, every moon, the precise model),
-// each line led by '*' for a contact in progress: one whose end is listed
-// and whose start is not, having come before the moment.
+// The list under the picture from a moment: the next 24 hours of events,
+// the contacts in progress marked.
 std::string EventsAt(double julianDateUt, float hoursToUniversal) {
-  talven::EventQuery query;
-  query.moons.fill(true);
-  query.kinds.fill(true);
-  query.firstJulianDateUt = julianDateUt;
-  query.lastJulianDateUt = julianDateUt + 1;
-  talven::PreciseSky sky;
-  const std::vector<talven::SkyEvent> events = talven::FindEvents(query, sky);
-  std::vector<talven::EventLine> lines;
-  lines.reserve(events.size());
-  for (const talven::SkyEvent& event : events) {
-    lines.push_back({event, event.moon == talven::saturnItself ? std::string_view() : talven::PreciseMoonName(event.moon),
-                     std::nullopt});
-  }
-  talven::EventTableOptions table;
-  table.hoursToUniversal = hoursToUniversal;
-  const std::string text = talven::FormatEventText(lines, table);
-
-  std::string marked;
-  std::size_t line = 0;
-  for (std::size_t at = 0; at < text.size(); ++line) {
-    const std::size_t end = std::min(text.find('\n', at), text.size() - 1);
-    bool inProgress = false;
-    if (line >= 1 && line <= events.size()) {
-      const talven::SkyEvent& event = events[line - 1];
-      if (const auto start = StartOf(event.kind)) {
-        inProgress = std::none_of(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(line - 1),
-                                  [&](const talven::SkyEvent& e) { return e.moon == event.moon && e.kind == *start; });
-      }
-    }
-    marked += inProgress ? '*' : ' ';
-    marked.append(text, at, end - at + 1);
-    at = end + 1;
-  }
-  return marked;
+  talven::PageListRequest request;
+  request.julianDateUt = julianDateUt;
+  request.hoursToUniversal = hoursToUniversal;
+  return talven::PageListJson(request);
 }
 
 }  // namespace
@@ -132,7 +86,16 @@ int main() {
   }
   talven::platform::WebHost host(options);
   if (const std::string problem = PrepareConfigFile(host, options); !problem.empty()) talven::platform::ShowNotice(problem);
-  host.RestoreFile(talven::PreferencesFileName());
+  // A first visit shows the precise model: the events under the picture
+  // are the precise model's, and the compact one puts Titan whole Saturn
+  // radii from where they say it is. `m` turns to the compact one, and the
+  // choice is kept like any other.
+  if (!host.RestoreFile(talven::PreferencesFileName())) {
+    talven::DisplayChoices choices;
+    choices.model = talven::SkyModel::Precise;
+    std::string error;
+    if (!talven::WritePreferencesFile(talven::PreferencesFileName(), choices, error)) talven::platform::ShowNotice(error);
+  }
   for (;;) {
     talven::platform::Screen screen;
     std::ostringstream out;

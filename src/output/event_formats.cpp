@@ -63,7 +63,8 @@ std::string Summary(const EventLine& line, const EventTableOptions& options) {
 }
 
 std::string TextHeader(const EventTableOptions& options) {
-  std::string out = Padded("UT", 18);
+  std::string out = options.progressMarks ? " " : "";
+  out += Padded("UT", 18);
   if (options.hoursToUniversal) out += Padded("Local", 18);
   out += Padded("Moon", 11) + Padded("Event", 22);
   if (options.contacts) out += Padded("Contact", 8);
@@ -73,7 +74,9 @@ std::string TextHeader(const EventTableOptions& options) {
 }
 
 std::string TextRow(const EventLine& line, const EventTableOptions& options) {
-  std::string row = Padded(MinuteText(line.event.julianDateUt), 18);
+  std::string row;
+  if (options.progressMarks) row = line.inProgress ? "*" : " ";
+  row += Padded(MinuteText(line.event.julianDateUt), 18);
   if (options.hoursToUniversal) row += Padded(LocalText(line, options), 18);
   row += Padded(line.moonName.empty() ? "-" : line.moonName, 11);
   row += Padded(EventKindName(line.event.kind), 22);
@@ -107,6 +110,7 @@ std::vector<RecordColumn> RecordColumns(const EventTableOptions& options) {
   if (options.contacts) {
     for (const char* name : {"contact", "partial", "crossingFraction", "sunlitFraction"}) columns.push_back({name, ""});
   }
+  if (options.progressMarks) columns.push_back({"inProgress", ""});
   return columns;
 }
 
@@ -136,6 +140,7 @@ void WriteRecord(ColumnWriter& writer, const EventLine& line, const EventTableOp
     fixedOrNone(line.event.partial, line.event.crossingFraction, 3);
     fixedOrNone(IsEclipse(line.event.kind), line.event.sunlitFraction, 3);
   }
+  if (options.progressMarks) writer.Flag(line.inProgress);
   writer.EndRecord();
 }
 

@@ -22,6 +22,8 @@ struct EventLine {
   SkyEvent event;
   std::string_view moonName;  // empty for Saturn's own events
   std::optional<SiteAltitudes> altitudes;
+  // The end of a contact on at the moment the list is for.
+  bool inProgress = false;
 };
 
 struct EventTableOptions {
@@ -38,6 +40,10 @@ struct EventTableOptions {
   // When the calendar was made (its DTSTAMP), Julian date UTC.
   double stampJulianDateUt = 0;
   std::string producer = "talven";
+  // The text led by a column of marks, '*' before a contact in progress and
+  // a blank before every other line; CSV and JSON with a last column
+  // inProgress (the page's list).
+  bool progressMarks = false;
 };
 
 // The events written as they are found: the table's head at once, a line

@@ -74,10 +74,17 @@ EM_JS(double, talven_take_wanted_offset, (), {
 
 EM_JS(int, talven_key_waiting, (), { return talvenPage.keyWaiting() ? 1 : 0; });
 
-// The text is UTF-8, its lines as WebOptions::eventsAt gives them.
+// The site the observer gave on the page, as typed: its length, or -1 when
+// none is waiting.
+EM_JS(int, talven_take_wanted_site, (char* text, int size), {
+  const site = talvenPage.takeWantedSite();
+  return site === null ? -1 : stringToUTF8(site, text, size);
+});
+
+// The list as WebOptions::eventsAt gives it.
 EM_JS(void, talven_show_events, (const char* text), { talvenPage.showEvents(UTF8ToString(text)); });
 
-EM_JS(void, talven_show_title, (const char* title), { document.title = UTF8ToString(title); });
+EM_JS(void, talven_show_title, (const char* title), { talvenPage.showTitle(UTF8ToString(title)); });
 
 EM_JS(void, talven_following, (int on), { talvenPage.following(on !== 0); });
 
@@ -164,6 +171,15 @@ void WebHost::Idle(const Screen& screen) {
   StoreChangedFiles();
   NoticeOffsetChange();
   talven_following(options_.stillClock ? 0 : 1);
+  char site[128];
+  if (const int length = talven_take_wanted_site(site, sizeof site); length >= 0) {
+    if (options_.siteChosen) {
+      const std::string problem = options_.siteChosen(std::string(site, static_cast<std::size_t>(length)));
+      if (!problem.empty()) ShowNotice(problem);
+    }
+    StoreChangedFiles();
+    eventsStale_ = true;
+  }
   if (eventsStale_ && options_.eventsAt) {
     // The picture first: the browser paints it and a key already pressed
     // is answered before the day's events are searched (tens of

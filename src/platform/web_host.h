@@ -22,9 +22,11 @@ struct WebOptions {
   // Files of the working directory kept in the browser's storage.
   std::vector<std::string> keptFiles;
   // What comes next from a moment (Julian date UT), with the observer's
-  // hours to UT: a header line, then one line an event, each line led by
-  // '*' while that event's phenomenon is in progress, else by a blank.
+  // hours to UT: the list under the picture as JSON (night/page_list.h).
   std::function<std::string(double julianDateUt, float hoursToUniversal)> eventsAt;
+  // The site the observer gave on the page ("LAT,LON", "" for none): ""
+  // when it is kept, else what was wrong with it.
+  std::function<std::string(const std::string& siteText)> siteChosen;
 };
 
 // The page's own setting of the clock (the address's "clock" parameter,

@@ -164,8 +164,8 @@ test('storage that throws or is missing is said once, and the program goes on', 
     assert.match(await noticeText(), /storage cannot be (read|written) \(QuotaExceededError\)/);
   });
   // Storage refused, the offset typed still holds for this session: the
-  // picture is the one for -5.
-  const minusFive = headless([scriptKeys('-5\r'), 'screenshot observation.png']);
+  // picture is the one for -5, in the precise model of a first visit.
+  const minusFive = headless([scriptKeys('-5\r'), 'screenshot observation.png'], { args: ['--model', 'precise'] });
   assertSamePixels(await session.canvasRgb(), minusFive['observation.png'], 'observation with storage refused');
 
   // A page from a data: address has no storage at all.

@@ -23,8 +23,21 @@ after(async () => {
 // program both run on UT, so the sample's offset 0 holds).
 const at = clock => `${session.pageUrl}?clock=${encodeURIComponent(clock)}`;
 
+// Each row of the list: the record it shows, its text, whether it is marked
+// in progress.
 function eventsShown() {
-  return browser.evaluate("[...document.querySelectorAll('#events div')].map(d => d.textContent)");
+  return browser.evaluate(`[...document.querySelectorAll('#events div')].map(d =>
+    ({ ut: d.dataset.ut, moon: d.dataset.moon, kind: d.dataset.kind, text: d.textContent,
+       now: d.classList.contains('now') }))`);
+}
+
+// The rows as the records they show, each with its local time where the
+// row begins, after the mark.
+function assertRowsAre(shown, listed, what) {
+  assert.deepEqual(shown.map(r => [r.ut, r.moon, r.kind]), listed.map(e => [e.ut, e.moon, e.kind]), what);
+  for (const [i, e] of listed.entries()) {
+    assert.equal(shown[i].text.slice(1, 7), e.local.slice(11, 16) + ' ', `${what}: row ${i} ${shown[i].text}`);
+  }
 }
 
 // The events list once the search after the last picture has run.
@@ -35,11 +48,11 @@ async function settledEvents() {
   return eventsShown();
 }
 
-// `talven events` for the day from a moment "YYYY-MM-DD HH:MM".
+// `talven events` for the day from a moment "YYYY-MM-DD HH:MM", its records.
 function events(from, to, offset = '0') {
-  const { dir, out } = talven(['events', '--from', from, '--to', to, '--offset', offset]);
+  const { dir, out } = talven(['events', '--from', from, '--to', to, '--offset', offset, '--format', 'json']);
   rmSync(dir, { recursive: true, force: true });
-  return out;
+  return JSON.parse(out);
 }
 
 test('"m" turns the page to the precise model, pixel for pixel the program\'s at a transit, an occultation and an eclipse', async () => {
@@ -86,32 +99,35 @@ test('under the picture: the next 24 hours of events as `talven events` lists th
       const before = await settledEvents();
       await session.type(keys);
       await browser.evaluate(`new Promise(done => { const t = setInterval(() => {
-        if (document.getElementById('events').textContent !== ${JSON.stringify(before.join(''))}) {
+        if (document.getElementById('events').textContent !== ${JSON.stringify(before.map(r => r.text).join(''))}) {
           clearInterval(t); done(); } }, 20); })`);
     }
     const shown = await settledEvents();
-    const listed = events(from, to).trimEnd().split('\n');
-    assert.deepEqual(shown.map(line => line.slice(2)), listed, `events from ${from}`);
+    assertRowsAre(shown, events(from, to), `events from ${from}`);
 
     // In progress: a contact whose start came before the moment and whose
     // end is in the list, from a longer search of the program's.
     const dayBefore = events(new Date(Date.parse(from.replace(' ', 'T') + 'Z') - 86400e3).toISOString()
-                               .slice(0, 16).replace('T', ' '), from).trimEnd().split('\n').slice(1);
+                               .slice(0, 16).replace('T', ' '), from);
+    const phase = e => e.kind.split(/-(?=start$|end$)/);
     const open = new Set();
-    for (const line of dayBefore) {
-      const [, , , , moon, kind] = line.split(/\s+/);
-      const [phenomenon, edge] = kind.split(/-(?=start$|end$)/);
-      if (edge === 'start') open.add(`${moon} ${phenomenon}`);
-      if (edge === 'end') open.delete(`${moon} ${phenomenon}`);
+    for (const e of dayBefore) {
+      const [phenomenon, edge] = phase(e);
+      if (edge === 'start') open.add(`${e.moon} ${phenomenon}`);
+      if (edge === 'end') open.delete(`${e.moon} ${phenomenon}`);
     }
     const marked = new Set();
-    for (const line of shown.slice(1)) {
-      const [, , , , moon, kind] = line.slice(2).split(/\s+/);
-      const [phenomenon, edge] = kind.split(/-(?=start$|end$)/);
-      if (edge === 'end' && open.has(`${moon} ${phenomenon}`)) marked.add(line.slice(2));
+    for (const r of shown) {
+      const [phenomenon, edge] = phase(r);
+      if (edge === 'end' && open.has(`${r.moon} ${phenomenon}`)) {
+        marked.add(`${r.ut} ${r.moon} ${r.kind}`);
+        open.delete(`${r.moon} ${phenomenon}`);
+      }
+      if (edge === 'start') open.delete(`${r.moon} ${phenomenon}`);
     }
-    const shownMarked = shown.filter(line => line.startsWith('\u25b8 ')).map(line => line.slice(2));
+    const shownMarked = shown.filter(r => r.now).map(r => `${r.ut} ${r.moon} ${r.kind}`);
     assert.deepEqual(new Set(shownMarked), marked, `in progress at ${from}`);
+    assert.ok(shown.filter(r => r.now).every(r => r.text.startsWith('\u25b8')), 'the mark leads the row');
     if (!keys) assert.ok(marked.size >= 2, `Rhea's occultation and eclipse at ${from}`);
   }
 });
@@ -120,8 +136,7 @@ test('the events follow the observer\'s offset in their local column', async () 
   await session.freshPage(at('03-15-2026 21:05:30'));
   await session.type('-5.5\r');
   const shown = await settledEvents();
-  assert.deepEqual(shown.map(line => line.slice(2)),
-                   events('2026-03-15 15:35', '2026-03-16 15:35', '-5.5').trimEnd().split('\n'));
+  assertRowsAre(shown, events('2026-03-15 15:35', '2026-03-16 15:35', '-5.5'), 'events at offset -5.5');
 });
 
 test('on the running clock the events move on at the next minute', async () => {
@@ -143,7 +158,7 @@ test('on the running clock the events move on at the next minute', async () => {
     const minute = await browser.evaluate('new Date(Date.now()).toISOString().slice(0, 16).replace("T", " ")');
     const next = new Date(Date.parse(minute.replace(' ', 'T') + 'Z') + 86400e3).toISOString().slice(0, 16).replace('T', ' ');
     const shown = await eventsShown();
-    assert.deepEqual(shown.map(line => line.slice(2)), events(minute, next).trimEnd().split('\n'), `events from ${minute}`);
+    assertRowsAre(shown, events(minute, next), `events from ${minute}`);
   } finally {
     await browser.page('Page.removeScriptToEvaluateOnNewDocument', { identifier });
   }

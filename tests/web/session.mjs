@@ -85,10 +85,24 @@ export class PageSession {
     this.pageUrl = pageUrl;
   }
 
-  // The page loaded afresh with nothing in its storage.
-  async freshPage(url = this.pageUrl) {
+  // The page loaded afresh with nothing in its storage but the preferences
+  // of the model given (the compact one, which the program's own pictures
+  // of the same keys show); with model null, nothing at all, as on a first
+  // visit.
+  async freshPage(url = this.pageUrl, { model = 'classic' } = {}) {
     await this.browser.page('Storage.clearDataForOrigin', { origin: this.origin, storageTypes: 'local_storage' });
-    await this.browser.navigate(url);
+    let seeded = null;
+    if (model) {
+      ({ identifier: seeded } = await this.browser.page('Page.addScriptToEvaluateOnNewDocument', {
+        source: `try { if (localStorage.getItem('talven/TALVEN1.PRF') === null) ` +
+                `localStorage.setItem('talven/TALVEN1.PRF', 'model=${model}\\r\\n'); } catch (e) {}`,
+      }));
+    }
+    try {
+      await this.browser.navigate(url);
+    } finally {
+      if (seeded) await this.browser.page('Page.removeScriptToEvaluateOnNewDocument', { identifier: seeded });
+    }
     await this.idle();
   }
 

@@ -1,0 +1,104 @@
+#include "night/night_plan.h"
+
+#include "ephemeris/precise/precise_ephemeris.h"
+#include "planning/precise_sky_source.h"
+
+namespace talven {
+
+namespace {
+
+// The start an end closes; nullopt for a start or a moment.
+std::optional<EventKind> StartKindOf(EventKind end) {
+  using enum EventKind;
+  switch (end) {
+    case TransitEnd: return TransitStart;
+    case ShadowEnd: return ShadowStart;
+    case OccultationEnd: return OccultationStart;
+    case EclipseEnd: return EclipseStart;
+    default: return std::nullopt;
+  }
+}
+
+bool IsStart(EventKind kind) {
+  using enum EventKind;
+  return kind == TransitStart || kind == ShadowStart || kind == OccultationStart || kind == EclipseStart;
+}
+
+// The contacts that open and close the same thing: the disc's first touch
+// and last, its wholly inside and its leaving, the centre's crossing in and
+// out.
+int ContactPair(EventContact contact) {
+  switch (contact) {
+    case EventContact::First:
+    case EventContact::Fourth: return 0;
+    case EventContact::Second:
+    case EventContact::Third: return 1;
+    case EventContact::Centre: return 2;
+  }
+  return 2;
+}
+
+}  // namespace
+
+bool ProgressTracker::Feed(const SkyEvent& event) {
+  if (IsStart(event.kind)) {
+    open_[{event.moon, static_cast<int>(event.kind), ContactPair(event.contact)}] = event.julianDateUt;
+    return false;
+  }
+  const std::optional<EventKind> start = StartKindOf(event.kind);
+  if (!start) return false;
+  const auto key = std::tuple{event.moon, static_cast<int>(*start), ContactPair(event.contact)};
+  // An end whose start is not listed began before the range.
+  double began = rangeStart_;
+  if (const auto found = open_.find(key); found != open_.end()) {
+    began = found->second;
+    open_.erase(found);
+  }
+  return began <= moment_ && event.julianDateUt > moment_;
+}
+
+std::vector<bool> InProgressFlags(std::span<const SkyEvent> events, double rangeStartJulianDateUt,
+                                  double momentJulianDateUt) {
+  ProgressTracker tracker(rangeStartJulianDateUt, momentJulianDateUt);
+  std::vector<bool> flags;
+  flags.reserve(events.size());
+  for (const SkyEvent& event : events) flags.push_back(tracker.Feed(event));
+  return flags;
+}
+
+void PlanNight(const NightQuery& query, SkySource& sky, const std::function<void(const PlannedEvent&)>& planned) {
+  const double rangeStart = query.events.firstJulianDateUt;
+  ProgressTracker progress(rangeStart, query.progressJulianDateUt.value_or(rangeStart));
+  std::optional<SiteSky> siteSky;
+  if (query.site) siteSky.emplace(*query.site);
+  FindEvents(query.events, sky, [&](const SkyEvent& event) {
+    PlannedEvent plan{event, event.moon == saturnItself ? std::string_view() : PreciseMoonName(event.moon),
+                      std::nullopt, false, progress.Feed(event)};
+    if (siteSky) {
+      plan.altitudes = siteSky->AltitudesAt(event.julianDateUt);
+      // For the night at the eyepiece: Saturn up, the sky dark, and the
+      // contact one that can be seen.
+      plan.passesLimits = plan.altitudes->saturnDeg >= query.minimumSaturnAltitudeDeg &&
+                          plan.altitudes->sunDeg <= query.maximumSunAltitudeDeg && event.seen;
+    }
+    if (query.visibleOnly && !plan.passesLimits) return;
+    planned(plan);
+  });
+}
+
+void PlanNight(const NightQuery& query, const std::function<void(const PlannedEvent&)>& planned) {
+  PreciseSky sky;
+  PlanNight(query, sky, planned);
+}
+
+std::vector<PlannedEvent> PlanNight(const NightQuery& query) {
+  std::vector<PlannedEvent> plan;
+  PlanNight(query, [&plan](const PlannedEvent& event) { plan.push_back(event); });
+  return plan;
+}
+
+EventLine EventLineOf(const PlannedEvent& event) {
+  return EventLine{event.event, event.moonName, event.altitudes, event.inProgress};
+}
+
+}  // namespace talven

@@ -1,0 +1,28 @@
+// What the page lists under its picture, as one JSON object for the page to
+// lay out: the moment it is for, the site when one is kept, Saturn's
+// altitude there now, and the events of the next 24 hours with the
+// contacts in progress marked.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "model/observer_site.h"
+
+namespace talven {
+
+struct PageListRequest {
+  // The picture's moment (Julian date, UTC) and the observer's hours to UT.
+  double julianDateUt = 0;
+  float hoursToUniversal = 0;
+  std::optional<ObserverSite> site;
+};
+
+// {"now": "YYYY-MM-DD HH:MM:SS" (UTC), "hoursToUniversal": H,
+//  "site": {"latitudeDeg", "longitudeDeg", "heightM"} or null,
+//  "saturnAltitudeDeg": now at the site or null,
+//  "events": the records of `talven events --format json` from the moment
+//  for a day (with --site when there is one), each with "inProgress"}.
+std::string PageListJson(const PageListRequest& request);
+
+}  // namespace talven
