@@ -34,6 +34,8 @@ int ContactPair(EventContact contact) {
     case EventContact::Second:
     case EventContact::Third: return 1;
     case EventContact::Centre: return 2;
+    case EventContact::Maximum:
+    case EventContact::Last: return 0;
   }
   return 2;
 }
@@ -41,6 +43,12 @@ int ContactPair(EventContact contact) {
 }  // namespace
 
 bool ProgressTracker::Feed(const SkyEvent& event) {
+  if (IsMutualKind(event.kind)) {
+    // Its rows carry the whole event's contacts: the last is in progress
+    // when the first had come by the moment.
+    return event.contact == EventContact::Last && event.mutualFirstJulianDateUt <= moment_ &&
+           event.julianDateUt > moment_;
+  }
   if (IsStart(event.kind)) {
     open_[{event.moon, static_cast<int>(event.kind), ContactPair(event.contact)}] = event.julianDateUt;
     return false;

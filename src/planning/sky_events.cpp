@@ -16,17 +16,20 @@
 #include "ephemeris/precise/ring_frame.h"
 #include "ephemeris/precise/vectors.h"
 #include "planning/event_search.h"
+#include "planning/mutual_events.h"
 
 namespace talven {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kContactNames = {"first", "second", "centre", "third", "fourth"};
+constexpr std::array<std::string_view, 7> kContactNames = {"first",  "second",  "centre", "third",
+                                                            "fourth", "maximum", "last"};
 
 constexpr std::array<std::string_view, eventKindCount> kKindNames = {
     "transit-start",        "transit-end",          "shadow-start",     "shadow-end",
     "occultation-start",    "occultation-end",      "eclipse-start",    "eclipse-end",
     "elongation-east",      "elongation-west",      "conjunction-inferior", "conjunction-superior",
+    "mutual-occultation",   "mutual-eclipse",
     "opposition",           "solar-conjunction",    "earth-ring-crossing",  "sun-ring-crossing",
 };
 
@@ -584,6 +587,25 @@ void ForgetPartials(std::vector<PartialApproach>& partials, double horizon) {
   std::erase_if(partials, [horizon](const PartialApproach& p) { return p.julianDateUt < horizon - kPartialHeldDays; });
 }
 
+// A mutual event's three rows, those inside the range.
+void AddMutualRows(const EventQuery& query, const MutualEvent& e, std::vector<SkyEvent>& pending) {
+  const EventKind kind = e.kind == MutualKind::Occultation ? EventKind::MutualOccultation : EventKind::MutualEclipse;
+  for (const auto& [t, contact] : {std::pair{e.firstJulianDateUt, EventContact::First},
+                                   std::pair{e.maximumJulianDateUt, EventContact::Maximum},
+                                   std::pair{e.lastJulianDateUt, EventContact::Last}}) {
+    if (t < query.firstJulianDateUt || t > query.lastJulianDateUt) continue;
+    SkyEvent row{t, e.moon, kind, e.seen};
+    row.contact = contact;
+    row.by = e.by;
+    row.mutualFirstJulianDateUt = e.firstJulianDateUt;
+    row.mutualLastJulianDateUt = e.lastJulianDateUt;
+    row.mutualType = e.type;
+    row.mutualShare = e.share;
+    row.magnitudeDrop = e.magnitudeDrop;
+    pending.push_back(row);
+  }
+}
+
 // Hands on, in order, the pending events before `before`.
 void Release(std::vector<SkyEvent>& pending, double before, const std::function<void(const SkyEvent&)>& found) {
   if (pending.empty()) return;
@@ -648,15 +670,27 @@ void FindEvents(const EventQuery& query, SkySource& sky, const std::function<voi
         static_cast<long long>(std::ceil((query.lastJulianDateUt - first) / scanStepDays)) + 2;
     std::vector<PartialApproach> partials;
     MoonScanner scanner(query, pending, partials);
+    const bool occultations = query.kinds[static_cast<int>(EventKind::MutualOccultation)];
+    const bool eclipses = query.kinds[static_cast<int>(EventKind::MutualEclipse)];
+    std::optional<MutualScanner> mutual;
+    if (occultations || eclipses) mutual.emplace(query.moons, occultations, eclipses);
+    const auto mutualFound = [&](const MutualEvent& e) { AddMutualRows(query, e, pending); };
     sky.StartSeries(first, scanStepDays);
     for (long long k = 0; k < steps; ++k) {
-      scanner.Add(TakeMoment(sky.Next()));
-      const double horizon = HeldForPartials(pending, scanner.Horizon());
+      const PreciseEphemeris& moment = sky.Next();
+      scanner.Add(TakeMoment(moment));
+      double scanned = scanner.Horizon();
+      if (mutual) {
+        mutual->Scan(TakeMutualMoment(moment), mutualFound);
+        scanned = std::min(scanned, mutual->Horizon());
+      }
+      const double horizon = HeldForPartials(pending, scanned);
       saturn.AdvanceTo(horizon);
       MarkPartials(partials, pending);
       ForgetPartials(partials, horizon);
       Release(pending, std::min(horizon, saturn.Horizon()), found);
     }
+    if (mutual) mutual->Finish(mutualFound);
     MarkPartials(partials, pending);
   }
   saturn.AdvanceTo(std::numeric_limits<double>::infinity());

@@ -13,6 +13,7 @@
 
 #include "ephemeris/precise/planets.h"
 #include "ephemeris/precise/precise_ephemeris.h"
+#include "planning/mutual_geometry.h"
 
 namespace talven {
 
@@ -30,12 +31,16 @@ enum class EventKind {
   ElongationWest,
   ConjunctionInferior,
   ConjunctionSuperior,
+  // One moon in front of another, or in its shadow (mutual_events.h): the
+  // event's moon is the one hidden or darkened, `by` the other.
+  MutualOccultation,
+  MutualEclipse,
   Opposition,
   SolarConjunction,
   EarthRingCrossing,
   SunRingCrossing,
 };
-inline constexpr int eventKindCount = 16;
+inline constexpr int eventKindCount = 18;
 // The moon of Saturn's own events.
 inline constexpr int saturnItself = -1;
 
@@ -47,8 +52,10 @@ std::optional<EventKind> ParseEventKind(std::string_view name);
 // edge, lies wholly inside it, the centre crosses it, the disc starts to
 // leave, and last touches it. A moon's kinds start at the first and second
 // and end at the third and fourth; every other event (an elongation, a
-// conjunction, Saturn's own) is a centre one.
-enum class EventContact { First, Second, Centre, Third, Fourth };
+// conjunction, Saturn's own) is a centre one. A mutual event is three rows:
+// the discs begin to overlap (first), are closest (maximum) and last
+// overlap (last).
+enum class EventContact { First, Second, Centre, Third, Fourth, Maximum, Last };
 std::string_view EventContactName(EventContact contact);
 
 // Which contacts a search lists: the centre's alone (what the screens and
@@ -78,7 +85,22 @@ struct SkyEvent {
   // For an eclipse's contacts: the fraction of the Sun's disc the moon's
   // centre sees past the globe then, 1 in full sunlight.
   double sunlitFraction = 1;
+  // A mutual event's: the other moon (in front, or casting the shadow),
+  // the event's first and last contacts, and at its maximum its type, the
+  // share of the moon's disc covered or of its light lost, and the fall in
+  // magnitude of the two moons' light together.
+  int by = saturnItself;
+  double mutualFirstJulianDateUt = 0;
+  double mutualLastJulianDateUt = 0;
+  MutualType mutualType = MutualType::Partial;
+  double mutualShare = 0;
+  double magnitudeDrop = 0;
 };
+
+// Whether a kind is a mutual event's.
+inline bool IsMutualKind(EventKind kind) {
+  return kind == EventKind::MutualOccultation || kind == EventKind::MutualEclipse;
+}
 
 struct EventQuery {
   double firstJulianDateUt = 0;

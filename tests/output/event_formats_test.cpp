@@ -47,14 +47,15 @@ TEST(EventFormats, CsvAndJsonCarryTheFieldsForTools) {
   options.format = EventFormat::Csv;
   options.site = true;
   EXPECT_EQ(FormatEvents(Lines(), options),
-            "ut,moon,kind,seen,saturnAltitudeDeg,sunAltitudeDeg\n"
-            "2027-01-03 18:42,Titan,shadow-start,1,35.24,-25.06\n"
-            "2027-01-03 20:12,Dione,eclipse-end,0,20.00,-0.04\n"
-            "2027-01-05 06:42,,opposition,1,-5.50,12.00\n");
+            "ut,moon,kind,seen,saturnAltitudeDeg,sunAltitudeDeg,by,contact,type,share,magnitudeDrop\n"
+            "2027-01-03 18:42,Titan,shadow-start,1,35.24,-25.06,,centre,,,\n"
+            "2027-01-03 20:12,Dione,eclipse-end,0,20.00,-0.04,,centre,,,\n"
+            "2027-01-05 06:42,,opposition,1,-5.50,12.00,,centre,,,\n");
   options.format = EventFormat::Json;
   options.site = false;
   EXPECT_EQ(FormatEvents(std::span(lines).first(1), options),
-            "[\n{\"ut\":\"2027-01-03 18:42\",\"moon\":\"Titan\",\"kind\":\"shadow-start\",\"seen\":true}\n]\n");
+            "[\n{\"ut\":\"2027-01-03 18:42\",\"moon\":\"Titan\",\"kind\":\"shadow-start\",\"seen\":true,\"by\":null,"
+            "\"contact\":\"centre\",\"type\":null,\"share\":null,\"magnitudeDrop\":null}\n]\n");
   EXPECT_EQ(FormatEvents({}, options), "[]\n");
 }
 
@@ -82,19 +83,54 @@ TEST(EventFormats, ContactsAndPartialEvents) {
             "2027-01-03 19:12  Dione      eclipse-start         centre  no\n");
   options.format = EventFormat::Csv;
   EXPECT_EQ(FormatEvents(lines, options),
-            "ut,moon,kind,seen,contact,partial,crossingFraction,sunlitFraction\n"
-            "2027-01-03 18:42,Titan,transit-start,1,first,1,0.084,\n"
-            "2027-01-03 19:12,Dione,eclipse-start,0,second,0,,0.000\n"
-            "2027-01-03 19:12,Dione,eclipse-start,0,centre,0,,0.500\n");
+            "ut,moon,kind,seen,contact,partial,crossingFraction,sunlitFraction,by,type,share,magnitudeDrop\n"
+            "2027-01-03 18:42,Titan,transit-start,1,first,1,0.084,,,,,\n"
+            "2027-01-03 19:12,Dione,eclipse-start,0,second,0,,0.000,,,,\n"
+            "2027-01-03 19:12,Dione,eclipse-start,0,centre,0,,0.500,,,,\n");
   options.format = EventFormat::Json;
   EXPECT_NE(FormatEvents(std::span(lines).first(1), options)
-                .find("\"contact\":\"first\",\"partial\":true,\"crossingFraction\":0.084,\"sunlitFraction\":null}"),
+                .find("\"contact\":\"first\",\"partial\":true,\"crossingFraction\":0.084,\"sunlitFraction\":null,"),
             std::string::npos);
   options.format = EventFormat::Ics;
   const std::string ics = FormatEvents(lines, options);
   EXPECT_NE(ics.find("UID:20270103T191200Z-dione-eclipse-start-second@talven\r\n"), std::string::npos);
   EXPECT_NE(ics.find("UID:20270103T191200Z-dione-eclipse-start-centre@talven\r\n"), std::string::npos);
   EXPECT_NE(ics.find("SUMMARY:Titan transit-start (first contact\\, partial 8%)\r\n"), std::string::npos) << ics;
+}
+
+// A mutual event: three rows that name both moons, its circumstances at the
+// maximum, and one calendar entry from the first contact to the last.
+TEST(EventFormats, MutualEventsNameBothMoons) {
+  std::vector<EventLine> lines;
+  for (const auto& [minutes, contact] : {std::pair{0, EventContact::First}, std::pair{4, EventContact::Maximum},
+                                         std::pair{8, EventContact::Last}}) {
+    SkyEvent row{kTransit + minutes * kMinute, 4, EventKind::MutualOccultation, true};
+    row.contact = contact;
+    row.by = 2;
+    row.mutualFirstJulianDateUt = kTransit;
+    row.mutualLastJulianDateUt = kTransit + 8 * kMinute;
+    row.mutualType = MutualType::Partial;
+    row.mutualShare = 0.4213;
+    row.magnitudeDrop = 0.3081;
+    lines.push_back({row, "Rhea", std::nullopt});
+  }
+  EventTableOptions options;
+  EXPECT_EQ(FormatEvents(lines, options),
+            "UT                Moon       Event                 Seen\n"
+            "2027-01-03 18:42  Rhea       mutual-occultation    yes   Tethys occults Rhea (first)\n"
+            "2027-01-03 18:46  Rhea       mutual-occultation    yes   Tethys occults Rhea (maximum: partial, 42% "
+            "covered, 0.31 mag)\n"
+            "2027-01-03 18:50  Rhea       mutual-occultation    yes   Tethys occults Rhea (last)\n");
+  options.format = EventFormat::Csv;
+  EXPECT_EQ(FormatEvents(std::span(lines).subspan(1, 1), options),
+            "ut,moon,kind,seen,by,contact,type,share,magnitudeDrop\n"
+            "2027-01-03 18:46,Rhea,mutual-occultation,1,Tethys,maximum,partial,0.421,0.308\n");
+  options.format = EventFormat::Ics;
+  const std::string ics = FormatEvents(lines, options);
+  EXPECT_EQ(ics.find("BEGIN:VEVENT"), ics.rfind("BEGIN:VEVENT")) << ics;
+  EXPECT_NE(ics.find("DTSTART:20270103T184200Z\r\nDTEND:20270103T185000Z\r\nSUMMARY:Tethys occults Rhea\r\n"),
+            std::string::npos)
+      << ics;
 }
 
 TEST(EventWriter, TheFirstLineIsOutBeforeTheRestIsFoundAndTheWholeIsTheTable) {
@@ -106,8 +142,8 @@ TEST(EventWriter, TheFirstLineIsOutBeforeTheRestIsFoundAndTheWholeIsTheTable) {
     EventFormat format;
     const char* firstLineEnd;
   } cases[] = {{EventFormat::Text, "shadow-start          yes\n"},
-               {EventFormat::Csv, "2027-01-03 18:42,Titan,shadow-start,1\n"},
-               {EventFormat::Json, "\"kind\":\"shadow-start\",\"seen\":true}"},
+               {EventFormat::Csv, "2027-01-03 18:42,Titan,shadow-start,1,,centre,,,\n"},
+               {EventFormat::Json, "\"kind\":\"shadow-start\",\"seen\":true,"},
                {EventFormat::Ics, "SUMMARY:Titan shadow-start\r\n"}};
   for (const auto& c : cases) {
     EventTableOptions options;
