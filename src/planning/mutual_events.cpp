@@ -76,7 +76,7 @@ class TrackSky {
 }  // namespace
 
 MutualScanner::MutualScanner(const std::array<bool, preciseMoonCount>& moons, bool occultations, bool eclipses)
-    : moons_(moons), kinds_{occultations, eclipses}, tracks_(2 * kPairCount) {}
+    : chosen_(moons), kinds_{occultations, eclipses}, tracks_(2 * kPairCount) {}
 
 // Straight motion from m over the step, against the contact distance with
 // margins: the curve of the two orbits over the step (at most half their
@@ -87,25 +87,23 @@ MutualScanner::MutualScanner(const std::array<bool, preciseMoonCount>& moons, bo
 bool MutualScanner::Near(const MutualMoment& m, int a, int b, MutualKind kind, double stepDays) const {
   const Vector3& pa = m.positionKm[a];
   const Vector3& pb = m.positionKm[b];
-  const Vector3& va = m.velocityKmPerDay[a];
-  const Vector3& vb = m.velocityKmPerDay[b];
   const Vector3 apart = Sub(pa, pb);
   const double radiiKm = preciseMoonRadiusKm[a] + preciseMoonRadiusKm[b];
-  const double accelerations = Dot(va, va) / Norm(pa) + Dot(vb, vb) / Norm(pb);
-  double marginKm = 0.6 * accelerations * stepDays * stepDays + 2 + 0.01 * radiiKm;
+  double marginKm = 0.6 * (moons_[a].accelerationKmPerDay2 + moons_[b].accelerationKmPerDay2) * stepDays * stepDays +
+                    2 + 0.01 * radiiKm;
   // The eclipse's along the light from the Sun through the moon nearer it.
-  Vector3 axis = m.earthToSaturn;
-  if (kind == MutualKind::Eclipse) {
-    const Vector3& caster = Dot(apart, m.sunToSaturn) <= 0 ? pa : pb;
-    axis = m.sunSaturnKm > 0 ? Unit(Add(Scale(m.sunToSaturn, m.sunSaturnKm), caster)) : m.sunToSaturn;
-  }
+  const bool eclipse = kind == MutualKind::Eclipse;
+  const Vector3& axis = !eclipse                            ? m.earthToSaturn
+                        : Dot(apart, m.sunToSaturn) <= 0 ? moons_[a].sunlight
+                                                            : moons_[b].sunlight;
   const Vector3 across = Across(Add(apart, Sub(m.seenShiftKm[a], m.seenShiftKm[b])), axis);
-  const Vector3 moving = Across(Sub(va, vb), axis);
+  const Vector3 moving = Across(Sub(m.velocityKmPerDay[a], m.velocityKmPerDay[b]), axis);
   double contactKm = radiiKm;
-  if (kind == MutualKind::Eclipse) {
+  if (eclipse) {
     const double apartKm = Norm(apart);
-    contactKm += apartKm * std::tan(m.sunRadiusRad) * 1.01;
-    marginKm += 2 * (Norm(va) + Norm(vb) + Norm(m.saturnVelocityKmPerDay)) * apartKm / kLightKmPerDay;
+    contactKm += apartKm * tanSunRadius_ * 1.01;
+    marginKm += 2 * (moons_[a].speedKmPerDay + moons_[b].speedKmPerDay + saturnSpeedKmPerDay_) * apartKm /
+                kLightKmPerDay;
   }
   const double reachKm = contactKm + marginKm;
   // Most steps are decided here: the pair is farther apart than it can
@@ -115,12 +113,25 @@ bool MutualScanner::Near(const MutualMoment& m, int a, int b, MutualKind kind, d
   return LeastAhead(across, moving, stepDays) < reachKm;
 }
 
+void MutualScanner::Prepare(const MutualMoment& m) {
+  for (int i = 0; i < preciseMoonCount; ++i) {
+    const Vector3& v = m.velocityKmPerDay[i];
+    moons_[i].accelerationKmPerDay2 = Dot(v, v) / Norm(m.positionKm[i]);
+    moons_[i].speedKmPerDay = Norm(v);
+    moons_[i].sunlight =
+        m.sunSaturnKm > 0 ? Unit(Add(Scale(m.sunToSaturn, m.sunSaturnKm), m.positionKm[i])) : m.sunToSaturn;
+  }
+  tanSunRadius_ = std::tan(m.sunRadiusRad);
+  saturnSpeedKmPerDay_ = Norm(m.saturnVelocityKmPerDay);
+}
+
 void MutualScanner::Scan(const MutualMoment& moment, const std::function<void(const MutualEvent&)>& found) {
   if (started_) {
     const double stepDays = moment.julianDateUt - previous_.julianDateUt;
+    Prepare(previous_);
     for (int pair = 0; pair < kPairCount; ++pair) {
       const auto [a, b] = kPairs[pair];
-      if (!moons_[a] && !moons_[b]) continue;
+      if (!chosen_[a] && !chosen_[b]) continue;
       for (int k = 0; k < 2; ++k) {
         if (!kinds_[k]) continue;
         const auto kind = static_cast<MutualKind>(k);

@@ -64,10 +64,22 @@ class MutualScanner {
     bool open = false;
     std::vector<MutualMoment> moments;
   };
+  // What the screen of every pair shares at one moment, each moon's:
+  // its acceleration (its speed squared over its distance from Saturn),
+  // its speed and the direction of the sunlight through it.
+  struct MoonScreen {
+    double accelerationKmPerDay2 = 0;
+    double speedKmPerDay = 0;
+    Vector3 sunlight{};
+  };
+  void Prepare(const MutualMoment& m);
   bool Near(const MutualMoment& m, int a, int b, MutualKind kind, double stepDays) const;
   void Close(Track& track, int a, int b, MutualKind kind, const std::function<void(const MutualEvent&)>& found) const;
 
-  std::array<bool, preciseMoonCount> moons_{};
+  std::array<bool, preciseMoonCount> chosen_{};
+  std::array<MoonScreen, preciseMoonCount> moons_{};
+  double tanSunRadius_ = 0;
+  double saturnSpeedKmPerDay_ = 0;
   std::array<bool, 2> kinds_{};
   bool started_ = false;
   MutualMoment previous_;
