@@ -1,7 +1,8 @@
 // Arbitrary preferences files: whatever they hold, the choices written into
-// them read back as written, the lines the program does not own stay (so a
-// second write changes nothing), a text that is not a preferences text stays
-// one, and the warning is fit for the terminal.
+// them (all, or those a save changed) read back as written, the lines the
+// program does not own stay (so a second write changes nothing), a text that
+// is not a preferences text stays one, and the warning is fit for the
+// terminal.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -63,5 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(talven::IsPreferencesText(written) == talven::IsPreferencesText(text),
         "writing neither makes nor unmakes a preferences text", written);
   Check(OtherLines(written) == OtherLines(text), "the lines of no choice stay, in their order", written);
+
+  // A save of the choices changed from the defaults: those read back as
+  // chosen, and every other line stays.
+  const std::string saved = talven::FormatChangedPreferences(talven::DisplayChoices{}, chosen, text);
+  const talven::DisplayChoices after = talven::ParsePreferencesText(saved, ignored);
+  Check((chosen.model == talven::DisplayChoices{}.model || after.model == chosen.model) &&
+            (chosen.orientation == talven::DisplayChoices{}.orientation || after.orientation == chosen.orientation) &&
+            (chosen.palette == talven::DisplayChoices{}.palette || after.palette == chosen.palette),
+        "the choices a save changed read back", saved);
+  Check(OtherLines(saved) == OtherLines(text), "a save keeps the lines of no choice, in their order", saved);
   return 0;
 }

@@ -7,8 +7,10 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/headless.h"
 #include "platform/screen.h"
 #include "platform/virtual_host.h"
 #include "cli/choice_options.h"
@@ -79,6 +81,20 @@ bool ReadScript(const std::string& name, std::string& script, std::ostream& err)
   return true;
 }
 
+// A script's session that also stops on SIGINT and SIGTERM, as the window
+// does.
+class SignalledScriptHost final : public ScriptHost {
+ public:
+  SignalledScriptHost(std::vector<ScriptCommand> commands, platform::VirtualClock clock,
+                      const platform::Screen& screen, std::ostream& err, const platform::StopSignals& signals)
+      : ScriptHost(std::move(commands), clock, screen, err), signals_(signals) {}
+
+  bool StopRequested() const override { return ScriptHost::StopRequested() || signals_.Arrived(); }
+
+ private:
+  const platform::StopSignals& signals_;
+};
+
 struct HeadlessRequest {
   SessionChoices choices;
   std::optional<std::string> clockText;
@@ -136,8 +152,13 @@ int RunHeadlessCommand(Arguments args, std::ostream& out, std::ostream& err) {
     return 2;
   }
 
+  // From here on a signal to stop ends the session through the exit screen
+  // and never halfway through a file's replacement; until here (a script
+  // still being read from a terminal) it ends the process at once, as
+  // nothing has been written.
+  const platform::StopSignals signals;
   platform::Screen screen;
-  ScriptHost host(std::move(*commands), clock, screen, err);
+  SignalledScriptHost host(std::move(*commands), clock, screen, err, signals);
   const int code = RunProgram(screen, host, out, err, choices);
   return host.Failed() && code == 0 ? 1 : code;
 }

@@ -143,6 +143,14 @@ std::optional<SnapshotOptions> ParseSnapshotOptions(Arguments args, std::string&
   options.textPath = given.text.value_or("");
   if (message.empty() && options.pngPath.empty()) message = "-o FILE.png is required";
   if (message.empty() && given.text && options.textPath.empty()) message = "--text needs a file name";
+  // Of their kind only, as a chart is: a picture or a text written over a
+  // file of another kind (TALVEN1.CFG) would lose it.
+  if (message.empty() && !platform::NamesKind(options.pngPath, ".png")) {
+    message = "-o " + Quoted(options.pngPath) + " does not end in .png";
+  }
+  if (message.empty() && !options.textPath.empty() && !platform::NamesKind(options.textPath, ".txt")) {
+    message = "--text " + Quoted(options.textPath) + " does not end in .txt";
+  }
   if (message.empty() && !options.textPath.empty() && SameFile(options.pngPath, options.textPath)) {
     message = "-o and --text name the same file " + Quoted(options.pngPath);
   }

@@ -24,14 +24,11 @@ namespace {
 // Where the page's build puts the sample configuration file.
 constexpr const char* kSampleConfigPath = "/sample/TALVEN1.CFG";
 
-// The configuration file with its label kept and the offset given; "" or
-// what went wrong.
+// The configuration file with the offset given, its label and the user's
+// lines after the offset kept; "" or what went wrong.
 std::string SetOffset(float hoursToUniversal) {
-  const std::string name = talven::ConfigFileName();
   std::string error;
-  const std::optional<talven::ConfigFile> config = talven::ReadConfigFile(name, error);
-  if (!config) return error;
-  if (!talven::WriteConfigFile(name, talven::ConfigFile{config->label, hoursToUniversal}, error)) return error;
+  if (!talven::WriteConfigOffset(talven::ConfigFileName(), hoursToUniversal, error)) return error;
   return "";
 }
 
@@ -39,13 +36,25 @@ std::string SetOffset(float hoursToUniversal) {
 // the storage holds none or one the program cannot read; "" or what was
 // wrong with the stored one. A first start offers the device's own offset
 // from UT at the prompt: the sample's 0 would place every moon wrong
-// anywhere but on Greenwich time, and silently.
+// anywhere but on Greenwich time, and silently. A stored preferences file
+// that is no preferences text is said here too, since the session's own
+// complaints are only shown when it ends: its view is then not remembered.
 std::string PrepareConfigFile(talven::platform::WebHost& host, const talven::platform::WebOptions& options) {
-  const std::string name = talven::ConfigFileName();
   std::string problem;
+  const std::string preferences = talven::PreferencesFileName();
+  if (host.RestoreFile(preferences)) {
+    std::string warning;
+    if (!talven::ReadPreferences(preferences, warning).replaceable) {
+      problem = "The stored preferences file is not one the program wrote (" + warning +
+                "): it is kept as it is, and the view chosen now holds only until this page is closed.";
+    }
+  }
+  const std::string name = talven::ConfigFileName();
+  std::string fault;
   if (host.RestoreFile(name)) {
-    if (talven::ReadConfigFile(name, problem)) return "";
-    problem = "The stored configuration file could not be used (" + problem + "); the sample file is used.";
+    if (talven::ReadConfigFile(name, fault)) return problem;
+    problem += (problem.empty() ? "" : " ") + std::string("The stored configuration file could not be used (") + fault +
+               "); the sample file is used.";
   }
   std::error_code ignored;
   std::filesystem::copy_file(kSampleConfigPath, name, std::filesystem::copy_options::overwrite_existing, ignored);

@@ -1,28 +1,12 @@
 #include "night/night_plan.h"
 
 #include "ephemeris/precise/precise_ephemeris.h"
+#include "planning/event_kinds.h"
 #include "planning/precise_sky_source.h"
 
 namespace talven {
 
 namespace {
-
-// The start an end closes; nullopt for a start or a moment.
-std::optional<EventKind> StartKindOf(EventKind end) {
-  using enum EventKind;
-  switch (end) {
-    case TransitEnd: return TransitStart;
-    case ShadowEnd: return ShadowStart;
-    case OccultationEnd: return OccultationStart;
-    case EclipseEnd: return EclipseStart;
-    default: return std::nullopt;
-  }
-}
-
-bool IsStart(EventKind kind) {
-  using enum EventKind;
-  return kind == TransitStart || kind == ShadowStart || kind == OccultationStart || kind == EclipseStart;
-}
 
 // The contacts that open and close the same thing: the disc's first touch
 // and last, its wholly inside and its leaving, the centre's crossing in and
@@ -49,13 +33,13 @@ bool ProgressTracker::Feed(const SkyEvent& event) {
     return event.contact == EventContact::Last && event.mutualFirstJulianDateUt <= moment_ &&
            event.julianDateUt > moment_;
   }
-  if (IsStart(event.kind)) {
-    open_[{event.moon, static_cast<int>(event.kind), ContactPair(event.contact)}] = event.julianDateUt;
+  const EventKindInfo& kind = InfoOf(event.kind);
+  if (kind.role == EventRole::Start) {
+    open_[{event.body, static_cast<int>(event.kind), ContactPair(event.contact)}] = event.julianDateUt;
     return false;
   }
-  const std::optional<EventKind> start = StartKindOf(event.kind);
-  if (!start) return false;
-  const auto key = std::tuple{event.moon, static_cast<int>(*start), ContactPair(event.contact)};
+  if (kind.role != EventRole::End) return false;
+  const auto key = std::tuple{event.body, static_cast<int>(*kind.partner), ContactPair(event.contact)};
   // An end whose start is not listed began before the range.
   double began = rangeStart_;
   if (const auto found = open_.find(key); found != open_.end()) {
@@ -80,7 +64,7 @@ void PlanNight(const NightQuery& query, SkySource& sky, const std::function<void
   std::optional<SiteSky> siteSky;
   if (query.site) siteSky.emplace(*query.site);
   FindEvents(query.events, sky, [&](const SkyEvent& event) {
-    PlannedEvent plan{event, event.moon == saturnItself ? std::string_view() : PreciseMoonName(event.moon),
+    PlannedEvent plan{event, event.body.IsSaturn() ? std::string_view() : PreciseMoonName(event.body.moon),
                       std::nullopt, false, progress.Feed(event)};
     if (siteSky) {
       plan.altitudes = siteSky->AltitudesAt(event.julianDateUt);

@@ -16,6 +16,7 @@
 
 #include "model/observer_site.h"
 #include "output/event_formats.h"
+#include "planning/event_body.h"
 #include "planning/site_sky.h"
 #include "planning/sky_events.h"
 
@@ -63,8 +64,9 @@ class ProgressTracker {
  private:
   double rangeStart_;
   double moment_;
-  // When each contact still open began.
-  std::map<std::tuple<int, int, int>, double> open_;
+  // When each contact still open began: by body, start kind and pair of
+  // contacts.
+  std::map<std::tuple<EventBody, int, int>, double> open_;
 };
 
 // The same for a whole list: one flag an event.

@@ -45,7 +45,7 @@ std::string CalendarText(std::string_view text) {
   return escaped;
 }
 
-bool IsEclipse(EventKind kind) { return kind == EventKind::EclipseStart || kind == EventKind::EclipseEnd; }
+bool IsEclipse(EventKind kind) { return InfoOf(kind).test == EventTest::Sun; }
 
 // "partial 42%": the share of the diameter that crosses.
 std::string PartialText(const SkyEvent& event) {
@@ -54,8 +54,8 @@ std::string PartialText(const SkyEvent& event) {
 
 // "Tethys occults Rhea", "Dione eclipses Rhea".
 std::string MutualPhrase(const SkyEvent& event) {
-  const std::string by(PreciseMoonName(event.by));
-  const std::string moon(PreciseMoonName(event.moon));
+  const std::string by(PreciseMoonName(event.body.by.value_or(saturnItself)));
+  const std::string moon(PreciseMoonName(event.body.moon));
   return by + (event.kind == EventKind::MutualOccultation ? " occults " : " eclipses ") + moon;
 }
 
@@ -70,7 +70,7 @@ std::string Summary(const EventLine& line, const EventTableOptions& options) {
   if (IsMutualKind(line.event.kind)) return MutualPhrase(line.event);
   const std::string_view kind = EventKindName(line.event.kind);
   std::string summary = std::string(line.moonName.empty() ? "Saturn" : line.moonName) + " " + std::string(kind);
-  if (options.contacts && line.event.moon != saturnItself) {
+  if (options.contacts && !line.event.body.IsSaturn()) {
     summary += " (" + std::string(EventContactName(line.event.contact)) + " contact";
     if (line.event.partial) summary += ", " + PartialText(line.event);
     summary += ")";
@@ -175,7 +175,7 @@ void WriteRecord(ColumnWriter& writer, const EventLine& line, const EventTableOp
     fixedOrNone(IsEclipse(line.event.kind), line.event.sunlitFraction, 3);
   }
   if (options.progressMarks) writer.Flag(line.inProgress);
-  textOrNone(mutual, mutual ? PreciseMoonName(line.event.by) : std::string_view());
+  textOrNone(mutual, mutual ? PreciseMoonName(line.event.body.by.value_or(saturnItself)) : std::string_view());
   if (!options.contacts) writer.Text(EventContactName(line.event.contact));
   textOrNone(mutual, MutualTypeName(line.event.mutualType));
   fixedOrNone(mutual, line.event.mutualShare, 3);
@@ -207,7 +207,7 @@ std::string IcsEvent(const EventLine& line, const EventTableOptions& options, co
   // UID, so that a calendar imported twice updates rather than doubles.
   std::string uid = start + "-" + who + "-" + std::string(EventKindName(line.event.kind));
   if (mutual) {
-    std::string by(PreciseMoonName(line.event.by));
+    std::string by(PreciseMoonName(line.event.body.by.value_or(saturnItself)));
     for (char& c : by) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     uid += "-by-" + by;
   } else if (options.contacts) {

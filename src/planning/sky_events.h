@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -13,48 +14,19 @@
 
 #include "ephemeris/precise/planets.h"
 #include "ephemeris/precise/precise_ephemeris.h"
+#include "planning/event_body.h"
+#include "planning/event_kinds.h"
 #include "planning/mutual_geometry.h"
 
 namespace talven {
-
-// A moon's kinds first, then Saturn's own from Opposition on.
-enum class EventKind {
-  TransitStart,
-  TransitEnd,
-  ShadowStart,
-  ShadowEnd,
-  OccultationStart,
-  OccultationEnd,
-  EclipseStart,
-  EclipseEnd,
-  ElongationEast,
-  ElongationWest,
-  ConjunctionInferior,
-  ConjunctionSuperior,
-  // One moon in front of another, or in its shadow (mutual_events.h): the
-  // event's moon is the one hidden or darkened, `by` the other.
-  MutualOccultation,
-  MutualEclipse,
-  Opposition,
-  SolarConjunction,
-  EarthRingCrossing,
-  SunRingCrossing,
-};
-inline constexpr int eventKindCount = 18;
-// The moon of Saturn's own events.
-inline constexpr int saturnItself = -1;
-
-// "transit-start" and so on, as the output and --kinds write them.
-std::string_view EventKindName(EventKind kind);
-std::optional<EventKind> ParseEventKind(std::string_view name);
 
 // Which moment of a contact an event is: the moon's disc first touches the
 // edge, lies wholly inside it, the centre crosses it, the disc starts to
 // leave, and last touches it. A moon's kinds start at the first and second
 // and end at the third and fourth; every other event (an elongation, a
 // conjunction, Saturn's own) is a centre one. A mutual event is three rows:
-// the discs begin to overlap (first), are closest (maximum) and last
-// overlap (last).
+// the discs (or the disc and the penumbra) begin to overlap (first), are
+// closest (maximum) and last overlap (last).
 enum class EventContact { First, Second, Centre, Third, Fourth, Maximum, Last };
 std::string_view EventContactName(EventContact contact);
 
@@ -68,7 +40,7 @@ enum class ShadowEdge { Umbra, Penumbra };
 
 struct SkyEvent {
   double julianDateUt = 0;
-  int moon = saturnItself;  // 0 Mimas to 7 Iapetus
+  EventBody body;
   EventKind kind = EventKind::Opposition;
   // False when the moon is hidden at that moment by the other phenomenon:
   // an eclipse's contact while it is behind the globe, an occultation's
@@ -85,11 +57,10 @@ struct SkyEvent {
   // For an eclipse's contacts: the fraction of the Sun's disc the moon's
   // centre sees past the globe then, 1 in full sunlight.
   double sunlitFraction = 1;
-  // A mutual event's: the other moon (in front, or casting the shadow),
-  // the event's first and last contacts, and at its maximum its type, the
-  // share of the moon's disc covered or of its light lost, and the fall in
-  // magnitude of the two moons' light together.
-  int by = saturnItself;
+  // A mutual event's (its body the pair): its first and last contacts,
+  // and at its maximum its type, the share of the moon's disc covered or
+  // of its light lost, and the fall in magnitude of the two moons' light
+  // together.
   double mutualFirstJulianDateUt = 0;
   double mutualLastJulianDateUt = 0;
   MutualType mutualType = MutualType::Partial;
@@ -98,7 +69,7 @@ struct SkyEvent {
 };
 
 // Whether a kind is a mutual event's.
-inline bool IsMutualKind(EventKind kind) {
+constexpr bool IsMutualKind(EventKind kind) {
   return kind == EventKind::MutualOccultation || kind == EventKind::MutualEclipse;
 }
 
@@ -144,12 +115,13 @@ double SunRadiusRad(const PreciseEphemeris& e);
 double AberratedRingTiltEarthDeg(const PreciseEphemeris& e);
 double AberratedRingTiltSunDeg(const PreciseEphemeris& e);
 
-// Every event of the query in its range, in order of time (then moon, then
-// kind), each handed to `found` as soon as no event still to be found can
-// come before it, a few scan steps after its moment: what is held does not
-// grow with the range. The coarse scan steps scanStepDays; a contact
-// shorter than a step is still found from the closest approach between
-// steps.
+// Every event of the query in its range, in order of time (then body,
+// kind and contact), each handed to `found` as soon as no event still to
+// be found can come before it, a few scan steps after its moment: what is
+// held does not grow with the range. The coarse scan steps scanStepDays; a
+// contact shorter than a step is still found from the closest approach
+// between steps. With the disc's contacts the scan runs a day beyond the
+// range either side, for the partial events' marks.
 void FindEvents(const EventQuery& query, SkySource& sky, const std::function<void(const SkyEvent&)>& found);
 // The same, all of them collected.
 std::vector<SkyEvent> FindEvents(const EventQuery& query, SkySource& sky);
@@ -158,5 +130,15 @@ std::vector<SkyEvent> FindEvents(const EventQuery& query, SkySource& sky);
 // shorter grazing ones found from the closest approach; long enough to scan
 // a year quickly.
 inline constexpr double scanStepDays = 10.0 / 1440.0;
+
+// The scans' moments lie on a grid stepDays apart from each UT midnight,
+// whatever range is asked for: the moments an event is refined between,
+// and so its rows to the last rounding, are then those of any range that
+// holds it. The grid's last moment at or before julianDateUt; a moment on
+// the grid (to within rounding) is its own.
+inline double ScanGridMoment(double julianDateUt, double stepDays) {
+  const double midnight = std::floor(julianDateUt - 0.5) + 0.5;
+  return midnight + std::floor((julianDateUt - midnight) / stepDays + 1e-6) * stepDays;
+}
 
 }  // namespace talven

@@ -1,11 +1,13 @@
 #include "platform/file_replacement.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <string>
 #include <cstring>
 #include <system_error>
 #include <utility>
@@ -18,6 +20,9 @@ namespace {
 // A new file's permissions before the umask: readable by all, as the
 // pictures and texts are meant to be shared.
 constexpr mode_t kNewFileMode = 0644;
+
+// A temporary file is named as its target with this and the process's id.
+constexpr char kTemporaryMark[] = ".new-";
 
 // As many links as the system itself follows before it says ELOOP.
 constexpr int kMostLinks = 40;
@@ -65,6 +70,16 @@ std::optional<Target> FindTarget(const std::filesystem::path& name, ReplacementF
     if (!S_ISLNK(status.st_mode)) {
       exists = true;
       break;
+    }
+    struct stat folder {};
+    const std::filesystem::path folderName = path.has_parent_path() ? path.parent_path() : ".";
+    if (::stat(folderName.c_str(), &folder) != 0) {
+      fault = Fault(ReplacementFault::Step::Target, errno);
+      return std::nullopt;
+    }
+    if (!MayFollowLink(::geteuid(), status, folder)) {
+      fault = Refusal("it is a link another user made in a folder that all may write to, which is not followed");
+      return std::nullopt;
     }
     const std::optional<std::string> text = links < kMostLinks ? LinkText(path) : std::nullopt;
     if (!text) {
@@ -128,6 +143,11 @@ int SyncFolder(const std::filesystem::path& file) {
 
 }  // namespace
 
+bool MayFollowLink(uid_t follower, const struct stat& link, const struct stat& folder) {
+  constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+  return link.st_uid == follower || (folder.st_mode & kShared) != kShared || link.st_uid == folder.st_uid;
+}
+
 std::string ReplacementFault::Cause() const {
   return reason.empty() ? std::generic_category().message(code) : reason;
 }
@@ -162,7 +182,7 @@ std::optional<PendingReplacement> PrepareReplacement(const std::filesystem::path
   const std::filesystem::path& target = found->path;
 
   std::filesystem::path temporary = target;
-  temporary += ".new-" + std::to_string(::getpid());
+  temporary += kTemporaryMark + std::to_string(::getpid());
   // Only a file this call creates is written: a name left over from a run
   // that was killed, or a link put there, is removed first, never followed.
   const auto create = [&temporary] {
@@ -192,6 +212,32 @@ std::optional<PendingReplacement> PrepareReplacement(const std::filesystem::path
     return std::nullopt;
   }
   return pending;
+}
+
+int RemoveLeftTemporaries(const std::filesystem::path& path) {
+  ReplacementFault ignored;
+  const std::optional<Target> found = FindTarget(path, ignored);
+  if (!found) return 0;
+  const std::filesystem::path folder = found->path.has_parent_path() ? found->path.parent_path() : ".";
+  const std::string prefix = found->path.filename().string() + kTemporaryMark;
+  std::error_code error;
+  std::vector<std::filesystem::path> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    struct stat status {};
+    // A process that is gone is one the system knows no more (a live one
+    // of another user's answers EPERM).
+    if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    if (::lstat(entry.path().c_str(), &status) != 0 || S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) continue;
+    left.push_back(entry.path());
+  }
+  int removed = 0;
+  for (const std::filesystem::path& file : left) removed += ::unlink(file.c_str()) == 0 ? 1 : 0;
+  return removed;
 }
 
 bool ReplaceFile(const std::filesystem::path& path, std::string_view contents, ReplacementFault& fault) {

@@ -6,6 +6,9 @@
 // all go through it.
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -56,9 +59,20 @@ class PendingReplacement {
   std::filesystem::path target_;
 };
 
+// Whether a process of the user `follower` may follow the link `link`
+// found in the folder `folder`, by the rule the system keeps for links in
+// shared folders (its fs.protected_symlinks): in a folder that is sticky and
+// writable by all (/tmp), only a link of the follower's own or of the
+// folder's owner is followed, so that no user's link there turns another's
+// write to a file of the link's choosing. This file follows links itself,
+// where the system's own protection never applies, and so keeps the rule
+// whatever the system's setting.
+bool MayFollowLink(uid_t follower, const struct stat& link, const struct stat& folder);
+
 // The contents ready to replace the file `path` names: the file its chain of
 // links ends at, else the name itself; a dangling link leads to the file it
-// names, which is then created. Only a regular file or a new name is
+// names, which is then created. A link MayFollowLink refuses is not followed,
+// and nothing is written. Only a regular file or a new name is
 // replaced: a loop of links (refused with the system's message), a
 // directory, a device, a FIFO, or a file the user could not open for
 // writing (the system itself is asked, by opening it without blocking and
@@ -73,5 +87,13 @@ std::optional<PendingReplacement> PrepareReplacement(const std::filesystem::path
 
 // Prepared and committed at once.
 bool ReplaceFile(const std::filesystem::path& path, std::string_view contents, ReplacementFault& fault);
+
+// Removes what replacements of `path` left behind in processes that were
+// killed before they could remove their temporary files (SIGKILL, a power
+// cut): beside the file the name leads to, the entries named as its
+// temporary files are, of this user, whose process no longer runs. A
+// replacement under way in another process is left alone. The number
+// removed.
+int RemoveLeftTemporaries(const std::filesystem::path& path);
 
 }  // namespace talven::platform

@@ -6,8 +6,13 @@
 #include "platform/headless.h"
 
 #include <png.h>
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -127,6 +132,34 @@ bool WritePng(const Surface& surface, const std::string& path, std::string& erro
 bool WriteTextFile(const std::string& text, const std::string& path, std::string& error) {
   std::optional<PendingFile> pending = PrepareOutputFile(text, path, error);
   return pending && pending->Commit(error);
+}
+
+StopSignals::StopSignals() {
+  sigemptyset(&held_);
+  sigaddset(&held_, SIGINT);
+  sigaddset(&held_, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &held_, &previous_);
+}
+
+StopSignals::~StopSignals() {
+  const timespec now{0, 0};
+  while (sigtimedwait(&held_, nullptr, &now) > 0) {
+  }
+  pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+bool StopSignals::Arrived() const {
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return false;
+  return sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1;
+}
+
+bool NamesKind(std::string_view name, std::string_view extension) {
+  if (name.size() < extension.size()) return false;
+  const std::string_view end = name.substr(name.size() - extension.size());
+  return std::equal(end.begin(), end.end(), extension.begin(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
 }
 
 bool ReadPngRgb(const std::string& path, std::vector<Rgb>& pixels, int& width, int& height,

@@ -2,6 +2,8 @@
 // text grid as UTF-8 text.
 #pragma once
 
+#include <signal.h>
+
 #include <array>
 #include <optional>
 #include <string>
@@ -48,6 +50,31 @@ std::optional<PendingFile> PreparePng(const Surface& surface, const std::string&
 bool WritePng(const Surface& surface, const std::string& path, std::string& error,
               const std::array<Rgb, 16>& colours = kPalette);
 bool WriteTextFile(const std::string& text, const std::string& path, std::string& error);
+
+// SIGINT and SIGTERM held back while this lives: a headless session looks
+// for them between its steps (Arrived) and then ends as the window does on
+// them, through the exit screen, never cut off halfway through replacing a
+// file. Destroyed, a signal held back is dropped and the signals are let
+// through again. One at a time, on the thread the session runs on.
+class StopSignals {
+ public:
+  StopSignals();
+  ~StopSignals();
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  // One of them was sent since this was made.
+  bool Arrived() const;
+
+ private:
+  sigset_t held_;
+  sigset_t previous_;
+};
+
+// Whether the name ends in the extension given (".png", ".txt"), in upper or
+// lower case: an output is written only under a name of its own kind, so
+// that a picture or a text never replaces a file of another (TALVEN1.CFG).
+bool NamesKind(std::string_view name, std::string_view extension);
 
 // Any PNG decoded to 8-bit RGB, row by row from the top left; false with the
 // file and the cause in error when it cannot be read.

@@ -39,19 +39,30 @@ EM_ASYNC_JS(void, talven_wait_restart, (const char* text, int length), {
   await talvenPage.ended(UTF8ToString(text, length));
 });
 
-// The stored bytes of a file: their count, or -1 when none are stored or
-// they do not fit.
+// The stored text of a file as its UTF-8 bytes: their count; -1 when none
+// is stored, -2 when they would not fit, -3 when the storage could not be
+// read (the page has said so).
 EM_JS(int, talven_load, (const char* name, char* bytes, int size), {
   const s = talvenPage.load(UTF8ToString(name));
-  if (s === null || s.length > size) return -1;
-  for (let i = 0; i < s.length; ++i) HEAPU8[bytes + i] = s.charCodeAt(i) & 255;
-  return s.length;
+  if (s === false) return -3;
+  if (s === null) return -1;
+  const encoded = new TextEncoder().encode(s);
+  if (encoded.length > size) return -2;
+  HEAPU8.set(encoded, bytes);
+  return encoded.length;
 });
 
-EM_JS(void, talven_store, (const char* name, const char* bytes, int length), {
-  let s = "";
-  for (let i = 0; i < length; ++i) s += String.fromCharCode(HEAPU8[bytes + i]);
-  talvenPage.store(UTF8ToString(name), s);
+// The bytes stored as the text they are in UTF-8, whole; 0 when they are
+// not UTF-8 and nothing was stored.
+EM_JS(int, talven_store, (const char* name, const char* bytes, int length), {
+  let text;
+  try {
+    text = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true }).decode(HEAPU8.subarray(bytes, bytes + length));
+  } catch (e) {
+    return 0;
+  }
+  talvenPage.store(UTF8ToString(name), text);
+  return 1;
 });
 
 EM_JS(void, talven_notice, (const char* text), { talvenPage.notice(UTF8ToString(text)); });
@@ -144,9 +155,20 @@ std::optional<float> WebHost::TakeWantedOffset() {
   return static_cast<float>(hours);
 }
 
+void WebHost::NoticeOnce(const std::string& name, const std::string& text) {
+  if (noticed_.insert(name).second) ShowNotice(text);
+}
+
 bool WebHost::RestoreFile(const std::string& name) {
   std::string bytes(kLargestKeptFile, '\0');
   const int length = talven_load(name.c_str(), bytes.data(), kLargestKeptFile);
+  if (length == -2) {
+    NoticeOnce(name, "The stored " + name + " is larger than 64 KB, more than the program's files ever are: it is " +
+                         "kept as it is, and what this session changes in it is kept only until this page is closed.");
+  }
+  // What the storage holds but the program cannot have is never stored
+  // over: the session goes on without it.
+  if (length <= -2) held_.insert(name);
   if (length < 0) return false;
   bytes.resize(static_cast<std::size_t>(length));
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
@@ -249,11 +271,23 @@ void WebHost::Show(const Screen& screen) {
 
 void WebHost::StoreChangedFiles() {
   for (const std::string& name : options_.keptFiles) {
+    if (held_.contains(name)) continue;
     const std::optional<std::string> contents = ReadWhole(name);
-    if (!contents || contents->size() > kLargestKeptFile) continue;
+    if (!contents) continue;
     const auto known = stored_.find(name);
     if (known != stored_.end() && known->second == *contents) continue;
-    talven_store(name.c_str(), contents->data(), static_cast<int>(contents->size()));
+    // Stored as it is or not at all, and said: the next start would
+    // otherwise take an older file, or the sample, without a word.
+    if (contents->size() > kLargestKeptFile) {
+      NoticeOnce(name, name + " has grown past 64 KB, more than the browser's storage keeps of it: what changed " +
+                           "in it is kept only until this page is closed.");
+      continue;
+    }
+    if (talven_store(name.c_str(), contents->data(), static_cast<int>(contents->size())) == 0) {
+      NoticeOnce(name, name + " is not UTF-8 text, which the browser's storage keeps: what changed in it is " +
+                           "kept only until this page is closed.");
+      continue;
+    }
     stored_[name] = *contents;
   }
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,11 @@ class WebHost final : public Host {
  public:
   explicit WebHost(WebOptions options);
 
-  // The kept files as the browser's storage holds them, into the working
-  // directory; false for a file it does not hold.
+  // The kept file as the browser's storage holds it, into the working
+  // directory; false for a file it does not hold. One stored over 64 KB
+  // (said once on the page) or one the storage could not read is not
+  // restored, and is kept: what the session writes under its name is never
+  // stored over it.
   bool RestoreFile(const std::string& name);
 
   std::string PollKey() override;
@@ -75,9 +79,12 @@ class WebHost final : public Host {
   void Show(const Screen& screen);
   void StoreChangedFiles();
   void NoticeOffsetChange();
+  void NoticeOnce(const std::string& name, const std::string& text);
 
   WebOptions options_;
   std::map<std::string, std::string> stored_;  // file contents as last stored
+  std::set<std::string> held_;                 // stored, but not restored
+  std::set<std::string> noticed_;              // files said once on the page
   std::uint64_t shownGeneration_ = 0;
   const Surface* shownSurface_ = nullptr;
   bool coloursChanged_ = true;

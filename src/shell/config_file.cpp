@@ -6,15 +6,15 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "model/program_state.h"
 #include "platform/file_replacement.h"
 #include "platform/number_text.h"
 #include "platform/quoted.h"
+#include "platform/text_lines.h"
 
 namespace talven {
 
@@ -24,18 +24,6 @@ constexpr std::string_view kBlanks = " \t";
 
 // The offset lies strictly between minus and plus this many hours.
 constexpr float kOffsetLimitHours = 24;
-
-// One line without its end (LF or CR LF); advances pos past the end. False
-// when no text is left at all.
-bool TakeLine(std::string_view text, std::size_t& pos, std::string_view& line) {
-  if (pos >= text.size()) return false;
-  const std::size_t lf = text.find('\n', pos);
-  const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
-  line = text.substr(pos, end - pos);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  pos = lf == std::string_view::npos ? text.size() : lf + 1;
-  return true;
-}
 
 std::string SystemError(int code) { return std::generic_category().message(code); }
 
@@ -85,19 +73,20 @@ std::optional<float> ParseOffsetText(std::string_view text) {
 bool OffsetInRange(float hours) { return hours > -kOffsetLimitHours && hours < kOffsetLimitHours; }
 
 std::optional<ConfigFile> ParseConfigText(std::string_view text, std::string& error) {
-  std::size_t pos = 0;
-  std::string_view label;
-  std::string_view line2;
-  if (!TakeLine(text, pos, label)) {
+  platform::TextLines lines(text);
+  const std::optional<platform::TextLine> label = lines.Next();
+  if (!label) {
     error = "input past the end of the file: it is empty, and line 1 (a label) and line 2 "
             "(the hours to add to local time to get Universal Time) are missing";
     return std::nullopt;
   }
-  if (!TakeLine(text, pos, line2)) {
+  const std::optional<platform::TextLine> second = lines.Next();
+  if (!second) {
     error = "input past the end of the file: line 2 (the hours to add to local time to get "
             "Universal Time) is missing";
     return std::nullopt;
   }
+  const std::string_view line2 = second->text;
   const std::optional<float> hours = ParseOffsetText(line2);
   if (!hours) {
     error = "line 2 is " + Quoted(line2) + ", not a number of hours to add to local time to get Universal Time";
@@ -108,38 +97,69 @@ std::optional<ConfigFile> ParseConfigText(std::string_view text, std::string& er
             ", not a number of hours above -24 and below 24 to add to local time to get Universal Time";
     return std::nullopt;
   }
-  return ConfigFile{std::string(label), *hours, std::string(text.substr(pos))};
+  return ConfigFile{std::string(label->text), *hours, std::string(lines.Rest())};
+}
+
+OwnFileText ReadOwnFile(const std::filesystem::path& path) {
+  using Fault = OwnFileText::Fault;
+  OwnFileText file;
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    file.fault = S_ISDIR(status.st_mode) ? Fault::Directory : Fault::NotRegular;
+    return file;
+  }
+  // Without blocking, should a pipe have been put in its place since.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    file.code = errno;
+    file.fault = file.code == ENOENT ? Fault::Missing : Fault::Unopened;
+    return file;
+  }
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    file.fault = Fault::NotRegular;
+  } else if (static_cast<std::uintmax_t>(status.st_size) > kLargestOwnFileBytes) {
+    file.fault = Fault::TooLarge;
+  } else {
+    // One byte more than the limit is asked for, so that a file that grew
+    // since is still caught.
+    std::string text(kLargestOwnFileBytes + 1, '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        file.code = errno;
+        file.fault = Fault::Unreadable;
+      }
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+    if (file.fault == Fault::None && got > kLargestOwnFileBytes) file.fault = Fault::TooLarge;
+    if (file.fault == Fault::None) file.text = std::move(text);
+  }
+  ::close(fd);
+  return file;
 }
 
 std::optional<ConfigFile> ReadConfigFile(const std::filesystem::path& path, std::string& error) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) {
-    error = path.string() + ": is a directory, not the configuration file";
-    return std::nullopt;
-  }
-  // A pipe would block the open until someone writes to it, a device could
-  // be read without end: only a regular file (or a link to one) is read.
-  const std::filesystem::file_status status = std::filesystem::status(path, ignored);
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    error = path.string() + ": is not a regular file, not the configuration file";
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int code = errno;
-    error = path.string() + ": " +
-            (code == ENOENT ? std::string("file not found") : "cannot be opened: " + SystemError(code));
-    return std::nullopt;
-  }
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  if (in.bad()) {
-    error = path.string() + ": cannot be read";
-    return std::nullopt;
+  using Fault = OwnFileText::Fault;
+  const OwnFileText file = ReadOwnFile(path);
+  const std::string name = path.string() + ": ";
+  switch (file.fault) {
+    case Fault::None: break;
+    case Fault::Missing: error = name + "file not found"; return std::nullopt;
+    case Fault::Directory: error = name + "is a directory, not the configuration file"; return std::nullopt;
+    case Fault::NotRegular: error = name + "is not a regular file, not the configuration file"; return std::nullopt;
+    case Fault::TooLarge:
+      error = name + "is larger than 64 KB, which no configuration file is (a label and an offset)";
+      return std::nullopt;
+    case Fault::Unopened: error = name + "cannot be opened: " + SystemError(file.code); return std::nullopt;
+    case Fault::Unreadable: error = name + "cannot be read: " + SystemError(file.code); return std::nullopt;
   }
   std::string fault;
-  std::optional<ConfigFile> config = ParseConfigText(contents.str(), fault);
-  if (!config) error = path.string() + ": " + fault;
+  std::optional<ConfigFile> config = ParseConfigText(file.text, fault);
+  if (!config) error = name + fault;
   return config;
 }
 
@@ -157,6 +177,13 @@ std::string FormatConfigText(const ConfigFile& config) {
 
 bool WriteConfigFile(const std::filesystem::path& path, const ConfigFile& config, std::string& error) {
   return ReplaceFileContents(path, FormatConfigText(config), error);
+}
+
+bool WriteConfigOffset(const std::filesystem::path& path, float hoursToUniversal, std::string& error) {
+  std::optional<ConfigFile> config = ReadConfigFile(path, error);
+  if (!config) return false;
+  config->hoursToUniversal = hoursToUniversal;
+  return WriteConfigFile(path, *config, error);
 }
 
 bool ReplaceFileContents(const std::filesystem::path& path, std::string_view contents, std::string& error) {

@@ -2,6 +2,7 @@
 // to local time to get Universal Time.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,7 +36,8 @@ bool OffsetInRange(float hours);
 // fields or line 2 is not a number of hours in range.
 std::optional<ConfigFile> ParseConfigText(std::string_view text, std::string& error);
 
-// Reads and parses the file; the message names the file and the fault.
+// Reads (through ReadOwnFile, so never more than 64 KB) and parses the
+// file; the message names the file and the fault.
 std::optional<ConfigFile> ReadConfigFile(const std::filesystem::path& path, std::string& error);
 
 // A minus sign or one blank, the value's digits (no point for a whole
@@ -49,6 +51,26 @@ std::string FormatConfigText(const ConfigFile& config);
 // Writes FormatConfigText through ReplaceFileContents, so that the old file
 // stays whole when anything fails. false with a message naming the fault.
 bool WriteConfigFile(const std::filesystem::path& path, const ConfigFile& config, std::string& error);
+
+// The file read again and written with line 2 the hours given, its label and
+// the lines after line 2 as they are now. false with a message naming the
+// fault (the file is then unchanged).
+bool WriteConfigOffset(const std::filesystem::path& path, float hoursToUniversal, std::string& error);
+
+// The configuration and preferences files are a few lines; a file of more
+// than this is none of them, and is not read into memory.
+inline constexpr std::size_t kLargestOwnFileBytes = 64 * 1024;
+
+// The whole of a small file of the program's own, or why it could not be
+// had. Only a regular file (or a link to one) is read: a pipe would block
+// the open until someone writes to it, a device could be read without end.
+struct OwnFileText {
+  enum class Fault { None, Missing, Directory, NotRegular, TooLarge, Unopened, Unreadable };
+  Fault fault = Fault::None;
+  int code = 0;      // errno, for Unopened and Unreadable
+  std::string text;  // for Fault::None
+};
+OwnFileText ReadOwnFile(const std::filesystem::path& path);
 
 // The whole of a small file of the program's own replaced through
 // platform/file_replacement.h (a temporary file created afresh beside the

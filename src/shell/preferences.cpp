@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <iterator>
 #include <utility>
-#include <fstream>
-#include <sstream>
+#include <vector>
 #include <system_error>
 
 #include "model/display_choices.h"
 #include "platform/quoted.h"
+#include "platform/text_lines.h"
 #include "shell/config_file.h"
 
 namespace talven {
@@ -25,6 +25,55 @@ bool Apply(Choice& choice, std::string_view value, Parse parse) {
   return parsed.has_value();
 }
 
+// The lines the program owns, one a choice: the one table by which the
+// whole file is written and by which one changed choice is saved.
+using OwnedLine = std::pair<std::string_view, std::string_view>;  // name, value
+std::vector<OwnedLine> OwnedLines(const DisplayChoices& choices) {
+  return {
+      {"model", ChoiceName(choices.model)},
+      {"orientation", ChoiceName(choices.orientation)},
+      {"palette", ChoiceName(choices.palette)},
+  };
+}
+
+// The kept text with the lines of the owned choices marked rewritten in
+// place (all of them unless marks are given) and every owned choice it
+// lacks added at the end.
+std::string RewriteOwnedLines(std::string_view keptText, const std::vector<OwnedLine>& owned,
+                              const std::vector<bool>& rewritten = {}) {
+  std::vector<bool> written(owned.size());
+  std::string text;
+  if (keptText.substr(0, 3) == kByteOrderMark) {
+    text += kByteOrderMark;
+    keptText.remove_prefix(3);
+  }
+  platform::TextLines lines(keptText);
+  while (const std::optional<platform::TextLine> next = lines.Next()) {
+    const std::string_view line = next->text;
+    // Each kept line keeps its own end; the last one gets CR LF when it had
+    // none, so that a line added after it stays a line of its own.
+    const std::string_view lineEnd = next->end == "\n" ? "\n" : "\r\n";
+    const std::size_t eq = line.find('=');
+    std::size_t which = owned.size();
+    if (!line.empty() && line.front() != '#' && eq != std::string_view::npos) {
+      for (std::size_t k = 0; k < owned.size(); ++k) {
+        if (line.substr(0, eq) == owned[k].first) which = k;
+      }
+    }
+    if (which < owned.size()) written[which] = true;
+    if (which < owned.size() && (rewritten.empty() || rewritten[which])) {
+      text.append(owned[which].first).append("=").append(owned[which].second);
+    } else {
+      text.append(line);
+    }
+    text.append(lineEnd);
+  }
+  for (std::size_t k = 0; k < owned.size(); ++k) {
+    if (!written[k]) text.append(owned[k].first).append("=").append(owned[k].second).append("\r\n");
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string PreferencesFileName() { return std::string(programName) + ".PRF"; }
@@ -35,15 +84,11 @@ DisplayChoices ParsePreferencesText(std::string_view text, std::string& warning)
   // A file saved by an editor that marks its text as UTF-8 starts with the
   // byte order mark, which is not part of the first name.
   if (text.substr(0, 3) == kByteOrderMark) text.remove_prefix(3);
-  std::size_t pos = 0;
-  int lineNumber = 0;
   bool malformedSeen = false;
-  while (pos < text.size()) {
-    ++lineNumber;
-    const std::size_t lf = text.find('\n', pos);
-    std::string_view line = text.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
-    pos = lf == std::string_view::npos ? text.size() : lf + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  platform::TextLines lines(text);
+  while (const std::optional<platform::TextLine> next = lines.Next()) {
+    const int lineNumber = next->number;
+    const std::string_view line = next->text;
     const std::size_t eq = line.find('=');
     if (line.empty() || line.front() == '#') continue;
     if (eq == std::string_view::npos) {
@@ -74,91 +119,58 @@ DisplayChoices ParsePreferencesText(std::string_view text, std::string& warning)
 
 bool IsPreferencesText(std::string_view text) {
   if (text.substr(0, 3) == kByteOrderMark) text.remove_prefix(3);
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t lf = text.find('\n', pos);
-    std::string_view line = text.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
-    pos = lf == std::string_view::npos ? text.size() : lf + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  platform::TextLines lines(text);
+  while (const std::optional<platform::TextLine> next = lines.Next()) {
+    const std::string_view line = next->text;
     if (!line.empty() && line.front() != '#' && line.find('=') == std::string_view::npos) return false;
   }
   return true;
 }
 
 std::string FormatPreferencesText(const DisplayChoices& choices, std::string_view keptText) {
-  const std::pair<std::string_view, std::string_view> owned[] = {
-      {"model", ChoiceName(choices.model)},
-      {"orientation", ChoiceName(choices.orientation)},
-      {"palette", ChoiceName(choices.palette)},
-  };
-  bool written[std::size(owned)] = {};
-  std::string text;
-  if (keptText.substr(0, 3) == kByteOrderMark) {
-    text += kByteOrderMark;
-    keptText.remove_prefix(3);
-  }
-  std::size_t pos = 0;
-  while (pos < keptText.size()) {
-    const std::size_t lf = keptText.find('\n', pos);
-    const std::size_t end = lf == std::string_view::npos ? keptText.size() : lf;
-    std::string_view line = keptText.substr(pos, end - pos);
-    pos = lf == std::string_view::npos ? keptText.size() : lf + 1;
-    // Each kept line keeps its own end; the last one gets CR LF when it had
-    // none, so that a line added after it stays a line of its own.
-    std::string_view lineEnd = "\r\n";
-    if (!line.empty() && line.back() == '\r') {
-      line.remove_suffix(1);
-    } else if (lf != std::string_view::npos) {
-      lineEnd = "\n";
-    }
-    const std::size_t eq = line.find('=');
-    std::size_t which = std::size(owned);
-    if (!line.empty() && line.front() != '#' && eq != std::string_view::npos) {
-      for (std::size_t k = 0; k < std::size(owned); ++k) {
-        if (line.substr(0, eq) == owned[k].first) which = k;
-      }
-    }
-    if (which < std::size(owned)) {
-      text.append(owned[which].first).append("=").append(owned[which].second);
-      written[which] = true;
-    } else {
-      text.append(line);
-    }
-    text.append(lineEnd);
-  }
-  for (std::size_t k = 0; k < std::size(owned); ++k) {
-    if (!written[k]) text.append(owned[k].first).append("=").append(owned[k].second).append("\r\n");
-  }
-  return text;
+  return RewriteOwnedLines(keptText, OwnedLines(choices));
+}
+
+std::string FormatChangedPreferences(const DisplayChoices& before, const DisplayChoices& after,
+                                     std::string_view text) {
+  const std::vector<OwnedLine> was = OwnedLines(before);
+  const std::vector<OwnedLine> now = OwnedLines(after);
+  std::vector<bool> changed(now.size());
+  for (std::size_t k = 0; k < now.size(); ++k) changed[k] = now[k] != was[k];
+  return RewriteOwnedLines(text, now, changed);
 }
 
 PreferencesFile ReadPreferences(const std::filesystem::path& path, std::string& warning) {
-  std::error_code ignored;
-  const std::filesystem::file_status status = std::filesystem::status(path, ignored);
+  using Fault = OwnFileText::Fault;
+  const OwnFileText read = ReadOwnFile(path);
   // A dangling link is a file not yet written: the write creates its target.
-  if (!std::filesystem::exists(status)) return {};
+  if (read.fault == Fault::Missing) return {};
   PreferencesFile file;
   file.replaceable = false;
   // Like the configuration file, only a regular file is read: a pipe would
   // block the start-up. Nor is anything else replaced by a regular file: a
   // link to a device stays a link to that device.
-  if (!std::filesystem::is_regular_file(status)) {
-    warning = Printable(path.string()) + ": is not a regular file; the default view is used";
-    return file;
+  const std::string name = Printable(path.string()) + ": ";
+  const std::string defaults = "; the default view is used";
+  switch (read.fault) {
+    case Fault::None:
+    case Fault::Missing: break;
+    case Fault::Directory:
+    case Fault::NotRegular: warning = name + "is not a regular file" + defaults; return file;
+    case Fault::TooLarge:
+      warning = name + "is larger than 64 KB, which no preferences file is";
+      file.refused = true;
+      return file;
+    case Fault::Unopened:
+    case Fault::Unreadable:
+      warning = name + "cannot be read: " + std::generic_category().message(read.code) + defaults;
+      return file;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream contents;
-  if (in) contents << in.rdbuf();
-  if (!in || in.bad()) {
-    warning = Printable(path.string()) + ": cannot be read: " + std::generic_category().message(errno) +
-              "; the default view is used";
-    return file;
-  }
-  file.text = contents.str();
+  file.text = read.text;
   std::string fault;
   file.choices = ParsePreferencesText(file.text, fault);
   file.replaceable = IsPreferencesText(file.text);
-  if (!fault.empty()) warning = Printable(path.string()) + ": " + fault;
+  if (!fault.empty()) warning = name + fault;
   return file;
 }
 
@@ -169,6 +181,20 @@ DisplayChoices ReadPreferencesFile(const std::filesystem::path& path, std::strin
 bool WritePreferencesFile(const std::filesystem::path& path, const DisplayChoices& choices, std::string& error,
                           std::string_view keptText) {
   return ReplaceFileContents(path, FormatPreferencesText(choices, keptText), error);
+}
+
+bool UpdatePreferencesFile(const std::filesystem::path& path, const DisplayChoices& before,
+                           const DisplayChoices& after, std::string& error) {
+  using Fault = OwnFileText::Fault;
+  const OwnFileText file = ReadOwnFile(path);
+  // What is there was said at the start, if it was there then: a copy of
+  // another file, a device, a file too large is not the program's to replace.
+  const bool taken = file.fault == Fault::None ? IsPreferencesText(file.text) : file.fault == Fault::Missing;
+  if (!taken) {
+    error = Printable(path.string()) + ": not replaced, as it was not read as a preferences file";
+    return false;
+  }
+  return ReplaceFileContents(path, FormatChangedPreferences(before, after, file.text), error);
 }
 
 }  // namespace talven

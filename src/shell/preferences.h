@@ -33,14 +33,25 @@ bool IsPreferencesText(std::string_view text);
 // end, so that comments and names of a later version survive.
 std::string FormatPreferencesText(const DisplayChoices& choices, std::string_view keptText = {});
 
-// What the file held: the choices, its text for the next write, and whether
-// it may be replaced. A missing file is the defaults, replaceable; a file
-// that cannot be read, is not a regular file or is not a preferences text
+// The text with the lines of only the choices that differ between before
+// and after rewritten in place, the choices it lacks added at the end, and
+// every other line as it is: what a save after a key changed one choice
+// writes into the file as it is now, so that the choices another session
+// saved since and the lines the user added stay.
+std::string FormatChangedPreferences(const DisplayChoices& before, const DisplayChoices& after,
+                                     std::string_view text);
+
+// What the file held: the choices, its text, and whether it may be
+// replaced. A missing file is the defaults, replaceable; a file that cannot
+// be read, is not a regular file, is over 64 KB or is not a preferences text
 // is never replaced, and the view chosen is kept for the session only.
 struct PreferencesFile {
   DisplayChoices choices;
   std::string text;
   bool replaceable = true;
+  // Larger than any preferences file: it is not read, and no session
+  // starts on it.
+  bool refused = false;
 };
 
 // The file, with a warning naming it and the fault when it is not read
@@ -49,6 +60,14 @@ PreferencesFile ReadPreferences(const std::filesystem::path& path, std::string& 
 
 // The choices of ReadPreferences alone.
 DisplayChoices ReadPreferencesFile(const std::filesystem::path& path, std::string& warning);
+
+// The file read again and replaced with the choices that changed from
+// before to after written into it (FormatChangedPreferences). false with a
+// message naming the fault, and the file unchanged, when it is missing
+// nothing but cannot be read as a preferences file (not a regular file,
+// over 64 KB, not a preferences text), or cannot be written.
+bool UpdatePreferencesFile(const std::filesystem::path& path, const DisplayChoices& before,
+                           const DisplayChoices& after, std::string& error);
 
 // Replaces the file whole, as the configuration file is replaced, keeping
 // the lines of keptText as FormatPreferencesText does; false with a message

@@ -6,6 +6,7 @@
 
 #include "ephemeris/sky_model.h"
 #include "model/display_choices.h"
+#include "platform/file_replacement.h"
 #include "platform/quoted.h"
 #include "shell/config_file.h"
 #include "shell/preferences.h"
@@ -29,37 +30,35 @@ std::string WindowTitle(SkyModel model) {
   return model == SkyModel::Classic ? std::string("talven") : "talven (" + std::string(ChoiceName(model)) + ")";
 }
 
-void TakeDisplayChoices(Program& program, const SessionChoices& given) {
+bool TakeDisplayChoices(Program& program, const SessionChoices& given) {
   std::string warning;
   DisplayChoices& choices = program.state.choices;
-  PreferencesFile file = ReadPreferences(program.PreferencesPath(), warning);
+  const PreferencesFile file = ReadPreferences(program.PreferencesPath(), warning);
   choices = file.choices;
-  program.preferencesText = std::move(file.text);
-  program.preferencesReplaceable = file.replaceable;
   if (!warning.empty()) program.err << "talven: " << warning << '\n';
+  if (file.refused) {
+    program.exitCode = 1;
+    return false;
+  }
   if (given.model) choices.model = *given.model;
   if (given.orientation) choices.orientation = *given.orientation;
   if (given.palette) choices.palette = *given.palette;
   if (!PreciseModelAvailable()) choices.model = SkyModel::Classic;
+  program.savedChoices = choices;
   program.host.ShowTitle(WindowTitle(choices.model));
   program.host.UseColours(PaletteColours(choices.palette));
+  return true;
 }
 
 void RememberDisplayChoices(Program& program) {
-  if (program.preferencesUnwritable) return;
+  // The file as it is now, another session's saves and the user's own lines
+  // included, with only what this session changed since written into it.
   std::string error;
-  if (!program.preferencesReplaceable) {
-    // What the name leads to was not read as preferences (a device, a copy
-    // of another file): it is not the program's to replace.
-    error = Printable(program.PreferencesPath().string()) + ": not replaced, as it was not read as a preferences file";
-  } else {
-    const std::string text = FormatPreferencesText(program.state.choices, program.preferencesText);
-    if (ReplaceFileContents(program.PreferencesPath(), text, error)) {
-      program.preferencesText = text;
-      return;
-    }
+  if (UpdatePreferencesFile(program.PreferencesPath(), program.savedChoices, program.state.choices, error)) {
+    program.savedChoices = program.state.choices;
+    return;
   }
-  program.err << "talven: " << error << "; the view is kept for this session only\n";
+  if (!program.preferencesUnwritable) program.err << "talven: " << error << "; the view is kept for this session only\n";
   program.preferencesUnwritable = true;
 }
 
@@ -74,8 +73,10 @@ int RunProgram(platform::Screen& screen, platform::Host& host, std::ostream& out
                const SessionChoices& given) {
   Program program(screen, host, out, err);
   StartProgram(program);
-  TakeDisplayChoices(program, given);
-  if (!ConfigureTimeOffset(program)) return program.exitCode;
+  // What a session killed while saving left beside the two files.
+  platform::RemoveLeftTemporaries(program.configPath);
+  platform::RemoveLeftTemporaries(program.PreferencesPath());
+  if (!TakeDisplayChoices(program, given) || !ConfigureTimeOffset(program)) return program.exitCode;
   if (!host.StopRequested()) RunMainLoop(program);
   // A session that stops without "x" (window closed, script at its end)
   // leaves through the same exit screen.

@@ -61,10 +61,9 @@ struct Program {
   // The preferences file, beside the configuration file.
   std::filesystem::path PreferencesPath() const;
   bool preferencesUnwritable = false;  // said once on err, then kept quiet
-  // The preferences file as read at the start, whose lines a save keeps,
-  // and whether it may be replaced at all.
-  std::string preferencesText;
-  bool preferencesReplaceable = true;
+  // The display choices as the session took them at its start or last saved
+  // them: a save writes into the file only those that differ since.
+  DisplayChoices savedChoices;
   bool ended = false;  // the exit screen was shown, or start-up failed
   int exitCode = 0;
   DrawCounts draws;
@@ -103,10 +102,12 @@ void Redraw(Program& program, Clear clearFirst);
 // The remembered display choices from the preferences file (a fault in it is
 // said on err, and the defaults stand in), then those given for the session;
 // the host shows the chosen palette and the window's title for the model.
-void TakeDisplayChoices(Program& program, const SessionChoices& given);
+bool TakeDisplayChoices(Program& program, const SessionChoices& given);
 
-// The display choices written to the preferences file, for the next start.
-// A file that cannot be written is said once on err; the session goes on.
+// The display choices written to the preferences file, for the next start:
+// the file is read again and only the choices changed since the session
+// took or last saved them are written into it (UpdatePreferencesFile). A
+// file that cannot be written is said once on err; the session goes on.
 void RememberDisplayChoices(Program& program);
 
 // The window's title: the program's name, and the model when it is not the

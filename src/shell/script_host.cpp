@@ -8,6 +8,7 @@
 #include "platform/headless.h"
 #include "platform/number_text.h"
 #include "platform/quoted.h"
+#include "platform/text_lines.h"
 
 namespace talven {
 
@@ -69,22 +70,18 @@ std::optional<std::string> ParseKeyText(std::string_view text) {
 
 std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, std::string& error) {
   std::vector<ScriptCommand> commands;
-  int lineNumber = 0;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t lf = text.find('\n', pos);
-    std::string_view line = text.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
-    pos = lf == std::string_view::npos ? text.size() : lf + 1;
-    ++lineNumber;
+  platform::TextLines lines(text);
+  while (const std::optional<platform::TextLine> next = lines.Next()) {
+    const int lineNumber = next->number;
+    std::string_view line = next->text;
     if (line.size() > kLongestScriptLineBytes) {
       error = "line " + std::to_string(lineNumber) + ": longer than 1 MB, which no script line needs";
       return std::nullopt;
     }
-    if (pos > kLongestScriptBytes) {
+    if (next->next > kLongestScriptBytes) {
       error = "line " + std::to_string(lineNumber) + ": the script goes on past 64 MB, more than any script needs";
       return std::nullopt;
     }
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
     const std::size_t start = line.find_first_not_of(kBlanks);
     if (start == std::string_view::npos || line[start] == '#') continue;
@@ -127,6 +124,11 @@ std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, std
       command.kind = word == "text" ? ScriptCommand::Kind::Text : ScriptCommand::Kind::Screenshot;
       if (argument.empty()) {
         error = where + std::string(word) + " needs the name of the file to write";
+        return std::nullopt;
+      }
+      const std::string_view extension = word == "text" ? ".txt" : ".png";
+      if (!platform::NamesKind(argument, extension)) {
+        error = where + std::string(word) + " " + Quoted(argument) + " does not end in " + std::string(extension);
         return std::nullopt;
       }
       command.argument = std::string(argument);

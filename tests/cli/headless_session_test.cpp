@@ -1,13 +1,18 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "shell/program_harness.h"
 #include "shell/script_host.h"
@@ -35,7 +40,7 @@ TEST(ScriptTest, ParsesCommandsAndSkipsBlanksAndComments) {
   std::string error;
   const auto commands = ParseScript(
       "# a session\r\n\n  keys t x\r\nwait 1.25\nclock 12-31-1999 23:59:59\n"
-      "screenshot out.png\n\t# indented comment\ntext out.txt\nkeys  \n",
+      "screenshot out.png\n\t# indented comment\ntext OUT.TXT\nkeys  \n",
       error);
   ASSERT_TRUE(commands) << error;
   ASSERT_EQ(commands->size(), 6u);
@@ -47,7 +52,7 @@ TEST(ScriptTest, ParsesCommandsAndSkipsBlanksAndComments) {
   EXPECT_EQ((*commands)[2].argument, "12-31-1999 23:59:59");
   EXPECT_EQ((*commands)[3].kind, Kind::Screenshot);
   EXPECT_EQ((*commands)[4].kind, Kind::Text);
-  EXPECT_EQ((*commands)[4].argument, "out.txt");
+  EXPECT_EQ((*commands)[4].argument, "OUT.TXT");  // either case
   EXPECT_EQ((*commands)[5].keys, " ");  // a blank is a key
 }
 
@@ -66,6 +71,11 @@ TEST(ScriptTest, MalformedLineIsNamedByNumber) {
       {"#\n#\nscreenshot\n", "line 3: screenshot needs the name"},
       {"text   \n", "line 1: text needs the name"},
       {"Keys x\n", "line 1: unknown command"},
+      // Each output under a name of its own kind only: never over the
+      // configuration file, nor a picture under a text's name.
+      {"keys \\r\nscreenshot TALVEN1.CFG\n", "line 2: screenshot \"TALVEN1.CFG\" does not end in .png"},
+      {"text screen.png\n", "line 1: text \"screen.png\" does not end in .txt"},
+      {"screenshot out.png.prf\n", "line 1: screenshot \"out.png.prf\" does not end in .png"},
   };
   for (const auto& [script, message] : cases) {
     std::string error;
@@ -329,6 +339,87 @@ TEST(HeadlessBinaryTest, SavesKeepTheUsersOwnLines) {
   EXPECT_EQ(test::ReadFile(dir / "TALVEN1.CFG"), "label\r\n 5.5 \r\nthe 8-inch on the roof\r\n");
   EXPECT_EQ(test::ReadFile(dir / "TALVEN1.PRF"),
             "# set by hand\r\nmodel=classic\r\nlater=yes\r\norientation=mirrored\r\npalette=day\r\n");
+}
+
+// The program started in a folder with its outputs in stdout.txt and
+// stderr.txt, the signals at their defaults whatever the test runs under.
+pid_t StartTalven(const std::filesystem::path& dir, const std::vector<std::string>& arguments) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::signal(SIGINT, SIG_DFL);
+  ::signal(SIGTERM, SIG_DFL);
+  if (::chdir(dir.c_str()) != 0) ::_exit(126);
+  const int out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
+  std::vector<char*> argv{const_cast<char*>(TALVEN_BINARY)};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::execv(TALVEN_BINARY, argv.data());
+  ::_exit(127);
+}
+
+// Waits up to ten seconds for the file to appear.
+bool Appears(const std::filesystem::path& file) {
+  for (int tries = 0; tries < 1000; ++tries) {
+    if (std::filesystem::exists(file)) return true;
+    ::usleep(10000);
+  }
+  return false;
+}
+
+std::vector<std::string> Temporaries(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".new-") != std::string::npos) names.push_back(name);
+  }
+  return names;
+}
+
+// SIGINT and SIGTERM end a session as they end the window's, through the
+// exit screen and never halfway through a save; what SIGKILL leaves is
+// removed by the next start.
+TEST(HeadlessBinaryTest, SignalsEndTheSessionAsTheWindowDoesAndLeaveNoTemporaries) {
+  const std::filesystem::path dir = test::FreshDirectory("binary_signals");
+  test::WriteFile(dir / "TALVEN1.CFG", "label\r\n 0 \r\n");
+  // Days of saves of the view and of waits: far longer than the test waits.
+  std::string script = "keys \\r\n";
+  for (int i = 0; i < 200; ++i) script += "keys v\nwait 86400\n";
+  test::WriteFile(dir / "script.txt", script);
+  const std::vector<std::string> session = {"--headless", "--clock", "03-15-2026 21:05:30", "--script", "script.txt"};
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    std::filesystem::remove(dir / "TALVEN1.PRF");
+    const pid_t talven = StartTalven(dir, session);
+    // The first save is made once the session runs.
+    ASSERT_TRUE(Appears(dir / "TALVEN1.PRF"));
+    ::usleep(100000);
+    ASSERT_EQ(::kill(talven, signal), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(talven, &status, 0), talven);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << test::ReadFile(dir / "stderr.txt");
+    EXPECT_NE(test::ReadFile(dir / "stdout.txt").find(CreditLines().front()), std::string::npos);
+    EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
+  }
+
+  const pid_t killed = StartTalven(dir, session);
+  ::usleep(100000);
+  ::kill(killed, SIGKILL);
+  ::waitpid(killed, nullptr, 0);
+  // As a save cut off there would leave it, and one of a live process.
+  const std::string left = "TALVEN1.PRF.new-" + std::to_string(killed);
+  const std::string live = "TALVEN1.CFG.new-" + std::to_string(::getpid());
+  test::WriteFile(dir / left, "model=");
+  test::WriteFile(dir / live, "label");
+  test::WriteFile(dir / "look.txt", "keys \\r\n");
+  const BinaryRun next = RunTalven(dir, "--headless --clock '03-15-2026 21:05:30' --script look.txt");
+  EXPECT_EQ(next.code, 0) << next.err;
+  EXPECT_EQ(Temporaries(dir), std::vector<std::string>{live});
 }
 
 // Output that never arrives is a failure, whatever printed it.

@@ -194,6 +194,10 @@ TEST(SnapshotCommand, BadArgumentsGetOneLineAndWriteNothing) {
       {"-o", png, "stray"},
       {"-o", png, "--palette", "red"},
       {"-o", png, "--palette"},
+      // Outputs of their own kind only, never over the configuration file.
+      {"-o", (dir / "TALVEN1.CFG").string()},
+      {"-o", (dir / "screen.txt").string(), "--text", (dir / "screen.png").string()},
+      {"-o", png, "--text", (dir / "TALVEN1.PRF").string()},
       // The precise model reckons in the Gregorian calendar, which has no
       // 29 February 2100; the program's own calendar has one.
       {"-o", png, "--model", "precise", "--ut", "2100-02-29 00:00"},
@@ -217,6 +221,7 @@ TEST(SnapshotCommand, BadArgumentsGetOneLineAndWriteNothing) {
   fs::current_path(before);
   EXPECT_EQ(sameFile.code, 2) << sameFile.err;
   EXPECT_TRUE(fs::is_empty(dir));
+  EXPECT_EQ(Snapshot({"-o", "TALVEN1.CFG"}).err, "talven snapshot: -o \"TALVEN1.CFG\" does not end in .png\n");
 }
 
 TEST(SnapshotCommand, UnwritableOutputGetsAMessageAndLeavesNoFile) {

@@ -16,7 +16,9 @@ import subprocess
 import sys
 import tempfile
 
-OFFSETS = [5.5, -3.5, 5.75, 9.5, -9.5]
+# 5.1 and -3.2 are no whole number of seconds in single precision: their
+# hours are shown only when the fraction is rounded to the second.
+OFFSETS = [5.5, -3.5, 5.75, 9.5, -9.5, 5.1, -3.2]
 # UT moments: just after midnight the local time of a positive offset lies on
 # the day before, just before midnight that of a negative one on the day after.
 UT_MOMENTS = [

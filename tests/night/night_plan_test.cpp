@@ -16,7 +16,7 @@ constexpr double kHourDays = 1.0 / 24;
 SkyEvent At(double hours, int moon, EventKind kind, EventContact contact = EventContact::Centre) {
   SkyEvent event;
   event.julianDateUt = kStart + hours * kHourDays;
-  event.moon = moon;
+  event.body = moon == saturnItself ? EventBody::Saturn() : EventBody::Moon(moon);
   event.kind = kind;
   event.contact = contact;
   return event;
@@ -74,7 +74,7 @@ TEST(PlanNight, LimitsAtASiteAndTheVisibleSubset) {
     const bool passes = event.altitudes->saturnDeg >= minimumSaturnAltitudeDeg &&
                         event.altitudes->sunDeg <= maximumSunAltitudeDeg && event.event.seen;
     EXPECT_EQ(event.passesLimits, passes) << event.event.julianDateUt;
-    EXPECT_EQ(event.moonName.empty(), event.event.moon == saturnItself);
+    EXPECT_EQ(event.moonName.empty(), event.event.body.IsSaturn());
     if (passes) expectedVisible.push_back(event.event.julianDateUt);
   }
   ASSERT_FALSE(expectedVisible.empty());

@@ -19,9 +19,10 @@ const double kTransit = *GregorianJulianDate(2027, 1, 3, 18, 42);
 
 std::vector<EventLine> Lines() {
   return {
-      {{kTransit, 5, EventKind::ShadowStart, true}, "Titan", SiteAltitudes{35.24, -25.06}},
-      {{kTransit + 90 * kMinute, 3, EventKind::EclipseEnd, false}, "Dione", SiteAltitudes{20.0, -0.04}},
-      {{kTransit + 1.5, saturnItself, EventKind::Opposition, true}, "", SiteAltitudes{-5.5, 12}},
+      {{kTransit, EventBody::Moon(5), EventKind::ShadowStart, true}, "Titan", SiteAltitudes{35.24, -25.06}},
+      {{kTransit + 90 * kMinute, EventBody::Moon(3), EventKind::EclipseEnd, false}, "Dione",
+       SiteAltitudes{20.0, -0.04}},
+      {{kTransit + 1.5, EventBody::Saturn(), EventKind::Opposition, true}, "", SiteAltitudes{-5.5, 12}},
   };
 }
 
@@ -63,14 +64,14 @@ TEST(EventFormats, CsvAndJsonCarryTheFieldsForTools) {
 // marked with the share that crosses, an eclipse's sunlight; the calendar's
 // UIDs keep the contacts of one minute apart.
 TEST(EventFormats, ContactsAndPartialEvents) {
-  SkyEvent first{kTransit, 5, EventKind::TransitStart, true};
+  SkyEvent first{kTransit, EventBody::Moon(5), EventKind::TransitStart, true};
   first.contact = EventContact::First;
   first.partial = true;
   first.crossingFraction = 0.084;
-  SkyEvent eclipse{kTransit + 30 * kMinute, 3, EventKind::EclipseStart, false};
+  SkyEvent eclipse{kTransit + 30 * kMinute, EventBody::Moon(3), EventKind::EclipseStart, false};
   eclipse.contact = EventContact::Second;
   eclipse.sunlitFraction = 0;
-  SkyEvent centre{kTransit + 30 * kMinute, 3, EventKind::EclipseStart, false};
+  SkyEvent centre{kTransit + 30 * kMinute, EventBody::Moon(3), EventKind::EclipseStart, false};
   centre.sunlitFraction = 0.5;
   const std::vector<EventLine> lines = {{first, "Titan", std::nullopt}, {eclipse, "Dione", std::nullopt},
                                         {centre, "Dione", std::nullopt}};
@@ -104,9 +105,8 @@ TEST(EventFormats, MutualEventsNameBothMoons) {
   std::vector<EventLine> lines;
   for (const auto& [minutes, contact] : {std::pair{0, EventContact::First}, std::pair{4, EventContact::Maximum},
                                          std::pair{8, EventContact::Last}}) {
-    SkyEvent row{kTransit + minutes * kMinute, 4, EventKind::MutualOccultation, true};
+    SkyEvent row{kTransit + minutes * kMinute, EventBody::Pair(4, 2), EventKind::MutualOccultation, true};
     row.contact = contact;
-    row.by = 2;
     row.mutualFirstJulianDateUt = kTransit;
     row.mutualLastJulianDateUt = kTransit + 8 * kMinute;
     row.mutualType = MutualType::Partial;

@@ -48,19 +48,19 @@ TEST(ContactsAndFlags, TheModelsFlagChangesAtEveryContactOfAMonth) {
   std::array<int, eventKindCount> counts{};
   std::array<bool, preciseMoonCount> moonsSeen{};
   for (const SkyEvent& event : events) {
-    moonsSeen[event.moon] = true;
+    moonsSeen[event.body.moon] = true;
     const auto it = std::find_if(std::begin(kContacts), std::end(kContacts), [&](const Contact& c) {
       return event.kind == c.start || event.kind == c.end;
     });
     ASSERT_NE(it, std::end(kContacts)) << EventKindName(event.kind);
     ++counts[static_cast<int>(event.kind)];
-    SCOPED_TRACE(std::string(EventKindName(event.kind)) + " of " + std::string(PreciseMoonName(event.moon)) +
+    SCOPED_TRACE(std::string(EventKindName(event.kind)) + " of " + std::string(PreciseMoonName(event.body.moon)) +
                  " at JD " + std::to_string(event.julianDateUt));
     const bool start = event.kind == it->start;
     const PreciseEphemeris before = ComputePreciseEphemeris(event.julianDateUt - kMinuteDays);
     const PreciseEphemeris after = ComputePreciseEphemeris(event.julianDateUt + kMinuteDays);
-    EXPECT_EQ(before.moons[event.moon].*(it->flag), !start);
-    EXPECT_EQ(after.moons[event.moon].*(it->flag), start);
+    EXPECT_EQ(before.moons[event.body.moon].*(it->flag), !start);
+    EXPECT_EQ(after.moons[event.body.moon].*(it->flag), start);
   }
   // Every kind was there to be checked, and the slow moons too, whose
   // flags change least in a minute.

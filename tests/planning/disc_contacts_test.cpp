@@ -261,15 +261,15 @@ TEST(DiscContacts, StreamedInOrderWithPartialsMarked) {
     FindEvents(query, sky, [&](const SkyEvent& event) {
       if (!streamed.empty()) {
         const SkyEvent& b = streamed.back();
-        EXPECT_TRUE(std::tie(b.julianDateUt, b.moon, b.kind, b.contact) <
-                    std::tie(event.julianDateUt, event.moon, event.kind, event.contact))
+        EXPECT_TRUE(std::tie(b.julianDateUt, b.body.moon, b.kind, b.contact) <
+                    std::tie(event.julianDateUt, event.body.moon, event.kind, event.contact))
             << "event " << streamed.size();
       }
       streamed.push_back(event);
     });
     std::vector<SkyEvent> titan;
     for (const SkyEvent& e : streamed) {
-      if (e.moon == kTitan && e.julianDateUt >= c.eventFirst && e.julianDateUt <= c.eventLast) titan.push_back(e);
+      if (e.body.moon == kTitan && e.julianDateUt >= c.eventFirst && e.julianDateUt <= c.eventLast) titan.push_back(e);
     }
     const std::vector<SkyEvent> alone =
         Search(kTitan, c.eventFirst, c.eventLast, ContactChoice::All, ShadowEdge::Umbra);

@@ -138,7 +138,7 @@ TEST(FindEvents, ContactsElongationsAndConjunctionsOfACircularOrbitToTheSecond) 
       {EventKind::ElongationWest, 3 * kPi / 2, true},
   };
   std::size_t moonEvents = 0;
-  for (const SkyEvent& e : events) moonEvents += e.moon == 0 ? 1 : 0;
+  for (const SkyEvent& e : events) moonEvents += e.body.moon == 0 ? 1 : 0;
   EXPECT_EQ(moonEvents, std::size(expected));
   for (const Expected& x : expected) {
     const double t = sky.When(x.theta, 1);
@@ -146,7 +146,7 @@ TEST(FindEvents, ContactsElongationsAndConjunctionsOfACircularOrbitToTheSecond) 
     ASSERT_NE(found, nullptr) << EventKindName(x.kind);
     EXPECT_NEAR(found->julianDateUt, t, 1 * kSecondDays) << EventKindName(x.kind);
     EXPECT_EQ(found->seen, x.seen) << EventKindName(x.kind);
-    EXPECT_EQ(found->moon, 0);
+    EXPECT_EQ(found->body, EventBody::Moon(0));
   }
   for (std::size_t i = 1; i < events.size(); ++i) {
     EXPECT_LE(events[i - 1].julianDateUt, events[i].julianDateUt);
@@ -195,7 +195,7 @@ TEST(FindEvents, RingPlaneCrossingsAndTheRangeAndKindFilters) {
   ASSERT_EQ(events.size(), 2u);
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(events[i].kind, EventKind::EarthRingCrossing);
-    EXPECT_EQ(events[i].moon, saturnItself);
+    EXPECT_TRUE(events[i].body.IsSaturn());
     EXPECT_NEAR(events[i].julianDateUt, kEpoch + 50 * (i + 1), 1 * kSecondDays);
   }
   // Only the kinds asked for, only inside the range.
@@ -222,8 +222,8 @@ TEST(FindEvents, EachEventIsHandedOnInOrderSoonAfterTheScanPassesIt) {
     latestDays = std::max(latestDays, sky.scannedTo - event.julianDateUt);
     if (!streamed.empty()) {
       const SkyEvent& before = streamed.back();
-      EXPECT_TRUE(std::tie(before.julianDateUt, before.moon, before.kind) <
-                  std::tie(event.julianDateUt, event.moon, event.kind))
+      EXPECT_TRUE(std::tie(before.julianDateUt, before.body.moon, before.kind) <
+                  std::tie(event.julianDateUt, event.body.moon, event.kind))
           << "event " << streamed.size();
     }
     streamed.push_back(event);

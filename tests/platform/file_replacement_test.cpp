@@ -87,6 +87,98 @@ TEST(FileReplacement, ReplacingKeepsThePermissionsOwnerAndLink) {
   }
 }
 
+// The system's rule for links in shared folders, case by case: users 1000
+// follows, 2000 made the link, 3000 owns the folder.
+TEST(FileReplacement, LinksInSharedFoldersAreFollowedByTheSystemsRule) {
+  struct Case {
+    uid_t linkOwner;
+    uid_t folderOwner;
+    mode_t folderMode;
+    bool followed;
+  };
+  const Case cases[] = {
+      {2000, 3000, 01777, false},  // /tmp: another's link
+      {2000, 3000, 01773, false},  // sticky, writable by all, not readable
+      {1000, 3000, 01777, true},   // the follower's own link
+      {2000, 2000, 01777, true},   // the folder's owner's link
+      {2000, 3000, 00777, true},   // writable by all but not sticky
+      {2000, 3000, 01775, true},   // sticky but not writable by all
+      {2000, 3000, 01770, true},   // a group's shared folder
+  };
+  for (const Case& c : cases) {
+    struct stat link {};
+    struct stat folder {};
+    link.st_uid = c.linkOwner;
+    link.st_mode = S_IFLNK | 0777;
+    folder.st_uid = c.folderOwner;
+    folder.st_mode = S_IFDIR | c.folderMode;
+    EXPECT_EQ(MayFollowLink(1000, link, folder), c.followed)
+        << "link of " << c.linkOwner << " in a folder of " << c.folderOwner << " mode " << std::oct << c.folderMode;
+  }
+}
+
+// Another user's link in a folder like /tmp, to a file of the superuser's
+// and to no file at all: neither is written through, whatever the system's
+// own setting. Only the superuser can give a link away.
+TEST(FileReplacement, AnotherUsersLinkInASharedFolderIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs the superuser";
+  const fs::path dir = FreshDir("shared-folder");
+  const fs::path shared = dir / "tmp";
+  fs::create_directory(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  const fs::path secret = dir / "secret";
+  Write(secret, "root's own\n");
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  fs::create_symlink(secret, shared / "x.png");
+  fs::create_symlink(dir / "made-anywhere", shared / "dangling.png");
+  for (const char* name : {"x.png", "dangling.png"}) ASSERT_EQ(::lchown((shared / name).c_str(), 65534, 65534), 0);
+  for (const char* name : {"x.png", "dangling.png"}) {
+    ReplacementFault fault;
+    EXPECT_FALSE(ReplaceFile(shared / name, "PNG", fault)) << name;
+    EXPECT_EQ(fault.step, ReplacementFault::Step::Target) << name;
+    EXPECT_EQ(fault.Cause(), "it is a link another user made in a folder that all may write to, which is not followed");
+  }
+  EXPECT_EQ(Read(secret), "root's own\n");
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"secret", "tmp"}));
+  EXPECT_EQ(Entries(shared), (std::vector<std::string>{"dangling.png", "x.png"}));
+
+  // The same links in a folder that is the links' owner's are followed.
+  ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
+  ReplacementFault fault;
+  EXPECT_TRUE(ReplaceFile(shared / "x.png", "PNG", fault)) << fault.Cause();
+  EXPECT_EQ(Read(secret), "PNG");
+}
+
+// A process id that no process has now: a child's, after it has ended.
+pid_t GonePid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// Only what a replacement of this file left in a process that is gone is
+// removed: not another file's, not a live process's, not this one's.
+TEST(FileReplacement, TemporariesOfGoneProcessesAreRemoved) {
+  const fs::path dir = FreshDir("left-behind");
+  const std::string gone = std::to_string(GonePid());
+  Write(dir / "kept.prf", "model=precise\n");
+  fs::create_symlink("kept.prf", dir / "link.prf");
+  for (const std::string& name :
+       {"kept.prf.new-" + gone, "kept.prf.new-" + std::to_string(::getpid()), "kept.prf.new-" + std::to_string(::getppid()),
+        "kept.prf.new-" + gone + "x", std::string("kept.prf.new-"), "other.prf.new-" + gone, "link.prf.new-" + gone}) {
+    Write(dir / name, "half");
+  }
+  fs::create_directory(dir / ("kept.prf.new-" + std::to_string(GonePid())));
+  // Through the link, as a replacement goes: beside the file it leads to.
+  EXPECT_EQ(RemoveLeftTemporaries(dir / "link.prf"), 1);
+  EXPECT_EQ(Entries(dir).size(), 9u);
+  EXPECT_FALSE(fs::exists(dir / ("kept.prf.new-" + gone)));
+  EXPECT_EQ(RemoveLeftTemporaries(dir / "kept.prf"), 0);
+  EXPECT_EQ(RemoveLeftTemporaries(dir / "missing.prf"), 0);
+  EXPECT_EQ(Read(dir / "kept.prf"), "model=precise\n");
+}
+
 // Prepared replacements change nothing until committed; one dropped leaves
 // no temporary file.
 TEST(FileReplacement, NothingChangesBeforeTheCommit) {

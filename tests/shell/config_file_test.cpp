@@ -70,6 +70,35 @@ TEST(ConfigFile, KeepsTheLinesAfterTheSecond) {
   const std::filesystem::path file = test::FreshDirectory("config_rest") / ConfigFileName();
   ASSERT_TRUE(WriteConfigFile(file, ConfigFile{"label", 2, config->rest}, error)) << error;
   EXPECT_EQ(test::ReadFile(file), "label\r\n 2 \r\nnotes\r\n\r\nmore");
+  // A new offset alone, as the page sets the device's: the file is read
+  // again and only line 2 changes.
+  test::WriteFile(file, "label\n 2 \r\nnotes added since\n");
+  ASSERT_TRUE(WriteConfigOffset(file, -5.5f, error)) << error;
+  EXPECT_EQ(test::ReadFile(file), "label\r\n-5.5 \r\nnotes added since\n");
+  test::WriteFile(file, "label only\r\n");
+  EXPECT_FALSE(WriteConfigOffset(file, 1, error));
+  EXPECT_EQ(test::ReadFile(file), "label only\r\n");
+}
+
+TEST(ConfigFile, FileOverSixtyFourKilobytesIsRefusedUnread) {
+  const std::filesystem::path file = test::FreshDirectory("config_large") / ConfigFileName();
+  const std::string head = "label\r\n 3 \r\n";
+  // Sizes in bytes: the limit itself is still a file, one more is not; a
+  // file of a gigabyte (sparse, so that the test writes nothing) is refused
+  // before any of it is read.
+  const std::pair<std::uintmax_t, bool> cases[] = {{64 * 1024, true}, {64 * 1024 + 1, false}, {std::uintmax_t{1} << 30, false}};
+  for (const auto& [size, taken] : cases) {
+    test::WriteFile(file, head);
+    std::filesystem::resize_file(file, size);
+    std::string error;
+    const std::optional<ConfigFile> config = ReadConfigFile(file, error);
+    EXPECT_EQ(config.has_value(), taken) << size;
+    if (taken) {
+      EXPECT_EQ(config->rest.size(), size - head.size());
+    } else {
+      EXPECT_EQ(error, file.string() + ": is larger than 64 KB, which no configuration file is (a label and an offset)");
+    }
+  }
 }
 
 TEST(ConfigFile, JunkOnLineTwoIsNamedInOneShortLine) {

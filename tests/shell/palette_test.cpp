@@ -6,11 +6,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/headless.h"
 #include "platform/surface.h"
+#include "platform/virtual_host.h"
 #include "program_harness.h"
 #include "shell/preferences.h"
 #include "shell_test_support.h"
@@ -33,6 +35,16 @@ class PaletteTest : public test::ProgramTest {
 
   fs::path dir;
 };
+
+// A preferences file larger than any is refused with one line, and the
+// session ends with code 1 before it starts, the file untouched.
+TEST_F(PaletteTest, PreferencesFileOverSixtyFourKilobytesEndsTheStart) {
+  test::WriteFile(Preferences(), "palette=night\n#");
+  fs::resize_file(Preferences(), std::uintmax_t{1} << 30);
+  EXPECT_FALSE(TakeDisplayChoices(program, {}));
+  EXPECT_EQ(program.exitCode, 1);
+  EXPECT_EQ(fs::file_size(Preferences()), std::uintmax_t{1} << 30);
+}
 
 TEST_F(PaletteTest, KeyNTogglesTheColoursShownAndKeepsTheChoice) {
   // A choice of another kind in the file is kept when the palette is written.
@@ -60,6 +72,31 @@ TEST_F(PaletteTest, KeyNTogglesTheColoursShownAndKeepsTheChoice) {
   EXPECT_EQ(program.draws.cleared, draws.cleared);
   EXPECT_EQ(program.draws.overdrawn, draws.overdrawn);
   EXPECT_EQ(err.str(), "");
+}
+
+// Two sessions on one file, and a line the user adds meanwhile: each save
+// reads the file again and changes only what its own key changed.
+TEST_F(PaletteTest, ASaveKeepsAnotherSessionsChoiceAndTheUsersNewLines) {
+  test::WriteFile(Preferences(), "orientation=direct\r\n");
+  TakeDisplayChoices(program, {});
+  Restart(program);
+
+  platform::Screen otherScreen;
+  platform::VirtualHost otherHost;
+  std::ostringstream otherOut, otherErr;
+  Program other(otherScreen, otherHost, otherOut, otherErr);
+  other.configPath = program.configPath;
+  StartProgram(other);
+  TakeDisplayChoices(other, {});
+  TogglePalette(other);  // night vision in the other window
+  EXPECT_EQ(test::ReadFile(Preferences()), "orientation=direct\r\nmodel=classic\r\npalette=night\r\n");
+  test::WriteFile(Preferences(), test::ReadFile(Preferences()) + "# the 8-inch on the roof\n");
+
+  Press("v");  // this window turns its view, still in day colours
+  EXPECT_EQ(state.choices.palette, Palette::Day);
+  EXPECT_EQ(test::ReadFile(Preferences()),
+            "orientation=inverted\r\nmodel=classic\r\npalette=night\r\n# the 8-inch on the roof\n");
+  EXPECT_EQ(err.str() + otherErr.str(), "");
 }
 
 TEST_F(PaletteTest, StartTakesTheFilesPaletteUnlessOneIsGiven) {

@@ -88,6 +88,26 @@ TEST(Preferences, WritingKeepsTheLinesTheProgramDoesNotOwn) {
   }
 }
 
+TEST(Preferences, ASaveWritesOnlyTheChoicesThatChanged) {
+  const DisplayChoices before{SkyModel::Classic, Orientation::Inverted, Palette::Day};
+  struct Case {
+    std::string text;
+    DisplayChoices after;
+    std::string written;
+  };
+  const Case cases[] = {
+      // Another session's model and palette stay; the orientation is this one's.
+      {"model=precise\r\npalette=night\n# mine\n", {SkyModel::Classic, Orientation::Mirrored, Palette::Day},
+       "model=precise\r\npalette=night\n# mine\norientation=mirrored\r\n"},
+      {"palette=night\r\norientation=direct\r\nmodel=classic\r\n", {SkyModel::Precise, Orientation::Inverted, Palette::Day},
+       "palette=night\r\norientation=direct\r\nmodel=precise\r\n"},
+      {"", {SkyModel::Classic, Orientation::Inverted, Palette::Night},
+       "model=classic\r\norientation=inverted\r\npalette=night\r\n"},
+      {"palette=bright\r\n", before, "palette=bright\r\nmodel=classic\r\norientation=inverted\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatChangedPreferences(before, c.after, c.text), c.written) << c.text;
+}
+
 TEST(Preferences, OnlyAPreferencesTextIsTheProgramsToReplace) {
   const std::pair<std::string, bool> cases[] = {
       {"", true},
@@ -118,6 +138,21 @@ TEST(Preferences, FileMissingUnreadableOrWritten) {
   fs::create_directory(dir / "folder");
   EXPECT_TRUE(ReadPreferencesFile(dir / "folder", warning) == DisplayChoices{});
   EXPECT_NE(warning.find("folder: is not a regular file"), std::string::npos) << warning;
+}
+
+TEST(Preferences, FileOverSixtyFourKilobytesIsRefusedUnreadAndKept) {
+  const std::filesystem::path file = test::FreshDirectory("preferences_large") / PreferencesFileName();
+  const std::pair<std::uintmax_t, bool> cases[] = {{64 * 1024, true}, {64 * 1024 + 1, false}, {std::uintmax_t{1} << 30, false}};
+  for (const auto& [size, taken] : cases) {
+    test::WriteFile(file, "palette=night\n#");
+    std::filesystem::resize_file(file, size);
+    std::string warning;
+    const PreferencesFile read = ReadPreferences(file, warning);
+    EXPECT_EQ(read.choices.palette, taken ? Palette::Night : Palette::Day) << size;
+    EXPECT_EQ(read.replaceable, taken) << size;
+    EXPECT_EQ(read.refused, !taken) << size;
+    EXPECT_EQ(warning, taken ? "" : file.string() + ": is larger than 64 KB, which no preferences file is");
+  }
 }
 
 TEST(Preferences, FailedWriteLeavesTheOldFileAndTheConfigurationFileAlone) {

@@ -127,8 +127,14 @@ test('the first start offers the device\'s own offset from UT, daylight saving i
 
 test('a change of the device\'s time zone while the page runs is said once and its new offset offered', async () => {
   await inTimeZone('America/New_York', async () => {
-    // The computer's clock: the page looks again at every second.
-    await session.freshPage(pageUrl.replace(/\?.*$/, ''));
+    // The computer's clock: the page looks again at every second. The
+    // configuration holds lines of the observer's own after the offset.
+    const running = pageUrl.replace(/\?.*$/, '');
+    await session.freshPage(running);
+    const noted = (await browser.evaluate("localStorage.getItem('talven/TALVEN1.CFG')")) + 'the 8-inch\r\n';
+    await browser.evaluate(`localStorage.setItem('talven/TALVEN1.CFG', ${JSON.stringify(noted)})`);
+    await browser.navigate(running);
+    await session.idle();
     await session.type('\r');
     assert.equal(await noticeText(), '');
     // Whatever the real date, daylight saving or not.
@@ -149,6 +155,9 @@ test('a change of the device\'s time zone while the page runs is said once and i
     const expected = headless(['screenshot title.png'], { config: configWithOffset(`${after} `) });
     assertSamePixels(await session.canvasRgb(), expected['title.png'], 'the prompt offers the new offset');
     assert.equal(await noticeText(), '');
+    // The new offset is kept, and so are the observer's lines after it.
+    assert.equal(await browser.evaluate("localStorage.getItem('talven/TALVEN1.CFG')"),
+                 noted.replace(/\r\n[^\r\n]*\r\n/, `\r\n${after < 0 ? '' : ' '}${after} \r\n`));
   });
 });
 

@@ -94,6 +94,40 @@ test('a stored configuration file that cannot be read gives way to the sample fi
   assert.equal(await browser.evaluate("localStorage.getItem('talven/TALVEN1.CFG')"), sampleConfig.toString('latin1'));
 });
 
+test('stored files the program cannot take are said once and kept; text is stored as UTF-8, whole', async () => {
+  const stored = name => browser.evaluate(`localStorage.getItem('talven/${name}')`);
+  const store = (name, text) => browser.evaluate(`localStorage.setItem('talven/${name}', ${JSON.stringify(text)})`);
+  const notices = () => browser.evaluate("Array.from(document.querySelectorAll('#notice p'), p => p.textContent)");
+  const startWith = async (name, text) => {
+    await freshPage();
+    await store(name, text);
+    await browser.navigate(pageUrl);
+    await idle();
+  };
+  // The file, what the storage holds, keys that would save it, what the page says.
+  const cases = [
+    ['TALVEN1.CFG', 'label\r\n 5 \r\n' + 'x'.repeat(70 * 1024), '-3\r', /^The stored TALVEN1\.CFG is larger than 64 KB/],
+    ['TALVEN1.PRF', 'palette=night\r\n#' + 'x'.repeat(70 * 1024), '\rnv', /^The stored TALVEN1\.PRF is larger than 64 KB/],
+    ['TALVEN1.PRF', 'not a preferences file\r\n', '\rnv', /^The stored preferences file is not one the program wrote/],
+  ];
+  for (const [name, text, keys, said] of cases) {
+    await startWith(name, text);
+    const seen = await notices();
+    assert.equal(seen.length, 1, seen.join('\n'));
+    assert.match(seen[0], said);
+    await type(keys);
+    assert.equal(await stored(name), text, `${name} kept as it was`);
+    assert.equal((await notices()).length, 1, 'said once');
+  }
+
+  // Characters beyond Latin-1 in the label and in the user's own lines.
+  const label = 'Beobachtungen in K\u00f6ln \u2609 \u571f\u661f \u{1fa90}';
+  await startWith('TALVEN1.CFG', `${label}\r\n 5 \r\nthe 8-inch \u2713\r\n`);
+  await type('-3\r');
+  assert.equal(await stored('TALVEN1.CFG'), `${label}\r\n-3 \r\nthe 8-inch \u2713\r\n`);
+  assert.deepEqual(await notices(), []);
+});
+
 test('the buttons under the picture send the keys', async () => {
   const expected = headless([scriptKeys('\rZo3'), 'screenshot keys.png', scriptKeys('d2\r28\r2024\r'),
                              scriptKeys('\b\b1\r45\r'), 'screenshot date.png']);
