@@ -1,8 +1,13 @@
 #include "night/night_plan.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "ephemeris/precise/precise_ephemeris.h"
 #include "planning/event_kinds.h"
 #include "planning/precise_sky_source.h"
+#include "planning/threaded_events.h"
+#include "platform/ordered_work.h"
 
 namespace talven {
 
@@ -58,12 +63,17 @@ std::vector<bool> InProgressFlags(std::span<const SkyEvent> events, double range
   return flags;
 }
 
-void PlanNight(const NightQuery& query, SkySource& sky, const std::function<void(const PlannedEvent&)>& planned) {
+namespace {
+
+// The night from the events a search hands on in order.
+void PlanFrom(const NightQuery& query,
+              const std::function<void(const std::function<void(const SkyEvent&)>&)>& search,
+              const std::function<void(const PlannedEvent&)>& planned) {
   const double rangeStart = query.events.firstJulianDateUt;
   ProgressTracker progress(rangeStart, query.progressJulianDateUt.value_or(rangeStart));
   std::optional<SiteSky> siteSky;
   if (query.site) siteSky.emplace(*query.site);
-  FindEvents(query.events, sky, [&](const SkyEvent& event) {
+  search([&](const SkyEvent& event) {
     PlannedEvent plan{event, event.body.IsSaturn() ? std::string_view() : PreciseMoonName(event.body.moon),
                       std::nullopt, false, progress.Feed(event)};
     if (siteSky) {
@@ -78,9 +88,32 @@ void PlanNight(const NightQuery& query, SkySource& sky, const std::function<void
   });
 }
 
+// More threads than this search no faster: the writing of the events
+// takes over.
+constexpr int kMostThreads = 8;
+
+}  // namespace
+
+void PlanNight(const NightQuery& query, SkySource& sky, const std::function<void(const PlannedEvent&)>& planned) {
+  PlanFrom(
+      query, [&](const std::function<void(const SkyEvent&)>& found) { FindEvents(query.events, sky, found); },
+      planned);
+}
+
 void PlanNight(const NightQuery& query, const std::function<void(const PlannedEvent&)>& planned) {
-  PreciseSky sky;
-  PlanNight(query, sky, planned);
+  // A long range on several threads, each its own precise sky.
+  const int threads = std::min(kMostThreads, platform::AvailableThreads());
+  PlanFrom(
+      query,
+      [&](const std::function<void(const SkyEvent&)>& found) {
+        FindEventsOnThreads(
+            query.events, threads, [] { return std::make_unique<PreciseSky>(); },
+            [&](const SkyEvent& event) {
+              found(event);
+              return true;
+            });
+      },
+      planned);
 }
 
 std::vector<PlannedEvent> PlanNight(const NightQuery& query) {

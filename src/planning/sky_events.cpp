@@ -83,7 +83,16 @@ void AddMutualRows(const MutualEvent& e, std::vector<SkyEvent>& pending) {
 // that a range on the scan's grid keeps it.
 constexpr long long kPartialMarginSteps = 144;
 
+long long MarginSteps(const EventQuery& query) {
+  return query.contacts == ContactChoice::Centre ? 0 : kPartialMarginSteps;
+}
+
 }  // namespace
+
+double ScanSeriesOrigin(const EventQuery& query) {
+  return ScanGridMoment(query.firstJulianDateUt, scanStepDays) -
+         static_cast<double>(1 + MarginSteps(query)) * scanStepDays;
+}
 
 std::string_view EventContactName(EventContact contact) {
   return kContactNames[static_cast<std::size_t>(contact)];
@@ -104,11 +113,9 @@ void FindEvents(const EventQuery& query, SkySource& sky, const std::function<voi
   if (anyMoon && anyMoonKind) {
     // One step either side, so that a turn or a sign change at either end
     // of the range is bracketed.
-    const long long margin = query.contacts == ContactChoice::Centre ? 0 : kPartialMarginSteps;
-    const double first =
-        ScanGridMoment(query.firstJulianDateUt, scanStepDays) - static_cast<double>(1 + margin) * scanStepDays;
-    const auto steps =
-        static_cast<long long>(std::ceil((query.lastJulianDateUt - first) / scanStepDays)) + 2 + margin;
+    const double first = ScanSeriesOrigin(query);
+    auto steps = static_cast<long long>(std::ceil((query.lastJulianDateUt - first) / scanStepDays)) + 2 +
+                 MarginSteps(query);
     std::vector<PartialApproach> partials;
     MoonScanner scanner(query, pending, partials);
     const bool occultations = query.kinds[static_cast<std::size_t>(EventKind::MutualOccultation)];
@@ -116,7 +123,18 @@ void FindEvents(const EventQuery& query, SkySource& sky, const std::function<voi
     std::optional<MutualScanner> mutual;
     if (occultations || eclipses) mutual.emplace(query.moons, occultations, eclipses);
     const auto mutualFound = [&pending](const MutualEvent& e) { AddMutualRows(e, pending); };
-    sky.StartSeries(first, scanStepDays);
+    if (query.seriesOriginJulianDateUt && *query.seriesOriginJulianDateUt <= first) {
+      // From the start of the origin's window that holds the range's first
+      // moment.
+      const auto index = std::llround((first - *query.seriesOriginJulianDateUt) / scanStepDays);
+      const long long window = PreciseEphemerisSeries::WindowSteps(scanStepDays);
+      const long long from = index / window * window;
+      steps += index - from;
+      sky.StartSeries(*query.seriesOriginJulianDateUt, scanStepDays);
+      sky.SkipTo(from);
+    } else {
+      sky.StartSeries(first, scanStepDays);
+    }
     for (long long k = 0; k < steps; ++k) {
       const PreciseEphemeris& moment = sky.Next();
       scanner.Add(TakeMoment(moment));

@@ -80,6 +80,12 @@ struct EventQuery {
   std::array<bool, eventKindCount> kinds{};
   ContactChoice contacts = ContactChoice::Centre;
   ShadowEdge shadow = ShadowEdge::Umbra;
+  // Where the scan's series of moments starts (ScanSeriesOrigin of a
+  // longer range that holds this one): the scan then skips to the series'
+  // window that holds its own start, so that a piece of a range searched
+  // on its own reads the very records, to the last bit, of one search of
+  // the whole (threaded_events.h).
+  std::optional<double> seriesOriginJulianDateUt;
 };
 
 // The sky the search reads: single moments for refining, and consecutive
@@ -93,6 +99,13 @@ class SkySource {
   // step later at each call.
   virtual void StartSeries(double firstJulianDateUt, double stepDays) = 0;
   virtual const PreciseEphemeris& Next() = 0;
+  // Right after StartSeries: the next Next gives moment `index` (0 the
+  // first). The precise model's series computes it afresh, the same records
+  // as going through every moment before where index is a multiple of its
+  // windows' steps.
+  virtual void SkipTo(long long index) {
+    for (long long k = 0; k < index; ++k) Next();
+  }
   // The Earth at a moment in TT, for the Sun's direction.
   virtual EarthPlace Earth(double julianDateTt) { return EarthAt(julianDateTt); }
 };
@@ -125,6 +138,8 @@ double AberratedRingTiltSunDeg(const PreciseEphemeris& e);
 void FindEvents(const EventQuery& query, SkySource& sky, const std::function<void(const SkyEvent&)>& found);
 // The same, all of them collected.
 std::vector<SkyEvent> FindEvents(const EventQuery& query, SkySource& sky);
+// The first moment of the moons' scan for a query.
+double ScanSeriesOrigin(const EventQuery& query);
 
 // The scan step: short against Mimas's transits (about two hours), the
 // shorter grazing ones found from the closest approach; long enough to scan
