@@ -92,11 +92,18 @@ void PlanFrom(const NightQuery& query,
 // takes over.
 constexpr int kMostThreads = 8;
 
+// The search's query: the mutual occultations seen from the site.
+EventQuery SearchOf(const NightQuery& query) {
+  EventQuery events = query.events;
+  events.site = query.site;
+  return events;
+}
+
 }  // namespace
 
 void PlanNight(const NightQuery& query, SkySource& sky, const std::function<void(const PlannedEvent&)>& planned) {
   PlanFrom(
-      query, [&](const std::function<void(const SkyEvent&)>& found) { FindEvents(query.events, sky, found); },
+      query, [&](const std::function<void(const SkyEvent&)>& found) { FindEvents(SearchOf(query), sky, found); },
       planned);
 }
 
@@ -107,7 +114,7 @@ void PlanNight(const NightQuery& query, const std::function<void(const PlannedEv
       query,
       [&](const std::function<void(const SkyEvent&)>& found) {
         FindEventsOnThreads(
-            query.events, threads, [] { return std::make_unique<PreciseSky>(); },
+            SearchOf(query), threads, [] { return std::make_unique<PreciseSky>(); },
             [&](const SkyEvent& event) {
               found(event);
               return true;

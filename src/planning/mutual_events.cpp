@@ -89,8 +89,11 @@ bool MutualScanner::Near(const MutualMoment& m, int a, int b, MutualKind kind, d
   const Vector3& pb = m.positionKm[b];
   const Vector3 apart = Sub(pa, pb);
   const double radiiKm = preciseMoonRadiusKm[a] + preciseMoonRadiusKm[b];
+  // The observer's parallax, which the straight motion below leaves out:
+  // the site's offset times the two moons' difference of distance over
+  // Saturn's.
   double marginKm = 0.6 * (moons_[a].accelerationKmPerDay2 + moons_[b].accelerationKmPerDay2) * stepDays * stepDays +
-                    2 + 0.01 * radiiKm;
+                    2 + 0.01 * radiiKm + 2 * observerKm_ * Norm(apart) / m.earthSaturnKm;
   // The eclipse's along the light from the Sun through the moon nearer it.
   const bool eclipse = kind == MutualKind::Eclipse;
   const Vector3& axis = !eclipse                            ? m.earthToSaturn
@@ -122,6 +125,7 @@ void MutualScanner::Prepare(const MutualMoment& m) {
         m.sunSaturnKm > 0 ? Unit(Add(Scale(m.sunToSaturn, m.sunSaturnKm), m.positionKm[i])) : m.sunToSaturn;
   }
   tanSunRadius_ = std::tan(m.sunRadiusRad);
+  observerKm_ = Norm(m.observerKm);
   saturnSpeedKmPerDay_ = Norm(m.saturnVelocityKmPerDay);
 }
 
@@ -233,7 +237,10 @@ void MutualScanner::Close(Track& track, int a, int b, MutualKind kind,
 
 void FindMutualEvents(double firstJulianDateUt, double lastJulianDateUt,
                       const std::array<bool, preciseMoonCount>& moons, bool occultations, bool eclipses,
-                      SkySource& sky, const std::function<void(const MutualEvent&)>& found) {
+                      SkySource& sky, const std::function<void(const MutualEvent&)>& found,
+                      const std::optional<ObserverSite>& site) {
+  std::optional<ObserverPlace> observer;
+  if (site) observer.emplace(*site);
   std::vector<MutualEvent> pending;
   const auto keep = [&](const MutualEvent& e) {
     const bool inside = (e.firstJulianDateUt >= firstJulianDateUt && e.firstJulianDateUt <= lastJulianDateUt) ||
@@ -254,7 +261,8 @@ void FindMutualEvents(double firstJulianDateUt, double lastJulianDateUt,
   const auto steps = static_cast<long long>(std::ceil((lastJulianDateUt - first) / scanStepDays)) + 2;
   sky.StartSeries(first, scanStepDays);
   for (long long k = 0; k < steps; ++k) {
-    scanner.Scan(TakeMutualMoment(sky.Next()), keep);
+    const PreciseEphemeris& e = sky.Next();
+    scanner.Scan(TakeMutualMoment(e, observer ? observer->At(e.julianDateUt, e.julianDateTt) : Vector3{}), keep);
     release(scanner.Horizon());
   }
   scanner.Finish(keep);
@@ -263,10 +271,11 @@ void FindMutualEvents(double firstJulianDateUt, double lastJulianDateUt,
 
 std::vector<MutualEvent> FindMutualEvents(double firstJulianDateUt, double lastJulianDateUt,
                                           const std::array<bool, preciseMoonCount>& moons, bool occultations,
-                                          bool eclipses, SkySource& sky) {
+                                          bool eclipses, SkySource& sky, const std::optional<ObserverSite>& site) {
   std::vector<MutualEvent> events;
-  FindMutualEvents(firstJulianDateUt, lastJulianDateUt, moons, occultations, eclipses, sky,
-                   [&events](const MutualEvent& e) { events.push_back(e); });
+  FindMutualEvents(
+      firstJulianDateUt, lastJulianDateUt, moons, occultations, eclipses, sky,
+      [&events](const MutualEvent& e) { events.push_back(e); }, site);
   return events;
 }
 

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "planning/mutual_geometry.h"
@@ -79,6 +80,7 @@ class MutualScanner {
   std::array<bool, preciseMoonCount> chosen_{};
   std::array<MoonScreen, preciseMoonCount> moons_{};
   double tanSunRadius_ = 0;
+  double observerKm_ = 0;
   double saturnSpeedKmPerDay_ = 0;
   std::array<bool, 2> kinds_{};
   bool started_ = false;
@@ -88,12 +90,15 @@ class MutualScanner {
 };
 
 // Every mutual event of the moons and kinds asked for with a contact in
-// [first, last], in order of first contact, scanned from sky's series.
+// [first, last], in order of first contact, scanned from sky's series, the
+// occultations seen from the Earth's centre or from a site.
 void FindMutualEvents(double firstJulianDateUt, double lastJulianDateUt,
                       const std::array<bool, preciseMoonCount>& moons, bool occultations, bool eclipses,
-                      SkySource& sky, const std::function<void(const MutualEvent&)>& found);
+                      SkySource& sky, const std::function<void(const MutualEvent&)>& found,
+                      const std::optional<ObserverSite>& site = std::nullopt);
 std::vector<MutualEvent> FindMutualEvents(double firstJulianDateUt, double lastJulianDateUt,
                                           const std::array<bool, preciseMoonCount>& moons, bool occultations,
-                                          bool eclipses, SkySource& sky);
+                                          bool eclipses, SkySource& sky,
+                                          const std::optional<ObserverSite>& site = std::nullopt);
 
 }  // namespace talven

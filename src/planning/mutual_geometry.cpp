@@ -1,5 +1,8 @@
 #include "planning/mutual_geometry.h"
 
+#include <erfa.h>
+#include <erfam.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -42,6 +45,27 @@ MutualMoment TakeMutualMoment(const PreciseEphemeris& e, const Vector3& observer
     m.shadowShiftKm[i] = e.moons[i].shadowShiftKm;
   }
   return m;
+}
+
+ObserverPlace::ObserverPlace(const ObserverSite& site) {
+  double metres[3];
+  eraGd2gc(ERFA_WGS84, site.longitudeDeg * ERFA_DD2R, site.latitudeDeg * ERFA_DD2R, 0, metres);
+  for (int k = 0; k < 3; ++k) earthFixedKm_[k] = metres[k] / 1000;
+}
+
+Vector3 ObserverPlace::At(double julianDateUt, double julianDateTt) {
+  const double sidereal = eraGmst06(julianDateUt, 0, julianDateTt, 0);
+  const double c = std::cos(sidereal), s = std::sin(sidereal);
+  // Of date, then back to J2000 by the transposed matrix.
+  const Vector3 ofDate = {c * earthFixedKm_[0] - s * earthFixedKm_[1], s * earthFixedKm_[0] + c * earthFixedKm_[1],
+                          earthFixedKm_[2]};
+  double matrix[3][3];
+  precessionNutation_.At(julianDateTt, matrix);
+  Vector3 j2000{};
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 0; k < 3; ++k) j2000[i] += matrix[k][i] * ofDate[k];
+  }
+  return j2000;
 }
 
 MutualMoment MutualBetween(const MutualMoment& a, const MutualMoment& b, double julianDateUt) {

@@ -17,7 +17,9 @@
 
 #include <array>
 
+#include "ephemeris/precise/precise_geometry.h"
 #include "ephemeris/precise/vectors.h"
+#include "model/observer_site.h"
 #include "model/precise_results.h"
 
 namespace talven {
@@ -55,6 +57,25 @@ struct MutualMoment {
 };
 
 MutualMoment TakeMutualMoment(const PreciseEphemeris& e, const Vector3& observerKm = {});
+
+// From the Earth's centre to an observer at sea level on the WGS84
+// ellipsoid, J2000 equator, km, at a moment (UT1 taken as UTC): the Earth
+// turned by the Greenwich mean sidereal time (IAU 2006; the equation of
+// the equinoxes, at most 1.2 s, moves the site by under half a km) and
+// precession-nutation from the granules (precise_geometry.h), polar motion
+// left out. The site's parallax moves a mutual occultation's contacts by
+// the site's offset times the two moons' difference of distance over
+// Saturn's: a tenth of a second for the inner moons, seconds for Iapetus;
+// an eclipse does not depend on it.
+class ObserverPlace {
+ public:
+  explicit ObserverPlace(const ObserverSite& site);
+  Vector3 At(double julianDateUt, double julianDateTt);
+
+ private:
+  std::array<double, 3> earthFixedKm_{};
+  PrecessionNutationGranules precessionNutation_;
+};
 
 // Between two moments a few minutes apart: each place by the cubic that
 // matches place and velocity at both ends, the slowly turning directions

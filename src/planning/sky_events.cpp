@@ -122,6 +122,8 @@ void FindEvents(const EventQuery& query, SkySource& sky, const std::function<voi
     const bool eclipses = query.kinds[static_cast<std::size_t>(EventKind::MutualEclipse)];
     std::optional<MutualScanner> mutual;
     if (occultations || eclipses) mutual.emplace(query.moons, occultations, eclipses);
+    std::optional<ObserverPlace> observer;
+    if (mutual && query.site) observer.emplace(*query.site);
     const auto mutualFound = [&pending](const MutualEvent& e) { AddMutualRows(e, pending); };
     if (query.seriesOriginJulianDateUt && *query.seriesOriginJulianDateUt <= first) {
       // From the start of the origin's window that holds the range's first
@@ -140,7 +142,8 @@ void FindEvents(const EventQuery& query, SkySource& sky, const std::function<voi
       scanner.Add(TakeMoment(moment));
       double scanned = scanner.Horizon();
       if (mutual) {
-        mutual->Scan(TakeMutualMoment(moment), mutualFound);
+        const Vector3 observerKm = observer ? observer->At(moment.julianDateUt, moment.julianDateTt) : Vector3{};
+        mutual->Scan(TakeMutualMoment(moment, observerKm), mutualFound);
         scanned = std::min(scanned, mutual->Horizon());
       }
       const double horizon = HeldForPartials(pending, scanned);

@@ -16,6 +16,7 @@
 #include "ephemeris/precise/precise_ephemeris.h"
 #include "planning/event_body.h"
 #include "planning/event_kinds.h"
+#include "model/observer_site.h"
 #include "planning/mutual_geometry.h"
 
 namespace talven {
@@ -86,6 +87,9 @@ struct EventQuery {
   // on its own reads the very records, to the last bit, of one search of
   // the whole (threaded_events.h).
   std::optional<double> seriesOriginJulianDateUt;
+  // Where the mutual occultations are seen from: the Earth's centre
+  // without one.
+  std::optional<ObserverSite> site;
 };
 
 // The sky the search reads: single moments for refining, and consecutive

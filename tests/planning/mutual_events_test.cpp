@@ -8,11 +8,15 @@
 // formula. Several days of 1995, 2009 and 2025 are scanned a minute apart
 // and every near pass two seconds apart, so that no contact of a pass
 // longer than that escapes.
+#include <erfa.h>
+#include <erfam.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "ephemeris/precise/planets.h"
@@ -56,6 +60,27 @@ Emitted EmittedBy(int moon, double receivedTt, const Vector3& earth) {
   return e;
 }
 
+using Site = std::optional<ObserverSite>;
+
+// From the Earth's centre to the observer (J2000 equator, km): the site on
+// the WGS84 ellipsoid turned by the Greenwich apparent sidereal time and
+// back through ERFA's full IAU 2006/2000A precession-nutation.
+Vector3 ObserverKm(const Site& site, double ut, double tt) {
+  if (!site) return {};
+  double metres[3];
+  eraGd2gc(ERFA_WGS84, site->longitudeDeg * ERFA_DD2R, site->latitudeDeg * ERFA_DD2R, 0, metres);
+  const double gast = eraGst06a(ut, 0, tt, 0);
+  const Vector3 ofDate = {(std::cos(gast) * metres[0] - std::sin(gast) * metres[1]) / 1000,
+                          (std::sin(gast) * metres[0] + std::cos(gast) * metres[1]) / 1000, metres[2] / 1000};
+  double npb[3][3];
+  eraPnm06a(tt, 0, npb);
+  Vector3 j2000{};
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 0; k < 3; ++k) j2000[i] += npb[k][i] * ofDate[k];
+  }
+  return j2000;
+}
+
 double AngleBetween(const Vector3& x, const Vector3& y) { return std::atan2(Norm(Cross(x, y)), Dot(x, y)); }
 
 // Both moons seen from the Earth at a moment in UT.
@@ -63,10 +88,10 @@ struct Seen {
   Vector3 earth{};
   Emitted a, b;
 };
-Seen SeenAt(int a, int b, double ut) {
+Seen SeenAt(int a, int b, double ut, const Site& site) {
   const double tt = TtOf(ut);
   Seen s;
-  s.earth = EarthKm(tt);
+  s.earth = Add(EarthKm(tt), ObserverKm(site, ut, tt));
   s.a = EmittedBy(a, tt, s.earth);
   s.b = EmittedBy(b, tt, s.earth);
   return s;
@@ -81,8 +106,8 @@ struct OccultationView {
   Vector3 toFront{}, toBack{};
   int front = 0, back = 0;
 };
-OccultationView ViewOccultation(int a, int b, double ut) {
-  const Seen s = SeenAt(a, b, ut);
+OccultationView ViewOccultation(int a, int b, double ut, const Site& site) {
+  const Seen s = SeenAt(a, b, ut, site);
   const Vector3 toA = Sub(s.a.km, s.earth);
   const Vector3 toB = Sub(s.b.km, s.earth);
   const bool aFront = Norm(toA) < Norm(toB);
@@ -103,8 +128,8 @@ struct EclipseView {
   Vector3 target{}, caster{};
   int targetMoon = 0, casterMoon = 0;
 };
-EclipseView EclipseViewAt(int a, int b, double ut) {
-  const Seen s = SeenAt(a, b, ut);
+EclipseView EclipseViewAt(int a, int b, double ut, const Site& site) {
+  const Seen s = SeenAt(a, b, ut, site);
   const bool aCasts = Norm(s.a.km) < Norm(s.b.km);
   EclipseView v;
   v.casterMoon = aCasts ? a : b;
@@ -142,20 +167,20 @@ double EclipseClearance(const EclipseView& v) {
   return SunClearance(Add(v.target, inward), v);
 }
 
-double Clearance(int a, int b, MutualKind kind, double ut) {
+double Clearance(int a, int b, MutualKind kind, double ut, const Site& site) {
   if (kind == MutualKind::Occultation) {
-    const OccultationView v = ViewOccultation(a, b, ut);
+    const OccultationView v = ViewOccultation(a, b, ut, site);
     return v.apartRad - v.frontRad - v.backRad;
   }
-  return EclipseClearance(EclipseViewAt(a, b, ut));
+  return EclipseClearance(EclipseViewAt(a, b, ut, site));
 }
 
 // What the maximum is the least of: the angle between the centres seen
 // from the Earth, or between the Sun's and the caster's seen from the
 // target's centre.
-double Apart(int a, int b, MutualKind kind, double ut) {
-  if (kind == MutualKind::Occultation) return ViewOccultation(a, b, ut).apartRad;
-  const EclipseView v = EclipseViewAt(a, b, ut);
+double Apart(int a, int b, MutualKind kind, double ut, const Site& site) {
+  if (kind == MutualKind::Occultation) return ViewOccultation(a, b, ut, site).apartRad;
+  const EclipseView v = EclipseViewAt(a, b, ut, site);
   return AngleBetween(Scale(v.target, -1), Sub(v.caster, v.target));
 }
 
@@ -169,8 +194,8 @@ std::pair<Vector3, Vector3> AcrossOf(const Vector3& along) {
 
 // The share of the back disc the front one covers: a grid of points on the
 // back disc, each tested against the front disc by its line of sight.
-double CountedCoveredShare(int a, int b, double ut) {
-  const OccultationView v = ViewOccultation(a, b, ut);
+double CountedCoveredShare(int a, int b, double ut, const Site& site) {
+  const OccultationView v = ViewOccultation(a, b, ut, site);
   const auto [x, y] = AcrossOf(v.toBack);
   const double backKm = preciseMoonRadiusKm[v.back];
   constexpr int kGrid = 160;
@@ -190,8 +215,8 @@ double CountedCoveredShare(int a, int b, double ut) {
 // The share of the target's sunlight lost: points of its disc across the
 // light, each against points of the Sun's disc, the ray between them
 // tested against the caster's sphere.
-double CountedEclipsedShare(int a, int b, double ut) {
-  const EclipseView v = EclipseViewAt(a, b, ut);
+double CountedEclipsedShare(int a, int b, double ut, const Site& site) {
+  const EclipseView v = EclipseViewAt(a, b, ut, site);
   const auto [x, y] = AcrossOf(v.target);
   const double targetKm = preciseMoonRadiusKm[v.targetMoon];
   const double casterKm = preciseMoonRadiusKm[v.casterMoon];
@@ -258,9 +283,9 @@ struct TracedEvent {
 // for the coarse scan: the eclipse's caster is taken there too, a second
 // or so from where the sunlight passed it, which the screen's margin
 // covers.
-std::array<Vector3, preciseMoonCount> AllEmitted(double ut, Vector3& earth) {
+std::array<Vector3, preciseMoonCount> AllEmitted(double ut, const Site& site, Vector3& earth) {
   const double tt = TtOf(ut);
-  earth = EarthKm(tt);
+  earth = Add(EarthKm(tt), ObserverKm(site, ut, tt));
   std::array<Vector3, preciseMoonCount> km{};
   for (int moon = 0; moon < preciseMoonCount; ++moon) km[moon] = EmittedBy(moon, tt, earth).km;
   return km;
@@ -291,7 +316,7 @@ double ScreenClearance(const std::array<Vector3, preciseMoonCount>& km, const Ve
 // pass is near when its clearance is under twice what two moons' relative
 // motion (at most 40 km/s) covers in a minute, so that no overlap lies
 // inside a minute not scanned.
-std::vector<TracedEvent> BruteForce(double first, double last) {
+std::vector<TracedEvent> BruteForce(double first, double last, const Site& site) {
   constexpr double kCoarseDays = 60 * kSecondDays;
   constexpr double kFineDays = 2 * kSecondDays;
   constexpr double kNearKm = 2 * 40.0 * 60;
@@ -300,7 +325,7 @@ std::vector<TracedEvent> BruteForce(double first, double last) {
   std::vector<std::array<double, 2 * 28>> screen(static_cast<std::size_t>(steps) + 1);
   for (int k = 0; k <= steps; ++k) {
     Vector3 earth;
-    const auto km = AllEmitted(first + k * kCoarseDays, earth);
+    const auto km = AllEmitted(first + k * kCoarseDays, site, earth);
     int n = 0;
     for (int a = 0; a < preciseMoonCount; ++a) {
       for (int b = a + 1; b < preciseMoonCount; ++b) {
@@ -314,7 +339,7 @@ std::vector<TracedEvent> BruteForce(double first, double last) {
   for (int a = 0; a < preciseMoonCount; ++a) {
     for (int b = a + 1; b < preciseMoonCount; ++b) {
       for (MutualKind kind : {MutualKind::Occultation, MutualKind::Eclipse}) {
-        const auto clearance = [&](double x) { return Clearance(a, b, kind, x); };
+        const auto clearance = [&](double x) { return Clearance(a, b, kind, x, site); };
         double start = -1;
         for (int k = 0; k < steps; ++k) {
           if (screen[k][n] > kNearKm && screen[k + 1][n] > kNearKm) continue;
@@ -329,7 +354,7 @@ std::vector<TracedEvent> BruteForce(double first, double last) {
               if (cb < 0) {
                 start = root;
               } else if (start > 0) {
-                const double maximum = Least([&](double x) { return Apart(a, b, kind, x); }, start, root);
+                const double maximum = Least([&](double x) { return Apart(a, b, kind, x, site); }, start, root);
                 events.push_back({kind, a, b, start, maximum, root});
                 start = -1;
               }
@@ -349,15 +374,19 @@ TEST(MutualEvents, SameEventsAsABruteForceSearchOfTheTrueGeometry) {
   // Two days at each of three equinoxes: 1995 Nov 19 (the Sun's crossing),
   // 2009 Aug 10 (the Sun's) and Sep 3 (the Earth's), 2025 May 6 (the Sun's) and
   // Nov 23.
-  const std::vector<double> windows = {2450040.5, 2455053.5, 2455077.5, 2460801.5, 2461002.5};
+  // The last seen from Paris: the site's parallax on the occultations.
+  const std::vector<std::pair<double, Site>> windows = {{2450040.5, std::nullopt}, {2455053.5, std::nullopt},
+                                                        {2455077.5, std::nullopt}, {2460801.5, std::nullopt},
+                                                        {2461002.5, std::nullopt},
+                                                        {2461002.5, ObserverSite{48.85, 2.35}}};
   std::array<bool, preciseMoonCount> all{};
   all.fill(true);
   int compared = 0;
-  for (double first : windows) {
+  for (const auto& [first, site] : windows) {
     const double last = first + 2;
     PreciseSky sky;
-    const std::vector<MutualEvent> found = FindMutualEvents(first, last, all, true, true, sky);
-    const std::vector<TracedEvent> traced = BruteForce(first, last);
+    const std::vector<MutualEvent> found = FindMutualEvents(first, last, all, true, true, sky, site);
+    const std::vector<TracedEvent> traced = BruteForce(first, last, site);
     std::vector<bool> matched(found.size(), false);
     for (const TracedEvent& t : traced) {
       // Events cut by the window's ends are left to the next window.
@@ -369,11 +398,11 @@ TEST(MutualEvents, SameEventsAsABruteForceSearchOfTheTrueGeometry) {
                                  << " and " << t.pair_b << (t.kind == MutualKind::Eclipse ? " eclipse" : " occultation");
       matched[static_cast<std::size_t>(it - found.begin())] = true;
       const auto seconds = [](double days) { return days / kSecondDays; };
-      EXPECT_NEAR(seconds(it->firstJulianDateUt - t.first), 0, 10) << "first contact at JD " << t.first;
-      EXPECT_NEAR(seconds(it->lastJulianDateUt - t.last), 0, 10) << "last contact at JD " << t.last;
-      EXPECT_NEAR(seconds(it->maximumJulianDateUt - t.maximum), 0, 10) << "maximum at JD " << t.maximum;
-      const double counted = t.kind == MutualKind::Occultation ? CountedCoveredShare(t.pair_a, t.pair_b, t.maximum)
-                                                                : CountedEclipsedShare(t.pair_a, t.pair_b, t.maximum);
+      EXPECT_NEAR(seconds(it->firstJulianDateUt - t.first), 0, 2) << "first contact at JD " << t.first;
+      EXPECT_NEAR(seconds(it->lastJulianDateUt - t.last), 0, 2) << "last contact at JD " << t.last;
+      EXPECT_NEAR(seconds(it->maximumJulianDateUt - t.maximum), 0, 2) << "maximum at JD " << t.maximum;
+      const double counted = t.kind == MutualKind::Occultation ? CountedCoveredShare(t.pair_a, t.pair_b, t.maximum, site)
+                                                                : CountedEclipsedShare(t.pair_a, t.pair_b, t.maximum, site);
       EXPECT_NEAR(it->share, counted, 0.02) << "share at JD " << t.maximum;
       ++compared;
     }
