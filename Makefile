@@ -2,6 +2,7 @@
 # `make deb` builds the Debian package.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
 RUN_DIR    ?= run
@@ -23,9 +24,12 @@ FUZZ_KEYS_PROCESSES ?= 0
 FUZZ_TMPDIR ?= $(shell [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || echo $${TMPDIR:-/tmp})
 FUZZ_PARSERS = config preferences script command_line
 WEB_BUILD  ?= build-web
+# The page's files to serve, and nothing else (the build's own files and
+# the fetched Debian sources stay beside it in WEB_BUILD).
+WEB_SITE    = $(WEB_BUILD)/site
 WEB_PORT   ?= 8000
 
-.PHONY: all deps build run test test-plain test-asan test-web bench fuzz fuzz-build fuzz-all fuzz-one web web-serve clean
+.PHONY: all deps build run test test-plain test-asan test-tsan test-web bench fuzz fuzz-build fuzz-all fuzz-one web web-serve clean
 
 all: build
 
@@ -34,10 +38,11 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program keeps its configuration file in the working directory: the run
-# directory gets the sample file once and keeps whatever the user saves.
+# directory gets the sample file once, with the computer's own offset, as the
+# menu entry's launcher gives it, and keeps whatever the user saves.
 run: build
 	@mkdir -p $(RUN_DIR)
-	@[ -f $(RUN_DIR)/TALVEN1.CFG ] || cp TALVEN1.CFG $(RUN_DIR)/TALVEN1.CFG
+	@sh share/talven-sample-config.sh TALVEN1.CFG $(RUN_DIR)/TALVEN1.CFG
 	cd $(RUN_DIR) && ../$(BUILD)/talven
 
 test-plain: build
@@ -48,9 +53,24 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# The tests that run the program's work on several threads (the ranges made
+# in pieces, the planets' store and its views, the events, with a site and
+# without, and the commands and comparisons that run them), by the names of
+# their suites, so that new suites of those parts are taken too, under
+# ThreadSanitizer; ERFA and libnova are not instrumented, and nothing needs
+# to be suppressed. The linked runtime is checked, so that a build without
+# the sanitizer cannot pass for one.
+TSAN_TESTS ?= ^([A-Za-z]*(Planet|Site|Event|Range|Night)[A-Za-z]*|MakeInOrder|[A-Za-z]*EphemerisCommand)\.|^(precise_vs_ephem|events_vs_ephem)$$
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVEN_TSAN=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	@ldd $(TSAN_BUILD)/talven | grep -q libtsan || { echo "$(TSAN_BUILD)/talven has no ThreadSanitizer runtime" >&2; exit 1; }
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --output-on-failure --no-tests=error -j $(JOBS) -R '$(TSAN_TESTS)'
+
 # The key-stream fuzzer runs for its 60 seconds and each parser's for 5 from
 # the committed corpora as part of the tests.
-test: test-plain test-asan test-web test-docs test-deb test-setup
+test: test-plain test-asan test-tsan test-web test-docs test-deb test-setup
 	$(MAKE) fuzz FUZZ_SECONDS=60
 
 bench: deps web
@@ -104,27 +124,27 @@ fuzz-one:
 	$(call run-fuzz,$(FUZZ_TARGET),$(FUZZ_TIME),-timeout=1 -runs=$(FUZZ_ONE_RUNS))
 
 # The page: the same layer libraries built with Debian's emscripten into one
-# self-contained build-web/index.html that also opens from file://; the
+# self-contained build-web/site/index.html that also opens from file://; the
 # build description is CMakeLists.txt's, with TALVEN_WEB. Beside it, for a
 # phone to install it, the icons are cut from the desktop program's own
 # picture of Saturn, which needs the program itself.
 web: deps build
 	emcmake cmake -S . -B $(WEB_BUILD) -DTALVEN_WEB=ON
 	cmake --build $(WEB_BUILD) -j $(JOBS)
-	@[ $(WEB_BUILD)/talven-512.png -nt $(BUILD)/talven ] && [ $(WEB_BUILD)/talven-512.png -nt tools/make_web_icons.mjs ] || \
-	  node tools/make_web_icons.mjs $(BUILD)/talven $(WEB_BUILD)
+	@[ $(WEB_SITE)/talven-512.png -nt $(BUILD)/talven ] && [ $(WEB_SITE)/talven-512.png -nt tools/make_web_icons.mjs ] || \
+	  node tools/make_web_icons.mjs $(BUILD)/talven $(WEB_SITE)
 
 # The page in headless chromium against the program's headless sessions;
 # prints the page's size, its first picture's time and the keys' times.
 test-web: build web
-	TALVEN_BINARY=$(BUILD)/talven TALVEN_PAGE=$(WEB_BUILD)/index.html node --test tests/web/
+	TALVEN_BINARY=$(BUILD)/talven TALVEN_PAGE=$(WEB_SITE)/index.html node --test tests/web/
 
-# Serves the page on 127.0.0.1 only (WEB_PORT, 8000 unless given).
+# Serves the page's folder on 127.0.0.1 only (WEB_PORT, 8000 unless given).
 web-serve: web
-	node tools/serve_web.mjs $(WEB_BUILD) $(WEB_PORT)
+	node tools/serve_web.mjs $(WEB_SITE) $(WEB_PORT)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WEB_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WEB_BUILD) $(DEB_BUILD)
 
 # --- Set-up by purpose, the Debian package and its tests -------------------
 # packages.txt lists the Debian packages by what needs them; `make deps`
@@ -136,6 +156,7 @@ DEPS_FOR_deps       = test web deb
 DEPS_FOR_test       = test web deb
 DEPS_FOR_test-plain = test
 DEPS_FOR_test-asan  = test
+DEPS_FOR_test-tsan  = test
 DEPS_FOR_fuzz       = test
 DEPS_FOR_fuzz-all   = test
 DEPS_FOR_fuzz-build = test
@@ -147,7 +168,7 @@ DEPS_FOR_web-serve  = web
 DEPS_FOR_deb        = web deb
 DEPS_FOR_test-deb   = web deb
 DEPS_FOR_test-setup = test deb
-DEPS_FOR_test-docs  = test
+DEPS_FOR_test-docs  = test web
 DEPS_GROUPS = run $(sort $(foreach goal,$(or $(MAKECMDGOALS),all),$(DEPS_FOR_$(goal))))
 
 deps:
@@ -178,6 +199,8 @@ test-deb: deb
 test-setup: deps
 	sh tests/package/setup_test.sh $(DEB_BUILD)/setup-test
 
-# Every link in the README and in docs/ leads to a file or heading that exists.
-test-docs: deps
+# Every link in the README and in docs/ leads to a file or heading that exists,
+# and every picture they show is what the command they give draws today.
+test-docs: deps build
 	/usr/bin/python3 tests/docs/check_links.py README.md docs
+	TALVEN_BINARY=$(BUILD)/talven node --test tests/docs/

@@ -4,7 +4,7 @@
 // time until a key is answered on the canvas in the precise model
 // (slowest of a session's keys); and how long the day's events take to
 // search after the picture. Fails above 500 KB gzipped, 300 ms, 1 s or
-// 20 ms. Usage: node bench/web_page.mjs build-web/index.html
+// 20 ms. Usage: node bench/web_page.mjs build-web/site/index.html
 import { readFileSync } from 'node:fs';
 import { basename, dirname, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -12,7 +12,7 @@ import { gzipSync } from 'node:zlib';
 import { Browser } from '../tests/web/browser.mjs';
 import { serve } from '../tools/serve_web.mjs';
 
-const page = resolve(process.argv[2] || 'build-web/index.html');
+const page = resolve(process.argv[2] || 'build-web/site/index.html');
 const limits = { gzippedBytes: 500 * 1024, firstPictureMs: 300, slowFirstPictureMs: 1000, keyMs: 20 };
 const bytes = readFileSync(page);
 const gzipped = gzipSync(bytes, { level: 9 }).length;

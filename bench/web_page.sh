@@ -3,4 +3,4 @@
 # web_page.mjs); `make bench` builds the page first.
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
-node "$here/web_page.mjs" "${WEB_PAGE:-$here/../build-web/index.html}"
+node "$here/web_page.mjs" "${WEB_PAGE:-$here/../build-web/site/index.html}"

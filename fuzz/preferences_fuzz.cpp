@@ -17,7 +17,7 @@ using talven::fuzz::Check;
 
 namespace {
 
-// The lines that set none of the three choices, without their ends and the
+// The lines that set none of the choices, without their ends and the
 // byte order mark: what a write must keep as it was.
 std::vector<std::string_view> OtherLines(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -30,7 +30,8 @@ std::vector<std::string_view> OtherLines(std::string_view text) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::string_view name = line.substr(0, line.find('='));
     const bool choice = !line.empty() && line.front() != '#' && name.size() < line.size() &&
-                        (name == "model" || name == "orientation" || name == "palette");
+                        (name == "model" || name == "orientation" || name == "palette" || name == "labels" ||
+                         name == "field");
     if (!choice) lines.push_back(line);
   }
   return lines;
@@ -46,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (data[0] & 6) == 0   ? talven::Orientation::Inverted
       : (data[0] & 6) == 2 ? talven::Orientation::Mirrored
                            : talven::Orientation::Direct,
-      (data[0] & 8) != 0 ? talven::Palette::Night : talven::Palette::Day};
+      (data[0] & 8) != 0 ? talven::Palette::Night : talven::Palette::Day,
+      (data[0] & 16) != 0 ? talven::Labels::On : talven::Labels::Off, (data[0] & 32) != 0 ? 65.0f : 0.0f};
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   std::string warning;
@@ -58,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string written = talven::FormatPreferencesText(chosen, text);
   std::string ignored;
   const talven::DisplayChoices read = talven::ParsePreferencesText(written, ignored);
-  Check(read.model == chosen.model && read.orientation == chosen.orientation && read.palette == chosen.palette,
+  Check(read.model == chosen.model && read.orientation == chosen.orientation && read.palette == chosen.palette &&
+            read.labels == chosen.labels && read.fieldArcmin == chosen.fieldArcmin,
         "written choices read back", written);
   Check(talven::FormatPreferencesText(chosen, written) == written, "a second write changes nothing", written);
   Check(talven::IsPreferencesText(written) == talven::IsPreferencesText(text),

@@ -4,7 +4,7 @@
 
 _talven_options() {
   # The options of one command, as `talven --help` lists them.
-  local view="--model --orientation --palette"
+  local view="--model --orientation --palette --labels --field --telescope --eyepiece"
   case $1 in
     window) echo "--clock --scale $view" ;;
     --headless) echo "--clock --script $view" ;;
@@ -67,6 +67,8 @@ _talven() {
     --model) mapfile -t COMPREPLY < <(compgen -W "classic precise" -- "$cur"); return ;;
     --orientation) mapfile -t COMPREPLY < <(compgen -W "inverted mirrored direct" -- "$cur"); return ;;
     --palette) mapfile -t COMPREPLY < <(compgen -W "day night" -- "$cur"); return ;;
+    --field) mapfile -t COMPREPLY < <(compgen -W "off" -- "$cur"); return ;;
+    --telescope | --eyepiece) return ;;
     --screen) mapfile -t COMPREPLY < <(compgen -W "observation table" -- "$cur"); return ;;
     --contacts) mapfile -t COMPREPLY < <(compgen -W "centre disc all" -- "$cur"); return ;;
     --shadow) mapfile -t COMPREPLY < <(compgen -W "umbra penumbra" -- "$cur"); return ;;

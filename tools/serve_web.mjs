@@ -35,7 +35,7 @@ export function serve(directory, port = 0) {
 }
 
 if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const [directory = 'build-web', port = '8000'] = process.argv.slice(2);
+  const [directory = 'build-web/site', port = '8000'] = process.argv.slice(2);
   const { url } = await serve(directory, Number(port));
   console.log(`talven page at ${url} (Ctrl+C ends)`);
 }

@@ -1,6 +1,8 @@
 // The display choices as command-line options: --model classic|precise,
 // --orientation inverted|mirrored|direct and --palette day|night, each
-// taken by the commands that draw or compute with it.
+// taken by the commands that draw or compute with it; and the aids at the
+// eyepiece: --labels, and --field ARCMIN (or off) or --telescope FOCAL_MM
+// --eyepiece FOCAL_MM[,APPARENT_DEG].
 #pragma once
 
 #include <optional>
@@ -15,7 +17,7 @@ namespace talven {
 
 // Which of the choices a command takes, or checks at one point of its
 // checking.
-enum class ChoiceSet : unsigned { Model = 1, Orientation = 2, Palette = 4, All = 7 };
+enum class ChoiceSet : unsigned { Model = 1, Orientation = 2, Palette = 4, Aids = 8, All = 15 };
 
 constexpr ChoiceSet operator|(ChoiceSet a, ChoiceSet b) {
   return static_cast<ChoiceSet>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
@@ -26,6 +28,10 @@ struct GivenChoices {
   std::optional<std::string> model;
   std::optional<std::string> orientation;
   std::optional<std::string> palette;
+  bool labels = false;
+  std::optional<std::string> field{};
+  std::optional<std::string> telescope{};
+  std::optional<std::string> eyepiece{};
 };
 
 // A command's option table: its own options, then those of the choices in
@@ -33,8 +39,8 @@ struct GivenChoices {
 std::vector<CommandOption> WithChoiceOptions(std::span<const CommandOption> own, ChoiceSet set, GivenChoices& given);
 
 // The given choices among `set` into `choices`, model first, then
-// orientation, then palette; "" when each names one of its values, else the
-// complaint about the first that does not.
+// orientation, then palette, then the aids; "" when each names one of its
+// values, else the complaint about the first that does not.
 std::string CheckChoices(const GivenChoices& given, ChoiceSet set, SessionChoices& choices);
 
 }  // namespace talven

@@ -155,7 +155,8 @@ int RunEphemerisCommand(Arguments args, std::ostream& out, std::ostream& err) {
 
   ProgramState state;
   FillProgramState(state);
-  state.clock.hoursToUniversal = ResolveHoursToUniversal(offsetOption, ".");
+  state.clock.hoursToUniversal =
+      ResolveHoursToUniversal(offsetOption, ".", start ? MomentJulianDate(*start) : std::nullopt);
 
   // Without --ut the moment is the computer's clock now, read as the
   // program reads it.

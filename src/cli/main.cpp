@@ -31,7 +31,7 @@ int RunWindowSession(const std::vector<std::string>& args) {
   // A missing or short configuration file ends the program before anything
   // is shown, so it is looked at before the window opens.
   if (!talven::ReadConfigFile(talven::ConfigFileName(), error)) {
-    std::cerr << "talven: " << error << "\n";
+    std::cerr << "talven: " << error << talven::MissingConfigFileHelp(talven::ConfigFileName()) << "\n";
     return 1;
   }
   talven::platform::Screen screen;

@@ -315,7 +315,10 @@ int RunEventsCommand(Arguments args, std::ostream& out, std::ostream& err) {
   const double now = request->now;
   WarnOutsideCoverage(err, kName, query.firstJulianDateUt, query.lastJulianDateUt);
 
-  if (offset) table.hoursToUniversal = *offset;
+  // Without --offset the local column is the configuration file's or the
+  // computer's own time, when that is not UT.
+  const float hours = ResolveHoursToUniversal(offset, ".", query.firstJulianDateUt);
+  if (offset || hours != 0) table.hoursToUniversal = hours;
   table.site = site.has_value();
   table.contacts = query.contacts != ContactChoice::Centre || query.shadow == ShadowEdge::Penumbra;
   table.stampJulianDateUt = now;

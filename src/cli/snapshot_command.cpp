@@ -135,8 +135,10 @@ std::optional<SnapshotOptions> ParseSnapshotOptions(Arguments args, std::string&
   }
   if (message.empty()) {
     SessionChoices choices;
-    message = CheckChoices(given.choices, ChoiceSet::Palette, choices);
+    message = CheckChoices(given.choices, ChoiceSet::Palette | ChoiceSet::Aids, choices);
     options.palette = choices.palette.value_or(options.palette);
+    options.when.choices.labels = choices.labels.value_or(options.when.choices.labels);
+    options.when.choices.fieldArcmin = choices.fieldArcmin.value_or(options.when.choices.fieldArcmin);
   }
   options.orbitsShown = given.orbits;
   options.pngPath = given.png.value_or("");
@@ -172,7 +174,8 @@ std::optional<MomentOptions> ParseTableOptions(Arguments args, std::string& mess
 // scale from it.
 void PrepareState(ProgramState& state, const MomentOptions& when) {
   FillProgramState(state);
-  state.clock.hoursToUniversal = ResolveHoursToUniversal(when.hoursToUniversal, std::filesystem::current_path());
+  const std::optional<double> shown = when.moment ? MomentJulianDate(*when.moment) : std::nullopt;
+  state.clock.hoursToUniversal = ResolveHoursToUniversal(when.hoursToUniversal, std::filesystem::current_path(), shown);
   if (when.moment) {
     SetUniversalMoment(state.clock, *when.moment);
   } else {

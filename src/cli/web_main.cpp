@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/choice_options.h"
 #include "ephemeris/precise/precise_ephemeris.h"
 #include "night/page_list.h"
 #include "platform/screen.h"
@@ -73,12 +74,28 @@ std::string EventsAt(double julianDateUt, float hoursToUniversal) {
   return talven::PageListJson(request);
 }
 
+// The page's form as the options would give it: none of the three for no
+// field, else --field or --telescope with --eyepiece.
+std::optional<float> FieldFromForm(const std::string& field, const std::string& telescope, const std::string& eyepiece,
+                                   std::string& complaint) {
+  if (field.empty() && telescope.empty() && eyepiece.empty()) return 0.0f;
+  talven::GivenChoices given;
+  if (!field.empty()) given.field = field;
+  if (!telescope.empty()) given.telescope = telescope;
+  if (!eyepiece.empty()) given.eyepiece = eyepiece;
+  talven::SessionChoices choices;
+  complaint = talven::CheckChoices(given, talven::ChoiceSet::Aids, choices);
+  if (!complaint.empty()) return std::nullopt;
+  return choices.fieldArcmin.value_or(0.0f);
+}
+
 }  // namespace
 
 int main() {
   talven::platform::WebOptions options;
   options.keptFiles = {talven::ConfigFileName(), talven::PreferencesFileName()};
   options.eventsAt = EventsAt;
+  options.fieldFrom = FieldFromForm;
   const std::string clockSetting = talven::platform::PageClockSetting();
   if (!clockSetting.empty()) {
     talven::platform::VirtualClock clock;

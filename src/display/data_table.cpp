@@ -3,6 +3,7 @@
 // computed it, and converts nothing but units.
 #include "display/data_table.h"
 
+#include <cmath>
 #include <string>
 
 #include "ephemeris/observation_clock.h"
@@ -64,12 +65,23 @@ void DrawDataTable(const ProgramState& state, platform::Screen& screen) {
                     LineEnd::End);
   screen.PrintUsing("  Minor Angular Size of Saturn's Rings : ###.## arcsec", {ephemeris.ringMinorSizeArcsec},
                     LineEnd::End);
-  screen.PrintText("", LineEnd::End);
+  // The precise model's Saturn has a magnitude, on the line that is blank
+  // in the compact model's page.
+  if (state.skyModel == SkyModel::Precise) {
+    screen.PrintUsing("            Visual Magnitude of Saturn : ###.##", {ephemeris.saturnMagnitude}, LineEnd::End);
+  } else {
+    screen.PrintText("", LineEnd::End);
+  }
   screen.PrintText("     SATELLITE    MAGNITUDE    ORBITAL RADIUS    ORBITAL PERIOD ", LineEnd::End);
   for (int k = 1; k <= satelliteCount; ++k) {
     const SatelliteRecord& moon = state.catalogue[k];
-    screen.PrintUsing("    \\          \\     ##.#        ####### km       ###.## days",
-                      {moon.name, moon.magnitude, moon.orbitRadiusKm, moon.periodDays}, LineEnd::End);
+    if (std::isinf(moon.skyMagnitude)) {
+      screen.PrintUsing("    \\          \\     \\  \\        ####### km       ###.## days",
+                        {moon.name, std::string("ecl."), moon.orbitRadiusKm, moon.periodDays}, LineEnd::End);
+    } else {
+      screen.PrintUsing("    \\          \\     ##.#        ####### km       ###.## days",
+                        {moon.name, moon.skyMagnitude, moon.orbitRadiusKm, moon.periodDays}, LineEnd::End);
+    }
   }
   screen.PrintText("", LineEnd::End);
   screen.PrintText("                              Press Enter.", LineEnd::End);

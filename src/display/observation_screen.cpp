@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "display/eyepiece_aids.h"
 #include "display/moon_placement.h"
 
 namespace talven {
@@ -20,7 +21,10 @@ void DrawViews(ProgramState& state, platform::Screen& screen, Clear clearFirst) 
   // radius above and below.
   const float viewScale = ViewScale(state);
   PlaceMoons(state, viewScale);
+  const bool aids = EyepieceAidsShown(state.choices);
+  if (aids && clearFirst == Clear::No) BlankEarthView(screen);
   DrawEarthView(state, screen, viewScale);
+  if (aids) DrawEyepieceAids(state, screen, viewScale);
   DrawPolarView(state, screen, viewScale);
   // The panel comes last: its frames and text cells lie over both views.
   DrawStatusPanel(state, screen);

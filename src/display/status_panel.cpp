@@ -1,6 +1,7 @@
 // The status panel: the frames of both views and every text item of the
 // observation screen, each at a fixed place and width so that a redraw
 // without clearing replaces it in place.
+#include <cmath>
 #include <string>
 
 #include "display/colours.h"
@@ -11,6 +12,9 @@
 namespace talven {
 
 namespace {
+
+// The magnitude column of a moon in Saturn's umbra.
+constexpr const char* kEclipsedText = "ecl.";
 
 struct PlacedText {
   float row;
@@ -58,7 +62,13 @@ void DrawStatusPanel(const ProgramState& state, platform::Screen& screen) {
   for (int k = 1; k <= satelliteCount; ++k) {
     const SatelliteRecord& moon = state.catalogue[k];
     screen.MoveCursor(row + 4 + static_cast<float>(k), 1);
-    screen.PrintUsing(" #  \\         \\   ##.#", {static_cast<float>(k), moon.name, moon.magnitude});
+    // A moon in the umbra has no magnitude to show: the column says so in
+    // its own four cells.
+    if (std::isinf(moon.skyMagnitude)) {
+      screen.PrintUsing(" #  \\         \\   \\  \\", {static_cast<float>(k), moon.name, std::string(kEclipsedText)});
+    } else {
+      screen.PrintUsing(" #  \\         \\   ##.#", {static_cast<float>(k), moon.name, moon.skyMagnitude});
+    }
   }
 
   screen.MoveCursor(row, 58);

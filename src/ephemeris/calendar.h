@@ -91,6 +91,12 @@ CalendarMinute NearestGregorianMinute(double julianDateUt);
 // "YYYY-MM-DD HH:MM" of NearestGregorianMinute.
 std::string MinuteText(double julianDateUt);
 
+// The Gregorian moment to the nearest second, "YYYY-MM-DD HH:MM:SS", and
+// the same as iCalendar writes it, "YYYYMMDDTHHMMSSZ"; the rounding
+// carries into the minute and on into the year.
+std::string SecondText(double julianDateUt);
+std::string CalendarSecondStampText(double julianDateUt);
+
 // The Julian date of a Gregorian date and time; nullopt for a date the
 // calendar does not have (30 February, 29 February 2100).
 std::optional<double> GregorianJulianDate(int year, int month, int day, int hour, int minute);

@@ -54,6 +54,46 @@ CalendarMinute NearestGregorianMinute(double julianDateUt) {
 
 std::string MinuteText(double julianDateUt) { return CalendarMinuteText(NearestGregorianMinute(julianDateUt)); }
 
+namespace {
+
+// Seconds in a day.
+constexpr std::int64_t kSecondsPerDay = 86400;
+
+struct CalendarSecond {
+  CalendarMinute minute;
+  std::int64_t second = 0;
+};
+
+CalendarSecond NearestGregorianSecond(double julianDateUt) {
+  const double fromMidnight = julianDateUt + 0.5;
+  double day = std::floor(fromMidnight);
+  std::int64_t secondOfDay = std::llround((fromMidnight - day) * static_cast<double>(kSecondsPerDay));
+  if (secondOfDay >= kSecondsPerDay) {
+    secondOfDay -= kSecondsPerDay;
+    day += 1;
+  }
+  return {GregorianFields(day, -0.5, secondOfDay / 60), secondOfDay % 60};
+}
+
+}  // namespace
+
+std::string SecondText(double julianDateUt) {
+  const CalendarSecond at = NearestGregorianSecond(julianDateUt);
+  std::string text = CalendarMinuteText(at.minute);
+  text += ':';
+  AppendZeroPadded(text, at.second, 2);
+  return text;
+}
+
+std::string CalendarSecondStampText(double julianDateUt) {
+  const CalendarSecond at = NearestGregorianSecond(julianDateUt);
+  std::string text = CalendarStampText(at.minute);
+  // CalendarStampText ends in the minute's "00Z".
+  text.resize(text.size() - 3);
+  AppendZeroPadded(text, at.second, 2);
+  return text + 'Z';
+}
+
 std::optional<double> GregorianJulianDate(int year, int month, int day, int hour, int minute) {
   double zero = 0, days = 0;
   if (eraCal2jd(year, month, day, &zero, &days) != 0) return std::nullopt;

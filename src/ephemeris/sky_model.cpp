@@ -60,9 +60,11 @@ void CompleteCompactSky(ProgramState& state) {
   e.lightTimeMinutes = static_cast<float>(distanceAU * kLightMinutesPerAU);
   e.saturnAngularSizeArcsec = SaturnAngularSizeArcsec(e.earthSaturnDistanceAU);
   FillRingSizes(e, saturnRadiusKm);
+  e.saturnMagnitude = 0;
   // Nothing of a precise moment stays behind.
   for (int i = 1; i <= satelliteCount; ++i) {
     SatelliteRecord& moon = state.catalogue[i];
+    moon.skyMagnitude = moon.magnitude;
     moon.ringMajorKm = moon.ringMinorKm = moon.towardEarthKm = moon.shadowMajorKm = moon.shadowMinorKm = 0;
     moon.occulted = moon.transiting = moon.eclipsed = moon.shadowOnGlobe = 0;
     moon.partlyTransiting = moon.shadowPartlyOnGlobe = 0;
@@ -83,6 +85,7 @@ void ApplyPreciseEphemeris(ProgramState& state, const PreciseEphemeris& precise)
   e.centralMeridianDeg = precise.centralMeridianDeg;
   e.saturnAngularSizeArcsec = static_cast<float>(precise.saturnAngularSizeArcsec);
   e.lightTimeMinutes = static_cast<float>(precise.lightTimeMinutes);
+  e.saturnMagnitude = static_cast<float>(precise.saturnMagnitude);
   // Saturn's angular size is of the model's own equatorial radius.
   FillRingSizes(e, saturnEquatorialRadiusKm);
 
@@ -116,6 +119,7 @@ void ApplyPreciseEphemeris(ProgramState& state, const PreciseEphemeris& precise)
     moon.shadowOnGlobe = m.shadowOnGlobe ? 1.0f : 0.0f;
     moon.partlyTransiting = m.partlyTransiting ? 1.0f : 0.0f;
     moon.shadowPartlyOnGlobe = m.shadowPartlyOnGlobe ? 1.0f : 0.0f;
+    moon.skyMagnitude = static_cast<float>(m.magnitude);
     state.trueOrbits.moons[static_cast<std::size_t>(i)] = {m.semiMajorAxisKm, m.meanLongitudeRad, m.k, m.h, m.q, m.p};
   }
   state.trueOrbits.earthToSaturn = precise.earthToSaturn;

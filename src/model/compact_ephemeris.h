@@ -42,6 +42,10 @@ struct SaturnEphemeris {
   float lightTimeMinutes = 0;
   float ringMajorSizeArcsec = 0;  // the rings' outer diameter
   float ringMinorSizeArcsec = 0;  // the same foreshortened by the tilt, never negative
+  // Saturn's visual magnitude with its rings: the precise model's alone
+  // (the compact one has none and leaves 0; the data page shows it for the
+  // precise model only).
+  float saturnMagnitude = 0;
 
   friend bool operator==(const SaturnEphemeris&, const SaturnEphemeris&) = default;
 };

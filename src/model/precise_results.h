@@ -58,6 +58,11 @@ struct PreciseMoon {
   // (then where the sunlight through the centre passes nearest the globe).
   double shadowEastRadii = 0;
   double shadowNorthRadii = 0;
+  // The fraction of the Sun's disc its centre sees past the globe (1 in
+  // full sunlight, 0 in the umbra) and its visual magnitude with that
+  // light (infinite in the umbra; ephemeris/precise/magnitudes.h).
+  double sunlitFraction = 1;
+  double magnitude = 0;
   // Saturn-centred position and velocity, J2000 equator, km and km/day, at
   // the moment the light left the moon.
   Vector3 positionKm{};
@@ -99,6 +104,7 @@ struct PreciseEphemeris {
   double poleAngleDeg = 0;  // position angle of the north pole, north through east, J2000
   double centralMeridianDeg = 0;  // System I, light-time corrected, 0 up to 360
   double saturnAngularSizeArcsec = 0;  // apparent equatorial diameter
+  double saturnMagnitude = 0;  // visual, globe and rings
   // Heliocentric ecliptic longitudes (J2000 ecliptic), for the data page.
   double saturnHelioLongitudeDeg = 0;
   double earthHelioLongitudeDeg = 0;

@@ -40,6 +40,7 @@ void FillProgramState(ProgramState& state) {
     moon.name = std::string(entry.name);
     moon.orbitRadiusKm = entry.orbitRadiusKm;
     moon.magnitude = entry.magnitude;
+    moon.skyMagnitude = entry.magnitude;
     moon.markerRadius = entry.markerRadius;
     moon.markerColour = entry.markerColour;
     moon.periodDays = entry.periodDays;

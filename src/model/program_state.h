@@ -95,6 +95,10 @@ struct SatelliteRecord {
   // partlyTransiting and shadowPartlyOnGlobe).
   float partlyTransiting = 0;
   float shadowPartlyOnGlobe = 0;
+  // The magnitude the screens show for the moment: the catalogue's
+  // constant in the compact model, the precise model's of the moment there
+  // (infinite while the moon is in the umbra).
+  float skyMagnitude = 0;
 
   friend bool operator==(const SatelliteRecord&, const SatelliteRecord&) = default;
 };
@@ -153,11 +157,17 @@ enum class Orientation { Inverted, Mirrored, Direct };
 // What the backends show for the sixteen colour indices; the surface's
 // indices are the same in both.
 enum class Palette { Day, Night };
+// Whether each moon's name stands beside its marker in the Earth view.
+enum class Labels { Off, On };
 
 struct DisplayChoices {
   SkyModel model = SkyModel::Classic;
   Orientation orientation = Orientation::Inverted;
   Palette palette = Palette::Day;
+  Labels labels = Labels::Off;
+  // The true field of the observer's eyepiece, arcminutes across, drawn
+  // about Saturn in the Earth view; 0 for none.
+  float fieldArcmin = 0;
 };
 
 // Fields of the main loop that outlive one pass.

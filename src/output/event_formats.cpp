@@ -91,7 +91,7 @@ std::string TextHeader(const EventTableOptions& options) {
 
 std::string TextRow(const EventLine& line, const EventTableOptions& options) {
   std::string row;
-  if (options.progressMarks) row = line.inProgress ? "*" : " ";
+  if (options.progressMarks) row.push_back(line.inProgress ? '*' : ' ');
   row += Padded(MinuteText(line.event.julianDateUt), 18);
   if (options.hoursToUniversal) row += Padded(LocalText(line, options), 18);
   row += Padded(line.moonName.empty() ? "-" : line.moonName, 11);
@@ -132,6 +132,10 @@ std::vector<RecordColumn> RecordColumns(const EventTableOptions& options) {
     for (const char* name : {"contact", "partial", "crossingFraction", "sunlitFraction"}) columns.push_back({name, ""});
   }
   if (options.progressMarks) columns.push_back({"inProgress", ""});
+  // An eclipse's loss of light at its middle, and the moment to the second,
+  // last, so that the columns before keep their places.
+  columns.push_back({"magnitudeLoss", ""});
+  columns.push_back({"utSeconds", ""});
   // The mutual events' last, so that the columns before keep their places;
   // the contact among them when the contacts' columns do not give it (a
   // mutual event is three rows whatever the contacts asked for).
@@ -175,6 +179,16 @@ void WriteRecord(ColumnWriter& writer, const EventLine& line, const EventTableOp
     fixedOrNone(IsEclipse(line.event.kind), line.event.sunlitFraction, 3);
   }
   if (options.progressMarks) writer.Flag(line.inProgress);
+  // Only an eclipse's end knows its middle; a total eclipse has lost all
+  // its light: inf in CSV, null in JSON as for any infinite number.
+  const double loss = line.event.magnitudeLoss;
+  if (line.event.kind == EventKind::EclipseEnd && std::isinf(loss)) {
+    if (json) writer.Fixed(loss, 3);
+    else writer.Text("inf");
+  } else {
+    fixedOrNone(line.event.kind == EventKind::EclipseEnd && std::isfinite(loss), loss, 3);
+  }
+  writer.Text(SecondText(line.event.julianDateUt));
   textOrNone(mutual, mutual ? PreciseMoonName(line.event.body.by.value_or(saturnItself)) : std::string_view());
   if (!options.contacts) writer.Text(EventContactName(line.event.contact));
   textOrNone(mutual, MutualTypeName(line.event.mutualType));
@@ -218,11 +232,11 @@ std::string IcsEvent(const EventLine& line, const EventTableOptions& options, co
   add("DTSTAMP:" + stamp);
   // An instant: without DTEND the event ends as it starts (RFC 5545,
   // 3.6.1); a DTEND must lie after DTSTART.
-  add("DTSTART:" + start);
-  // A DTEND must lie after DTSTART: a mutual event shorter than the minute
-  // stays an instant.
-  const std::string end = spans ? CalendarStampText(NearestGregorianMinute(line.event.mutualLastJulianDateUt)) : "";
-  if (spans && end != start) add("DTEND:" + end);
+  add("DTSTART:" + CalendarSecondStampText(spans ? line.event.mutualFirstJulianDateUt : line.event.julianDateUt));
+  // A mutual event lasts from its first contact to its last.
+  if (spans && line.event.mutualLastJulianDateUt > line.event.mutualFirstJulianDateUt) {
+    add("DTEND:" + CalendarSecondStampText(line.event.mutualLastJulianDateUt));
+  }
   add("SUMMARY:" + CalendarText(Summary(line, options)));
   std::string description = line.event.seen ? "Can be seen." : "Cannot be seen: the moon is hidden then.";
   if (mutual) {

@@ -154,6 +154,48 @@ void DrawCurves(const CairoFunctions& cairo, cairo_t* cr, const ChartSamples& sa
   cairo.restore(cr);
 }
 
+// Where a curve leaves the page at a side (Iapetus does for days, wider
+// than the scale the other moons set), a triangle in the moon's colour
+// just outside the frame points the way it went, and another marks where
+// it comes back; a curve that starts beyond a side is marked at the top.
+// True when any mark was drawn.
+bool DrawEdgeMarks(const CairoFunctions& cairo, cairo_t* cr, const ChartSamples& samples, const ChartFrame& f) {
+  // Small enough for the right margin, clear of the dates in the left one.
+  constexpr double kMarkLengthPt = 5;
+  // Half the triangle's base, along the side.
+  constexpr double kMarkHalfWidthPt = 2.5;
+  const std::size_t count = samples.ringEastRadii.size();
+  bool marked = false;
+  const auto mark = [&](int moon, double edge, double y) {
+    const double outward = edge == f.left ? -1 : 1;
+    const ChartColour c = kMoonLines[moon].colour;
+    cairo.set_source_rgb(cr, c.r, c.g, c.b);
+    cairo.move_to(cr, edge + outward * (kMarkLengthPt + 0.5), y);
+    cairo.line_to(cr, edge + outward * 0.5, y - kMarkHalfWidthPt);
+    cairo.line_to(cr, edge + outward * 0.5, y + kMarkHalfWidthPt);
+    cairo.fill(cr);  // which closes the triangle
+    marked = true;
+  };
+  for (int moon = 0; moon < preciseMoonCount; ++moon) {
+    if (!samples.moons[moon] || count == 0) continue;
+    for (const double edge : {f.left, f.right}) {
+      const auto beyond = [&](double x) { return edge == f.left ? x < edge : x > edge; };
+      double x0 = f.X(samples.ringEastRadii[0][moon]);
+      if (beyond(x0)) mark(moon, edge, f.Y(samples.TimeOf(0)));
+      for (std::size_t k = 1; k < count; ++k) {
+        const double x1 = f.X(samples.ringEastRadii[k][moon]);
+        if (beyond(x0) != beyond(x1)) {
+          const double y0 = f.Y(samples.TimeOf(k - 1));
+          const double y1 = f.Y(samples.TimeOf(k));
+          mark(moon, edge, y0 + (edge - x0) / (x1 - x0) * (y1 - y0));
+        }
+        x0 = x1;
+      }
+    }
+  }
+  return marked;
+}
+
 // Each curve's name beside it every few days, on a white patch so that it
 // reads over the other curves.
 void DrawCurveLabels(const CairoFunctions& cairo, cairo_t* cr, const ChartSamples& samples, const ChartFrame& f, const ChartStyle& style) {
@@ -182,7 +224,8 @@ void DrawCurveLabels(const CairoFunctions& cairo, cairo_t* cr, const ChartSample
   }
 }
 
-void DrawHeading(const CairoFunctions& cairo, cairo_t* cr, const ChartSamples& samples, const ChartFrame& f, const ChartStyle& style) {
+void DrawHeading(const CairoFunctions& cairo, cairo_t* cr, const ChartSamples& samples, const ChartFrame& f, const ChartStyle& style,
+                 bool edgesMarked) {
   cairo.set_source_rgb(cr, 0, 0, 0);
   cairo.set_font_size(cr, kTitleSizePt);
   const std::string title = "Saturn's moons, " + MinuteText(samples.firstJulianDateUt) + " to " +
@@ -213,6 +256,10 @@ void DrawHeading(const CairoFunctions& cairo, cairo_t* cr, const ChartSamples& s
                            " at the edges). Dotted faint: behind the globe; grey with dots: in Saturn's shadow. "
                            "Band: globe and rings.";
   Text(cairo, cr, 0.5 * (f.left + f.right), chartPageHeightPt - 14, note, 0.5);
+  if (edgesMarked) {
+    Text(cairo, cr, 0.5 * (f.left + f.right), chartPageHeightPt - 6,
+         "A triangle at a side: a curve leaves the page there, or comes back.", 0.5);
+  }
 }
 
 void DrawPage(const CairoFunctions& cairo, cairo_t* cr, const ChartSamples& samples, const ChartStyle& style) {
@@ -225,11 +272,12 @@ void DrawPage(const CairoFunctions& cairo, cairo_t* cr, const ChartSamples& samp
   DrawCurves(cairo, cr, samples, f);
   DrawCurveLabels(cairo, cr, samples, f, style);
   cairo.set_dash(cr, nullptr, 0, 0);
+  const bool edgesMarked = DrawEdgeMarks(cairo, cr, samples, f);
   cairo.set_source_rgb(cr, 0, 0, 0);
   cairo.set_line_width(cr, 0.6);
   cairo.rectangle(cr, f.left, f.top, f.right - f.left, f.bottom - f.top);
   cairo.stroke(cr);
-  DrawHeading(cairo, cr, samples, f, style);
+  DrawHeading(cairo, cr, samples, f, style, edgesMarked);
 }
 
 // cairo's complaint, or "" when the surface and the drawing are sound.

@@ -36,6 +36,7 @@ constexpr Column kSaturnColumns[] = {
     {"poleAngleDeg", &PreciseEphemeris::poleAngleDeg},
     {"centralMeridianDeg", &PreciseEphemeris::centralMeridianDeg},
     {"saturnAngularSizeArcsec", &PreciseEphemeris::saturnAngularSizeArcsec},
+    {"saturnMagnitude", &PreciseEphemeris::saturnMagnitude},
 };
 using MoonField = double PreciseMoon::*;
 struct MoonColumn {
@@ -46,6 +47,8 @@ constexpr MoonColumn kMoonColumns[] = {
     {"eastRadii", &PreciseMoon::eastRadii},   {"northRadii", &PreciseMoon::northRadii},
     {"towardEarthRadii", &PreciseMoon::towardEarthRadii}, {"eastArcsec", &PreciseMoon::eastArcsec},
     {"northArcsec", &PreciseMoon::northArcsec},
+    // Infinite (JSON null) in the umbra.
+    {"magnitude", &PreciseMoon::magnitude},
 };
 using MoonFlag = bool PreciseMoon::*;
 struct FlagColumn {

@@ -35,9 +35,14 @@ MoonGeometry MeasureMoon(const MoonSituation& s, int moon, const Timing& timing,
     // Far from the edge the disc's clearances have the centre's sign; a
     // wide margin keeps that true where the moon's shadow falls near the
     // Earth's limb and its clearance changes faster than the disc's size.
-    const bool measure =
-        (detail == Detail::Discs && (!only || static_cast<int>(*only) == test)) ||
-        (detail == Detail::NearDiscs && std::fabs(centres[test]) < 4 * widestRadii + 0.005);
+    // Where the shadow crosses the Earth's limb near the globe's edge (the
+    // terminator close to the limb) the centre's clearance jumps as its
+    // light passes behind the limb: the disc is measured while the centre's
+    // sunlight passes near the globe's edge too.
+    const double nearest = test == 2 ? std::min(std::fabs(centres[test]), std::fabs(g.sunClearanceRadii))
+                                     : std::fabs(centres[test]);
+    const bool measure = (detail == Detail::Discs && (!only || static_cast<int>(*only) == test)) ||
+                         (detail == Detail::NearDiscs && nearest < 4 * widestRadii + 0.005);
     g.discMeasured[test] = measure;
     g.discs[test] = measure ? s.globe.MeasureDisc(static_cast<DiscTest>(test), *at[test], radiusKm, sunRadiusRad)
                             : DiscClearance{centres[test], centres[test]};
@@ -53,6 +58,8 @@ ScanMoment TakeMoment(const PreciseEphemeris& e) {
   m.pole = e.pole;
   m.ringMajorAxis = RingFrame(e).MajorAxis();
   m.sunRadiusRad = SunRadiusRad(e);
+  m.earthDistanceKm = e.earthSaturnDistanceAU * kmPerAU;
+  m.sunDistanceKm = e.sunSaturnDistanceAU * kmPerAU;
   for (int i = 0; i < preciseMoonCount; ++i) {
     m.positionKm[i] = e.moons[i].positionKm;
     m.velocityKmPerDay[i] = e.moons[i].velocityKmPerDay;
@@ -98,7 +105,8 @@ MoonSituation Between(const ScanMoment& a, const ScanMoment& b, int moon, double
                                      mix(a.eclipseShiftKm[moon], b.eclipseShiftKm[moon]),
                                      mix(a.shadowShiftKm[moon], b.shadowShiftKm[moon]));
   const GlobeView globe(blend(a.earthToSaturn, b.earthToSaturn), blend(a.sunToSaturn, b.sunToSaturn),
-                        blend(a.pole, b.pole));
+                        blend(a.pole, b.pole), (1 - s) * a.earthDistanceKm + s * b.earthDistanceKm,
+                        (1 - s) * a.sunDistanceKm + s * b.sunDistanceKm);
   return {points, globe, blend(a.ringMajorAxis, b.ringMajorAxis), (1 - s) * a.sunRadiusRad + s * b.sunRadiusRad};
 }
 

@@ -65,6 +65,10 @@ struct ScanMoment {
   Vector3 pole{};
   Vector3 ringMajorAxis{};
   double sunRadiusRad = 0;
+  // The Earth's and the Sun's distances from Saturn, km, from which the
+  // lines of sight and the sunlight diverge (0 in a made-up sky: parallel).
+  double earthDistanceKm = 0;
+  double sunDistanceKm = 0;
   std::array<Vector3, preciseMoonCount> positionKm{};
   std::array<Vector3, preciseMoonCount> velocityKmPerDay{};
   // The light-time shifts of the tests from positionKm (PreciseMoon).

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "ephemeris/precise/globe.h"
+#include "ephemeris/precise/magnitudes.h"
 #include "planning/event_search.h"
 
 namespace talven {
@@ -21,9 +22,10 @@ constexpr double kSameContactDays = 1.0 / 86400.0;
 
 }  // namespace
 
-MoonScanner::MoonScanner(const EventQuery& query, std::vector<SkyEvent>& events,
+MoonScanner::MoonScanner(const EventQuery& query, SkySource& sky, std::vector<SkyEvent>& events,
                          std::vector<PartialApproach>& partials)
     : query_(query),
+      sky_(sky),
       events_(events),
       partials_(partials),
       timing_{query.contacts != ContactChoice::Centre, query.shadow == ShadowEdge::Penumbra} {}
@@ -35,7 +37,7 @@ double MoonScanner::Horizon() const {
 void MoonScanner::Add(const ScanMoment& moment) {
   moments_[count_ % 3] = moment;
   const ScanMoment& m = moments_[count_ % 3];
-  const GlobeView globe(m.earthToSaturn, m.sunToSaturn, m.pole);
+  const GlobeView globe(m.earthToSaturn, m.sunToSaturn, m.pole, m.earthDistanceKm, m.sunDistanceKm);
   for (int moon = 0; moon < preciseMoonCount; ++moon) {
     if (!query_.moons[moon]) continue;
     geometry_[count_ % 3][moon] =
@@ -178,13 +180,27 @@ void MoonScanner::Contact(int moon, Field field, double ta, double fa, double tb
   } else if (g.beyondFromSunRadii > 0) {
     // The Sun's clearance on the sunward side is the shadow's, above.
     const MoonSituation s = SituationAt(moon, t);
+    std::array<double, 5>& starts = eclipseStarts_[static_cast<std::size_t>(moon)];
+    const auto index = static_cast<std::size_t>(contact);
+    double loss = std::numeric_limits<double>::quiet_NaN();
+    if (start) {
+      starts[index] = t;
+    } else if (std::isfinite(starts[4 - index]) && starts[4 - index] < t) {
+      // The contacts pair off about the centre's: first with fourth,
+      // second with third.
+      loss = MiddleLoss(moon, 0.5 * (starts[4 - index] + t));
+    }
     Record(moon, start ? EventKind::EclipseStart : EventKind::EclipseEnd, t, !g.Occulted(), contact,
-           s.globe.SunlitFraction(s.points.eclipseKm, s.sunRadiusRad));
+           s.globe.SunlitFraction(s.points.eclipseKm, s.sunRadiusRad), loss);
   }
 }
 
+double MoonScanner::MiddleLoss(int moon, double julianDateUt) {
+  return EclipseMagnitudeLoss(sky_.At(julianDateUt).moons[static_cast<std::size_t>(moon)].sunlitFraction);
+}
+
 void MoonScanner::Record(int moon, EventKind kind, double t, bool seen, EventContact contact,
-                         double sunlitFraction) {
+                         double sunlitFraction, double magnitudeLoss) {
   // A disc's contact in a close approach is found both by the disc's own
   // turn and about the centre's (NotePartial): the same root, refined from
   // two brackets, within the roots' tolerance of each other.
@@ -198,6 +214,7 @@ void MoonScanner::Record(int moon, EventKind kind, double t, bool seen, EventCon
   SkyEvent event{t, body, kind, seen};
   event.contact = contact;
   event.sunlitFraction = sunlitFraction;
+  event.magnitudeLoss = magnitudeLoss;
   events_.push_back(event);
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -25,7 +26,9 @@ class MoonScanner {
   // contacts and range are for FindEvents to pick): a partial event's
   // marks are placed among them all. The partial approaches go to
   // `partials`.
-  MoonScanner(const EventQuery& query, std::vector<SkyEvent>& events, std::vector<PartialApproach>& partials);
+  // `sky` gives the moments the scan does not hold: an eclipse's middle.
+  MoonScanner(const EventQuery& query, SkySource& sky, std::vector<SkyEvent>& events,
+              std::vector<PartialApproach>& partials);
 
   // No event found at a later moment lies before this one: the moment
   // before the last one added (a turn's bracket spans two steps), less a
@@ -64,10 +67,21 @@ class MoonScanner {
   void NotePartial(int moon, EventTest test, double t, double ta, double tc);
   // The contact where the clearance `field` changes sign between ta and tb.
   void Contact(int moon, Field field, double ta, double fa, double tb, double fb);
+  // The magnitudes a moon has lost at a moment, from the model's own
+  // sunlit share of its disc.
+  double MiddleLoss(int moon, double julianDateUt);
   void Record(int moon, EventKind kind, double t, bool seen, EventContact contact = EventContact::Centre,
-              double sunlitFraction = 1);
+              double sunlitFraction = 1, double magnitudeLoss = std::numeric_limits<double>::quiet_NaN());
 
   const EventQuery& query_;
+  SkySource& sky_;
+  // Each moon's last eclipse start at each contact, for the middle of the
+  // eclipse its end closes.
+  std::array<std::array<double, 5>, preciseMoonCount> eclipseStarts_ = [] {
+    std::array<std::array<double, 5>, preciseMoonCount> none{};
+    for (auto& moon : none) moon.fill(std::numeric_limits<double>::quiet_NaN());
+    return none;
+  }();
   std::vector<SkyEvent>& events_;
   std::vector<PartialApproach>& partials_;
   Timing timing_;

@@ -225,7 +225,7 @@ void MutualScanner::Close(Track& track, int a, int b, MutualKind kind,
     event.type = EclipseType(g);
     event.share = EclipsedShare(g);
   }
-  event.magnitudeDrop = CombinedMagnitudeDrop(event.moon, event.by, event.share);
+  event.magnitudeDrop = CombinedMagnitudeDrop(m.magnitude[event.moon], m.magnitude[event.by], event.share);
   const GlobeView globe(m.earthToSaturn, m.sunToSaturn, m.pole);
   const Vector3& place = m.positionKm[event.moon];
   const GlobeClearance c = globe.Measure({Add(place, m.seenShiftKm[event.moon]),

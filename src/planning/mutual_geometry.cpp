@@ -43,6 +43,7 @@ MutualMoment TakeMutualMoment(const PreciseEphemeris& e, const Vector3& observer
     m.seenShiftKm[i] = e.moons[i].seenShiftKm;
     m.eclipseShiftKm[i] = e.moons[i].eclipseShiftKm;
     m.shadowShiftKm[i] = e.moons[i].shadowShiftKm;
+    m.magnitude[i] = e.moons[i].magnitude;
   }
   return m;
 }
@@ -96,6 +97,11 @@ MutualMoment MutualBetween(const MutualMoment& a, const MutualMoment& b, double 
     m.seenShiftKm[i] = Mix(a.seenShiftKm[i], b.seenShiftKm[i], s);
     m.eclipseShiftKm[i] = Mix(a.eclipseShiftKm[i], b.eclipseShiftKm[i], s);
     m.shadowShiftKm[i] = Mix(a.shadowShiftKm[i], b.shadowShiftKm[i], s);
+    // Straight where both are finite; infinite (in Saturn's umbra) stays
+    // so for the step.
+    m.magnitude[i] = std::isfinite(a.magnitude[i]) && std::isfinite(b.magnitude[i])
+                         ? (1 - s) * a.magnitude[i] + s * b.magnitude[i]
+                         : std::max(a.magnitude[i], b.magnitude[i]);
   }
   return m;
 }
@@ -228,11 +234,11 @@ MutualType EclipseType(const PairEclipse& g) {
   return MutualType::Partial;
 }
 
-double CombinedMagnitudeDrop(int target, int other, double lostShare) {
-  const auto light = [](int moon) {
-    return moonGeometricAlbedo[moon] * preciseMoonRadiusKm[moon] * preciseMoonRadiusKm[moon];
-  };
-  const double share = light(target) / (light(target) + light(other));
+double CombinedMagnitudeDrop(double targetMagnitude, double otherMagnitude, double lostShare) {
+  const auto light = [](double magnitude) { return std::isfinite(magnitude) ? std::pow(10, -0.4 * magnitude) : 0; };
+  const double together = light(targetMagnitude) + light(otherMagnitude);
+  if (together <= 0) return 0;
+  const double share = light(targetMagnitude) / together;
   return -2.5 * std::log10(std::max(1 - lostShare * share, 1e-12));
 }
 

@@ -12,7 +12,8 @@
 // to compare them with.
 // Notes: light time to first order in 1/c, as the model's own tests take it
 // (precise_geometry.cpp); the discs are spheres of the moons' mean radii
-// (preciseMoonRadiusKm), seen as uniform discs of their geometric albedo.
+// (preciseMoonRadiusKm), seen as uniform discs as bright as the model's
+// magnitudes (ephemeris/precise/magnitudes.h).
 #pragma once
 
 #include <array>
@@ -23,14 +24,6 @@
 #include "model/precise_results.h"
 
 namespace talven {
-
-// The moons' geometric albedos in V, Mimas to Iapetus, for their share of
-// the light two moons give together: Verbiscer et al. (2007, Science 315,
-// 815) for Mimas to Rhea; Titan, Hyperion and Iapetus from the planetary
-// satellites' physical parameters of JPL's Solar System Dynamics group
-// (Iapetus's mean of its dark leading and bright trailing sides).
-inline constexpr double moonGeometricAlbedo[preciseMoonCount] = {0.962, 1.375, 1.229, 0.998,
-                                                                 0.949, 0.22,  0.3,   0.6};
 
 // One moment of the moons as the mutual events read it: each moon's place
 // with the shifts of light time, its velocity, the directions of the Earth
@@ -54,6 +47,9 @@ struct MutualMoment {
   std::array<Vector3, preciseMoonCount> seenShiftKm{};
   std::array<Vector3, preciseMoonCount> eclipseShiftKm{};
   std::array<Vector3, preciseMoonCount> shadowShiftKm{};
+  // Each moon's visual magnitude as the model gives it (infinite in
+  // Saturn's umbra).
+  std::array<double, preciseMoonCount> magnitude{};
 };
 
 MutualMoment TakeMutualMoment(const PreciseEphemeris& e, const Vector3& observerKm = {});
@@ -131,9 +127,10 @@ const char* MutualTypeName(MutualType type);
 MutualType OccultationType(const PairOccultation& g);
 MutualType EclipseType(const PairEclipse& g);
 
-// The fall in magnitudes of the two moons' light together when `target`
-// loses `lostShare` of its own: both in the photometer's diaphragm, each
-// as bright as its albedo times its disc.
-double CombinedMagnitudeDrop(int target, int other, double lostShare);
+// The fall in magnitudes of the two moons' light together when the target
+// (of magnitude targetMagnitude) loses `lostShare` of its own: both in the
+// photometer's diaphragm, each as bright as the model's magnitude says, the
+// light lost spread evenly over the disc (a uniform disc).
+double CombinedMagnitudeDrop(double targetMagnitude, double otherMagnitude, double lostShare);
 
 }  // namespace talven

@@ -117,7 +117,7 @@ void FindEvents(const EventQuery& query, SkySource& sky, const std::function<voi
     auto steps = static_cast<long long>(std::ceil((query.lastJulianDateUt - first) / scanStepDays)) + 2 +
                  MarginSteps(query);
     std::vector<PartialApproach> partials;
-    MoonScanner scanner(query, pending, partials);
+    MoonScanner scanner(query, sky, pending, partials);
     const bool occultations = query.kinds[static_cast<std::size_t>(EventKind::MutualOccultation)];
     const bool eclipses = query.kinds[static_cast<std::size_t>(EventKind::MutualEclipse)];
     std::optional<MutualScanner> mutual;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,12 @@ struct SkyEvent {
   MutualType mutualType = MutualType::Partial;
   double mutualShare = 0;
   double magnitudeDrop = 0;
+  // For an eclipse's end contacts: the magnitudes the moon has lost at the
+  // middle of the eclipse (halfway from the paired start contact: first
+  // and fourth, second and third, centre and centre), from the sunlight
+  // its disc gets then; infinite when none does, NaN when the start came
+  // before the search's first scan.
+  double magnitudeLoss = std::numeric_limits<double>::quiet_NaN();
 };
 
 // Whether a kind is a mutual event's.

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/surface.h"
@@ -55,6 +57,19 @@ class Host {
     (void)hoursToUniversal;
   }
 
+  // The eyepiece's field (arcminutes, 0 for none) and the line saying which
+  // moons stand outside it, at each drawing of the observation screen; a
+  // host with a place for them beside the picture (the page) shows them.
+  virtual void ShowField(float fieldArcmin, const std::string& outside) {
+    (void)fieldArcmin;
+    (void)outside;
+  }
+
+  // A field the observer set outside the keys (the page's form), once, in
+  // arcminutes (0 for none); nullopt while none waits. Asked by the main
+  // loop between keys only, so that it never lands in a dialog's reply.
+  virtual std::optional<float> TakeWantedField() { return std::nullopt; }
+
   // The name a window shows in its title bar; a host without one keeps it
   // only to say what it was.
   virtual void ShowTitle(const std::string& title) { title_ = title; }
@@ -66,6 +81,15 @@ class Host {
 
 // The computer's local date and time, from one reading of its clock.
 ClockReading ReadLocalClock();
+
+// The hours the computer's own time zone adds to its local time to get
+// Universal Time at a moment (seconds since 1970-01-01 00:00 UT), its summer
+// time included: 5 in New York in January, 4 in July, -5.5 in Kolkata; 0
+// where the zone cannot be read.
+double ZoneHoursToUniversal(std::int64_t unixSeconds);
+
+// The same for the computer's clock now.
+double ZoneHoursToUniversalNow();
 
 // Primitives over a host, as the program names them.
 inline std::string PollKey(Host& host) { return host.PollKey(); }

@@ -23,4 +23,18 @@ ClockReading ReadLocalClock() {
   return {date, time};
 }
 
+double ZoneHoursToUniversal(std::int64_t unixSeconds) {
+  const auto moment = static_cast<std::time_t>(unixSeconds);
+  std::tm local{};
+  if (localtime_r(&moment, &local) == nullptr) return 0;
+  // tm_gmtoff is the zone's seconds east of Greenwich, local time less UT.
+  return -static_cast<double>(local.tm_gmtoff) / 3600.0;
+}
+
+double ZoneHoursToUniversalNow() {
+  return ZoneHoursToUniversal(std::chrono::duration_cast<std::chrono::seconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count());
+}
+
 }  // namespace talven::platform

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/browser_keys.h"
+#include "platform/number_text.h"
 
 // The page's side of the host lives in the page (talvenPage, see
 // web_page.html); these calls hand it pixels, colours and files and take its
@@ -94,6 +95,21 @@ EM_JS(int, talven_take_wanted_site, (char* text, int size), {
 
 // The list as WebOptions::eventsAt gives it.
 EM_JS(void, talven_show_events, (const char* text), { talvenPage.showEvents(UTF8ToString(text)); });
+
+// The field's figure ("" for none) and the line on the moons outside it,
+// both UTF-8.
+EM_JS(void, talven_show_field, (const char* figure, const char* outside), {
+  talvenPage.showField(UTF8ToString(figure), UTF8ToString(outside));
+});
+
+EM_JS(void, talven_field_complaint, (const char* text), { talvenPage.fieldComplaint(UTF8ToString(text)); });
+
+// The form's three values as sent, one a line, into text (UTF-8): their
+// length, or -1 when the form was not sent since.
+EM_JS(int, talven_take_wanted_field, (char* text, int size), {
+  const wanted = talvenPage.takeWantedField();
+  return wanted === null ? -1 : stringToUTF8(wanted, text, size);
+});
 
 EM_JS(void, talven_show_title, (const char* title), { talvenPage.showTitle(UTF8ToString(title)); });
 
@@ -214,6 +230,30 @@ void WebHost::Idle(const Screen& screen) {
   }
   // A clock that stands still shows nothing new by itself: only a key wakes.
   talven_wait(options_.stillClock ? -1 : MillisecondsToNextSecond());
+}
+
+void WebHost::ShowField(float fieldArcmin, const std::string& outside) {
+  const std::string figure = fieldArcmin > 0 ? FixedText(fieldArcmin, 1) : "";
+  talven_show_field(figure.c_str(), outside.c_str());
+}
+
+std::optional<float> WebHost::TakeWantedField() {
+  char text[256];
+  const int length = talven_take_wanted_field(text, sizeof text);
+  if (length < 0 || !options_.fieldFrom) return std::nullopt;
+  std::string values[3];
+  std::size_t k = 0;
+  for (int i = 0; i < length; ++i) {
+    if (text[i] == '\n' && k < 2) {
+      ++k;
+    } else {
+      values[k] += text[i];
+    }
+  }
+  std::string complaint;
+  const std::optional<float> field = options_.fieldFrom(values[0], values[1], values[2], complaint);
+  talven_field_complaint(complaint.c_str());
+  return field;
 }
 
 void WebHost::ShowTitle(const std::string& title) {

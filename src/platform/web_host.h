@@ -28,6 +28,12 @@ struct WebOptions {
   // The site the observer gave on the page ("LAT,LON", "" for none): ""
   // when it is kept, else what was wrong with it.
   std::function<std::string(const std::string& siteText)> siteChosen;
+  // The field the page's form gives, as the options --field, --telescope
+  // and --eyepiece would (each "" when left empty): arcminutes, 0 for none;
+  // nullopt with the complaint for values that give none.
+  std::function<std::optional<float>(const std::string& field, const std::string& telescope,
+                                     const std::string& eyepiece, std::string& complaint)>
+      fieldFrom;
 };
 
 // The page's own setting of the clock (the address's "clock" parameter,
@@ -68,6 +74,11 @@ class WebHost final : public Host {
   std::optional<float> TakeWantedOffset();
   void UseColours(const std::array<Rgb, 16>& colours) override;
   void ShowMoment(double julianDateUt, float hoursToUniversal) override;
+  // The field's figure and the moons outside it beside the form.
+  void ShowField(float fieldArcmin, const std::string& outside) override;
+  // What the form was sent with, once, read through WebOptions::fieldFrom;
+  // a complaint goes beside the form instead.
+  std::optional<float> TakeWantedField() override;
   // The page's title, as a window's title bar shows the model.
   void ShowTitle(const std::string& title) override;
 

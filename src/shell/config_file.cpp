@@ -163,6 +163,29 @@ std::optional<ConfigFile> ReadConfigFile(const std::filesystem::path& path, std:
   return config;
 }
 
+namespace {
+
+// Where the package puts the sample file: beside the program's own prefix
+// (PREFIX/bin/talven, PREFIX/share/talven/TALVEN1.CFG), else Debian's place.
+std::filesystem::path SampleConfigPath() {
+  std::error_code ec;
+  const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path beside = binary.parent_path().parent_path() / "share/talven" / ConfigFileName();
+    if (std::filesystem::is_regular_file(beside, ec)) return beside;
+  }
+  return std::filesystem::path("/usr/share/talven") / ConfigFileName();
+}
+
+}  // namespace
+
+std::string MissingConfigFileHelp(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return "";
+  return "; it is read from the working directory: copy the sample " + SampleConfigPath().string() +
+         " there, or start talven from the desktop menu, whose entry sets one up in ~/.local/share/talven";
+}
+
 std::string FormatNumericText(float value) {
   if (value == 0.0f || std::isnan(value)) value = 0.0f;
   // The shortest fixed-point text that reads back to the same float: whole

@@ -40,6 +40,11 @@ std::optional<ConfigFile> ParseConfigText(std::string_view text, std::string& er
 // file; the message names the file and the fault.
 std::optional<ConfigFile> ReadConfigFile(const std::filesystem::path& path, std::string& error);
 
+// What a start that finds no file at the path is told after the fault: where
+// the sample file is, and that the desktop menu's entry sets one up; "" when
+// there is something at the path.
+std::string MissingConfigFileHelp(const std::filesystem::path& path);
+
 // A minus sign or one blank, the value's digits (no point for a whole
 // number), one blank: " 5 ", "-7 ", " 0 ", " 5.5 ".
 std::string FormatNumericText(float value);

@@ -63,7 +63,7 @@ bool ConfigureTimeOffset(Program& program) {
   std::string error;
   const std::optional<ConfigFile> config = ReadConfigFile(program.configPath, error);
   if (!config) {
-    Fail(program, error);
+    Fail(program, error + MissingConfigFileHelp(program.configPath));
     return false;
   }
   clock.hoursToUniversal = config->hoursToUniversal;

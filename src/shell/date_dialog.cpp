@@ -6,12 +6,9 @@
 
 namespace talven {
 
-bool EnterObservationTime(Program& program) {
+void BlankDialogArea(Program& program) {
   const DisplayProfile& profile = program.state.profile;
-  ObservationClock& clock = program.state.clock;
   platform::Screen& screen = program.screen;
-  platform::Host& host = program.host;
-
   // The meridian and command block is blanked in four steps: a grey outline
   // and a grey fill, which only grey stops, so the white letters inside turn
   // grey too; then a white outline and a black fill of the same region.
@@ -25,7 +22,15 @@ bool EnterObservationTime(Program& program) {
   platform::FloodFill(screen, seedX, seedY, 8, 8);
   platform::DrawBox(screen, left, top, right, bottom, 15);
   platform::FloodFill(screen, seedX, seedY, 0, 15);
+}
 
+bool EnterObservationTime(Program& program) {
+  const DisplayProfile& profile = program.state.profile;
+  ObservationClock& clock = program.state.clock;
+  platform::Screen& screen = program.screen;
+  platform::Host& host = program.host;
+
+  BlankDialogArea(program);
   const float row = profile.statusRow;
   screen.MoveCursor(row, 58);
   screen.PrintText("Enter Universal Date", platform::LineEnd::End);

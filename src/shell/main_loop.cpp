@@ -1,7 +1,9 @@
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "display/data_table.h"
+#include "display/eyepiece_aids.h"
 #include "display/observation_screen.h"
 #include "ephemeris/observation_clock.h"
 #include "ephemeris/sky_model.h"
@@ -154,6 +156,27 @@ bool KeyStep(Program& program) {
     Redraw(program, Clear::First);
     RememberDisplayChoices(program);
   }
+  // The aids at the eyepiece, none of them the design's keys: the moons'
+  // names beside them, and the eyepiece's field asked in the date dialog's
+  // place.
+  if (Is(key, 'L', 'l')) {
+    DisplayChoices& choices = state.choices;
+    choices.labels = choices.labels == Labels::On ? Labels::Off : Labels::On;
+    Redraw(program, Clear::First);
+    RememberDisplayChoices(program);
+  }
+  if (Is(key, 'F', 'f')) {
+    if (!EnterEyepieceField(program)) return true;  // the session ended inside the dialog
+    Redraw(program, Clear::First);
+    RememberDisplayChoices(program);
+  }
+  // The same from the page's form.
+  if (const std::optional<float> field = program.host.TakeWantedField()) {
+    state.choices.fieldArcmin = *field;
+    Redraw(program, Clear::First);
+    RememberDisplayChoices(program);
+    return true;
+  }
   return !key.empty();
 }
 
@@ -162,6 +185,7 @@ bool KeyStep(Program& program) {
 void Redraw(Program& program, Clear clearFirst) {
   DrawViews(program.state, program.screen, clearFirst);
   program.host.ShowMoment(program.state.ephemeris.julianDate, program.state.clock.hoursToUniversal);
+  program.host.ShowField(program.state.choices.fieldArcmin, OutsideFieldText(program.state));
   ++(clearFirst == Clear::First ? program.draws.cleared : program.draws.overdrawn);
   program.draws.last = clearFirst;
 }

@@ -18,7 +18,13 @@ std::optional<float> ParseHours(std::string_view text);
 
 // The offset for a command: the option's value when given, else the value of
 // the configuration file in the directory when it exists and holds a number,
-// else 0. The file is only read.
-float ResolveHoursToUniversal(std::optional<float> option, const std::filesystem::path& directory);
+// else the computer's own time zone's at the moment (Julian date, UT; the
+// clock's now when none is given). The file is only read.
+float ResolveHoursToUniversal(std::optional<float> option, const std::filesystem::path& directory,
+                              std::optional<double> julianDateUt);
+
+// The Julian date (UT) of a moment given on the command line; nullopt for a
+// date the program's calendar has and the Gregorian one does not.
+std::optional<double> MomentJulianDate(const UniversalMoment& moment);
 
 }  // namespace talven

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "model/display_choices.h"
+#include "model/eyepiece_field.h"
 #include "platform/quoted.h"
 #include "platform/text_lines.h"
 #include "shell/config_file.h"
@@ -27,12 +28,22 @@ bool Apply(Choice& choice, std::string_view value, Parse parse) {
 
 // The lines the program owns, one a choice: the one table by which the
 // whole file is written and by which one changed choice is saved.
-using OwnedLine = std::pair<std::string_view, std::string_view>;  // name, value
+struct OwnedLine {
+  std::string_view name;
+  std::string value;
+  // Whether a file that lacks the line gets it: the aids' lines only while
+  // the aid is on, so that a file written before them stays as it was.
+  bool addedWhenMissing = true;
+  bool operator==(const OwnedLine&) const = default;
+};
 std::vector<OwnedLine> OwnedLines(const DisplayChoices& choices) {
+  const bool fieldDrawn = IsDrawnField(choices.fieldArcmin);
   return {
-      {"model", ChoiceName(choices.model)},
-      {"orientation", ChoiceName(choices.orientation)},
-      {"palette", ChoiceName(choices.palette)},
+      {"model", std::string(ChoiceName(choices.model))},
+      {"orientation", std::string(ChoiceName(choices.orientation))},
+      {"palette", std::string(ChoiceName(choices.palette))},
+      {"labels", std::string(ChoiceName(choices.labels)), choices.labels == Labels::On},
+      {"field", fieldDrawn ? FieldArcminText(choices.fieldArcmin) : "off", fieldDrawn},
   };
 }
 
@@ -57,19 +68,19 @@ std::string RewriteOwnedLines(std::string_view keptText, const std::vector<Owned
     std::size_t which = owned.size();
     if (!line.empty() && line.front() != '#' && eq != std::string_view::npos) {
       for (std::size_t k = 0; k < owned.size(); ++k) {
-        if (line.substr(0, eq) == owned[k].first) which = k;
+        if (line.substr(0, eq) == owned[k].name) which = k;
       }
     }
     if (which < owned.size()) written[which] = true;
     if (which < owned.size() && (rewritten.empty() || rewritten[which])) {
-      text.append(owned[which].first).append("=").append(owned[which].second);
+      text.append(owned[which].name).append("=").append(owned[which].value);
     } else {
       text.append(line);
     }
     text.append(lineEnd);
   }
   for (std::size_t k = 0; k < owned.size(); ++k) {
-    if (!written[k]) text.append(owned[k].first).append("=").append(owned[k].second).append("\r\n");
+    if (!written[k] && owned[k].addedWhenMissing) text.append(owned[k].name).append("=").append(owned[k].value).append("\r\n");
   }
   return text;
 }
@@ -111,6 +122,11 @@ DisplayChoices ParsePreferencesText(std::string_view text, std::string& warning)
       known = Apply(choices.orientation, value, ParseOrientation);
     } else if (name == "palette") {
       known = Apply(choices.palette, value, ParsePalette);
+    } else if (name == "labels") {
+      known = Apply(choices.labels, value, ParseLabels);
+    } else if (name == "field") {
+      known = value == "off" || Apply(choices.fieldArcmin, value, ParseFieldArcmin);
+      if (value == "off") choices.fieldArcmin = 0;
     }
     if (!known) warn(std::string(name) + " " + Quoted(value) + " is not a value talven knows, the default is used");
   }

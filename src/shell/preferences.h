@@ -1,5 +1,5 @@
 // The preferences file: the observer's display choices (sky model, view
-// orientation, palette), kept between starts in a file of its own beside the
+// orientation, palette, the labels and the eyepiece's field), kept between starts in a file of its own beside the
 // configuration file, whose two lines stay as they are.
 #pragma once
 
@@ -27,10 +27,11 @@ DisplayChoices ParsePreferencesText(std::string_view text, std::string& warning)
 // to replace.
 bool IsPreferencesText(std::string_view text);
 
-// "model=...", "orientation=...", "palette=..." lines ending CR LF. Given
-// the text the file held, its lines are kept in their order, the lines of
-// the three choices rewritten in place and the missing ones added at the
-// end, so that comments and names of a later version survive.
+// "model=...", "orientation=...", "palette=..." lines ending CR LF, and
+// "labels=on|off" and "field=ARCMIN|off" once either is on. Given the text
+// the file held, its lines are kept in their order, the lines of the
+// choices rewritten in place and the missing ones added at the end, so
+// that comments and names of a later version survive.
 std::string FormatPreferencesText(const DisplayChoices& choices, std::string_view keptText = {});
 
 // The text with the lines of only the choices that differ between before

@@ -43,6 +43,8 @@ bool TakeDisplayChoices(Program& program, const SessionChoices& given) {
   if (given.model) choices.model = *given.model;
   if (given.orientation) choices.orientation = *given.orientation;
   if (given.palette) choices.palette = *given.palette;
+  if (given.labels) choices.labels = *given.labels;
+  if (given.fieldArcmin) choices.fieldArcmin = *given.fieldArcmin;
   if (!PreciseModelAvailable()) choices.model = SkyModel::Classic;
   program.savedChoices = choices;
   program.host.ShowTitle(WindowTitle(choices.model));

@@ -24,6 +24,8 @@ struct SessionChoices {
   std::optional<SkyModel> model;
   std::optional<Orientation> orientation;
   std::optional<Palette> palette;
+  std::optional<Labels> labels{};
+  std::optional<float> fieldArcmin{};  // 0 for none
 };
 
 // Runs the whole program on the screen and host: start-up, the remembered
@@ -117,6 +119,17 @@ std::string WindowTitle(SkyModel model);
 // The date and time dialog over the meridian and command block. False when
 // the host stopped before the fifth reply; the clock is then left as it was.
 bool EnterObservationTime(Program& program);
+
+// The meridian and command block blanked for a dialog: black inside a
+// white outline, the date dialog's way.
+void BlankDialogArea(Program& program);
+
+// The eyepiece's field dialog over the same block: the telescope's and the
+// eyepiece's focal lengths and the eyepiece's apparent field (0 for 52
+// degrees), or with a telescope of 0 the true field in arcminutes (0 for
+// none). A reply out of range is asked again on its row. False when the
+// host stopped first; the field is then left as it was.
+bool EnterEyepieceField(Program& program);
 
 // The two help pages, each waiting for any key.
 void ShowHelp(Program& program);

@@ -74,7 +74,7 @@ TEST(EventsCommand, MoonsByNameOrNumberKindsAndLocalTime) {
   std::istringstream lines(named.out);
   std::string line;
   std::getline(lines, line);
-  EXPECT_EQ(line, "ut,moon,kind,seen,by,contact,type,share,magnitudeDrop");
+  EXPECT_EQ(line, "ut,moon,kind,seen,magnitudeLoss,utSeconds,by,contact,type,share,magnitudeDrop");
   int count = 0;
   while (std::getline(lines, line)) {
     ++count;
@@ -91,7 +91,7 @@ TEST(EventsCommand, MoonsByNameOrNumberKindsAndLocalTime) {
   const CommandRun withLocal = Invoke(RunEventsCommand, local);
   std::istringstream localLines(withLocal.out);
   std::getline(localLines, line);
-  EXPECT_EQ(line, "ut,local,moon,kind,seen,by,contact,type,share,magnitudeDrop");
+  EXPECT_EQ(line, "ut,local,moon,kind,seen,magnitudeLoss,utSeconds,by,contact,type,share,magnitudeDrop");
   std::getline(localLines, line);
   // Local time is universal time less the offset.
   const std::string ut = line.substr(0, 16);
@@ -108,14 +108,19 @@ TEST(EventsCommand, VisibleKeepsTheNightsWithSaturnUp) {
   std::istringstream lines(run.out);
   std::string line;
   std::getline(lines, line);
-  EXPECT_EQ(line, "ut,moon,kind,seen,saturnAltitudeDeg,sunAltitudeDeg,by,contact,type,share,magnitudeDrop");
+  EXPECT_EQ(line,
+            "ut,moon,kind,seen,saturnAltitudeDeg,sunAltitudeDeg,magnitudeLoss,utSeconds,by,contact,type,share,"
+            "magnitudeDrop");
   int count = 0;
   while (std::getline(lines, line)) {
     ++count;
+    // The altitudes stand after the seen flag, the moment to the second
+    // after an eclipse's loss.
     std::vector<std::string> fields;
     std::istringstream cells(line);
     for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
-    ASSERT_GE(fields.size(), 6u) << line;
+    ASSERT_GE(fields.size(), 8u) << line;
+    EXPECT_EQ(fields[7].size(), std::string("YYYY-MM-DD HH:MM:SS").size()) << line;
     EXPECT_GE(std::stod(fields[4]), 10) << line;
     EXPECT_LE(std::stod(fields[5]), -12) << line;
     EXPECT_NE(line.find(",1,"), std::string::npos) << line;  // seen

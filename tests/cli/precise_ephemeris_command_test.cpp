@@ -32,18 +32,19 @@ double Read(const std::string& text) {
 const char* const kMomentFields[] = {"deltaTSeconds", "julianDate", "rightAscensionDeg", "declinationDeg",
                                      "earthSaturnDistanceAU", "lightTimeMinutes", "sunSaturnEarthAngleDeg",
                                      "ringTiltEarthDeg", "ringTiltSunDeg", "poleAngleDeg", "centralMeridianDeg",
-                                     "saturnAngularSizeArcsec"};
+                                     "saturnAngularSizeArcsec", "saturnMagnitude"};
 
 TEST(PreciseEphemerisCommand, OneMomentHasEveryFieldAndReadsBackToTheModel) {
   const CommandRun run = Ephemeris({"--model", "precise", "--ut", "2026-12-24 03:00"});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const std::vector<std::string> header = Split(Split(run.out, '\n')[0], ',');
-  ASSERT_EQ(header.size(), 1 + 12 + 8 * 9u);
+  ASSERT_EQ(header.size(), 1 + 13 + 8 * 10u);
   EXPECT_EQ(header[0], "ut");
-  for (std::size_t i = 0; i < 12; ++i) EXPECT_EQ(header[1 + i], kMomentFields[i]);
-  EXPECT_EQ(header[13], "Mimas.eastRadii");
-  EXPECT_EQ(header[21], "Mimas.shadowOnGlobe");
+  for (std::size_t i = 0; i < 13; ++i) EXPECT_EQ(header[1 + i], kMomentFields[i]);
+  EXPECT_EQ(header[14], "Mimas.eastRadii");
+  EXPECT_EQ(header[19], "Mimas.magnitude");
+  EXPECT_EQ(header[23], "Mimas.shadowOnGlobe");
   EXPECT_EQ(header.back(), "Iapetus.shadowOnGlobe");
 
   const auto rows = Rows(run.out);
@@ -57,8 +58,9 @@ TEST(PreciseEphemerisCommand, OneMomentHasEveryFieldAndReadsBackToTheModel) {
   constexpr double P::*kMomentValues[] = {&P::deltaTSeconds,        &P::julianDateUt,     &P::rightAscensionDeg,
                                           &P::declinationDeg,       &P::earthSaturnDistanceAU, &P::lightTimeMinutes,
                                           &P::sunSaturnEarthAngleDeg, &P::ringTiltEarthDeg,  &P::ringTiltSunDeg,
-                                          &P::poleAngleDeg,         &P::centralMeridianDeg, &P::saturnAngularSizeArcsec};
-  for (std::size_t i = 0; i < 12; ++i) EXPECT_EQ(Read(row.at(kMomentFields[i])), e.*kMomentValues[i]) << kMomentFields[i];
+                                          &P::poleAngleDeg,         &P::centralMeridianDeg, &P::saturnAngularSizeArcsec,
+                                          &P::saturnMagnitude};
+  for (std::size_t i = 0; i < 13; ++i) EXPECT_EQ(Read(row.at(kMomentFields[i])), e.*kMomentValues[i]) << kMomentFields[i];
   for (int m = 0; m < preciseMoonCount; ++m) {
     const std::string name(PreciseMoonName(m));
     EXPECT_EQ(Read(row.at(name + ".eastRadii")), e.moons[m].eastRadii) << name;
@@ -66,6 +68,7 @@ TEST(PreciseEphemerisCommand, OneMomentHasEveryFieldAndReadsBackToTheModel) {
     EXPECT_EQ(Read(row.at(name + ".towardEarthRadii")), e.moons[m].towardEarthRadii) << name;
     EXPECT_EQ(Read(row.at(name + ".eastArcsec")), e.moons[m].eastArcsec) << name;
     EXPECT_EQ(Read(row.at(name + ".northArcsec")), e.moons[m].northArcsec) << name;
+    EXPECT_EQ(Read(row.at(name + ".magnitude")), e.moons[m].magnitude) << name;
     for (const char* flag : {".transiting", ".occulted", ".eclipsed", ".shadowOnGlobe"}) {
       const std::string cell = row.at(name + flag);
       EXPECT_TRUE(cell == "0" || cell == "1") << name << flag << " " << cell;

@@ -129,6 +129,13 @@ TEST(DataTable, ThePreciseModelsOwnLightTimeAndSizes) {
     EXPECT_NEAR(NumberAt(scene, 15, 42), rings, 0.005);
     EXPECT_NEAR(NumberAt(scene, 16, 42), rings * std::fabs(std::sin(precise.ringTiltEarthDeg * 3.14159265358979 / 180)),
                 0.006);
+    // Saturn's magnitude on the line the compact page leaves blank, and
+    // each moon's of the moment in the column of the catalogue's.
+    EXPECT_EQ(scene.TextAt(17, 1, 40), "            Visual Magnitude of Saturn :");
+    EXPECT_NEAR(NumberAt(scene, 17, 42), precise.saturnMagnitude, 0.005);
+    for (int m = 0; m < preciseMoonCount; ++m) {
+      EXPECT_NEAR(NumberAt(scene, 19 + m, 21), precise.moons[static_cast<std::size_t>(m)].magnitude, 0.05) << m;
+    }
   }
 }
 

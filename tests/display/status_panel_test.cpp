@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,19 @@ TEST(StatusPanel, EveryItemAtItsPlace) {
   for (int row = 22; row <= 29; ++row) EXPECT_EQ(scene.TextAt(row, 62, 3), " - ") << "row " << row;
   // Nothing on row 30, and no line ended at column 80 scrolled the grid.
   EXPECT_EQ(scene.TextAt(30, 1, 80), std::string(80, ' '));
+}
+
+TEST(StatusPanel, TheMomentsMagnitudesAndAnEclipsedMoon) {
+  // The precise model's magnitudes in the catalogue's columns; a moon in
+  // the umbra has none.
+  Scene scene;
+  scene.state.catalogue[1].skyMagnitude = 12.96f;
+  scene.state.catalogue[6].skyMagnitude = std::numeric_limits<float>::infinity();
+  scene.state.catalogue[8].skyMagnitude = 10.04f;
+  DrawStatusPanel(scene.state, scene.screen);
+  EXPECT_EQ(scene.TextAt(22, 1, 22), " 1  Mimas         13.0");
+  EXPECT_EQ(scene.TextAt(27, 1, 22), " 6  Titan         ecl.");
+  EXPECT_EQ(scene.TextAt(29, 1, 22), " 8  Iapetus       10.0");
 }
 
 TEST(StatusPanel, CentralMeridianRoundedToWholeDegrees) {

@@ -106,3 +106,54 @@ TEST(Globe, AMoonsShadowFallsWhereSunlightThroughItMeetsTheGlobe) {
 
 }  // namespace
 }  // namespace talven
+
+namespace talven {
+namespace {
+
+// With the Earth and the Sun at their distances the lines diverge: the
+// globe seen from D hides a point L behind it out to R (1 + L/D) from the
+// centre line and covers one L in front only within R (1 - L/D); the
+// shadow (rays from the Sun's centre, S away) reaches R (1 + L/S); the
+// penumbra's outer edge is where the ray from the Sun's limb nearest the
+// globe grazes it. Equatorial points, a ten-thousandth of a radius either
+// side of each edge.
+TEST(Globe, TrueConesOfSightAndShadow) {
+  constexpr double kEarthKm = 1.3e9, kSunKm = 1.43e9, kL = 1.2e6;
+  const GlobeView earthOnX({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, kEarthKm, kSunKm);
+  const GlobeView sunOnX({0, 1, 0}, {1, 0, 0}, {0, 0, 1}, kEarthKm, kSunKm);
+  constexpr double kSunRad = 695700.0 / kSunKm;
+  // The ray from the Sun's limb (angular radius sunRad as the point sees
+  // it, on the side of the globe) past the globe's edge.
+  const double penumbraKm = (saturnEquatorialRadiusKm + kSunRad * kSunKm * kL / (kSunKm + kL)) * (1 + kL / kSunKm);
+  struct Case {
+    const char* what;
+    double edgeKm;
+    double alongKm;
+    int test;  // 0 the Earth's, 1 the Sun's sharp edge, 2 the penumbra
+  };
+  const Case cases[] = {
+      {"behind, from the Earth", kR * (1 + kL / kEarthKm), kL, 0},
+      {"in front, from the Earth", kR * (1 - kL / kEarthKm), -kL, 0},
+      {"in the shadow", kR * (1 + kL / kSunKm), kL, 1},
+      {"in the penumbra", penumbraKm, kL, 2},
+  };
+  for (const Case& c : cases) {
+    for (const double side : {-1.0, 1.0}) {
+      const double offKm = c.edgeKm * (1 + side * 1e-4);
+      double clearance = 0;
+      if (c.test == 0) {
+        clearance = earthOnX.Measure(At({c.alongKm, offKm, 0})).earthClearanceRadii;
+      } else if (c.test == 1) {
+        clearance = sunOnX.Measure(At({c.alongKm, offKm, 0})).sunClearanceRadii;
+      } else {
+        clearance = sunOnX.PenumbraClearanceRadii({c.alongKm, offKm, 0}, kSunRad);
+      }
+      EXPECT_EQ(clearance > 0, side > 0) << c.what << " " << side << ": " << clearance;
+    }
+  }
+  // The centre of the sharp edge sees half the Sun.
+  EXPECT_NEAR(sunOnX.SunlitFraction({kL, kR * (1 + kL / kSunKm), 0}, kSunRad), 0.5, 0.005);
+}
+
+}  // namespace
+}  // namespace talven

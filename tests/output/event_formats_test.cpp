@@ -5,6 +5,7 @@
 
 #include <span>
 #include <sstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -48,15 +49,16 @@ TEST(EventFormats, CsvAndJsonCarryTheFieldsForTools) {
   options.format = EventFormat::Csv;
   options.site = true;
   EXPECT_EQ(FormatEvents(Lines(), options),
-            "ut,moon,kind,seen,saturnAltitudeDeg,sunAltitudeDeg,by,contact,type,share,magnitudeDrop\n"
-            "2027-01-03 18:42,Titan,shadow-start,1,35.24,-25.06,,centre,,,\n"
-            "2027-01-03 20:12,Dione,eclipse-end,0,20.00,-0.04,,centre,,,\n"
-            "2027-01-05 06:42,,opposition,1,-5.50,12.00,,centre,,,\n");
+            "ut,moon,kind,seen,saturnAltitudeDeg,sunAltitudeDeg,magnitudeLoss,utSeconds,by,contact,type,share,"
+            "magnitudeDrop\n"
+            "2027-01-03 18:42,Titan,shadow-start,1,35.24,-25.06,,2027-01-03 18:42:00,,centre,,,\n"
+            "2027-01-03 20:12,Dione,eclipse-end,0,20.00,-0.04,,2027-01-03 20:12:00,,centre,,,\n"
+            "2027-01-05 06:42,,opposition,1,-5.50,12.00,,2027-01-05 06:42:00,,centre,,,\n");
   options.format = EventFormat::Json;
   options.site = false;
   EXPECT_EQ(FormatEvents(std::span(lines).first(1), options),
-            "[\n{\"ut\":\"2027-01-03 18:42\",\"moon\":\"Titan\",\"kind\":\"shadow-start\",\"seen\":true,\"by\":null,"
-            "\"contact\":\"centre\",\"type\":null,\"share\":null,\"magnitudeDrop\":null}\n]\n");
+            "[\n{\"ut\":\"2027-01-03 18:42\",\"moon\":\"Titan\",\"kind\":\"shadow-start\",\"seen\":true,\"magnitudeLoss\":null,\"utSeconds\":\"2027-01-03 18:42:00\","
+            "\"by\":null,\"contact\":\"centre\",\"type\":null,\"share\":null,\"magnitudeDrop\":null}\n]\n");
   EXPECT_EQ(FormatEvents({}, options), "[]\n");
 }
 
@@ -84,19 +86,78 @@ TEST(EventFormats, ContactsAndPartialEvents) {
             "2027-01-03 19:12  Dione      eclipse-start         centre  no\n");
   options.format = EventFormat::Csv;
   EXPECT_EQ(FormatEvents(lines, options),
-            "ut,moon,kind,seen,contact,partial,crossingFraction,sunlitFraction,by,type,share,magnitudeDrop\n"
-            "2027-01-03 18:42,Titan,transit-start,1,first,1,0.084,,,,,\n"
-            "2027-01-03 19:12,Dione,eclipse-start,0,second,0,,0.000,,,,\n"
-            "2027-01-03 19:12,Dione,eclipse-start,0,centre,0,,0.500,,,,\n");
+            "ut,moon,kind,seen,contact,partial,crossingFraction,sunlitFraction,magnitudeLoss,utSeconds,by,type,share,"
+            "magnitudeDrop\n"
+            "2027-01-03 18:42,Titan,transit-start,1,first,1,0.084,,,2027-01-03 18:42:00,,,,\n"
+            "2027-01-03 19:12,Dione,eclipse-start,0,second,0,,0.000,,2027-01-03 19:12:00,,,,\n"
+            "2027-01-03 19:12,Dione,eclipse-start,0,centre,0,,0.500,,2027-01-03 19:12:00,,,,\n");
   options.format = EventFormat::Json;
   EXPECT_NE(FormatEvents(std::span(lines).first(1), options)
-                .find("\"contact\":\"first\",\"partial\":true,\"crossingFraction\":0.084,\"sunlitFraction\":null,"),
+                .find("\"contact\":\"first\",\"partial\":true,\"crossingFraction\":0.084,\"sunlitFraction\":null,\"magnitudeLoss\":null,"),
             std::string::npos);
   options.format = EventFormat::Ics;
   const std::string ics = FormatEvents(lines, options);
   EXPECT_NE(ics.find("UID:20270103T191200Z-dione-eclipse-start-second@talven\r\n"), std::string::npos);
   EXPECT_NE(ics.find("UID:20270103T191200Z-dione-eclipse-start-centre@talven\r\n"), std::string::npos);
   EXPECT_NE(ics.find("SUMMARY:Titan transit-start (first contact\\, partial 8%)\r\n"), std::string::npos) << ics;
+}
+
+// The records and the calendar to the second, the listing and the ut
+// column to the nearest minute; the rounding carries into the day.
+TEST(EventFormats, TimesToTheSecond) {
+  struct Case {
+    double julianDateUt;
+    const char* minute;
+    const char* second;
+    const char* stamp;
+  };
+  const double second = kMinute / 60;
+  const Case cases[] = {
+      {kTransit + 29.6 * second, "2027-01-03 18:42", "2027-01-03 18:42:30", "DTSTART:20270103T184230Z"},
+      {kTransit + 31 * second, "2027-01-03 18:43", "2027-01-03 18:42:31", "DTSTART:20270103T184231Z"},
+      {kTransit + (5 * 60 + 17) * kMinute + 59.7 * second, "2027-01-04 00:00", "2027-01-04 00:00:00",
+       "DTSTART:20270104T000000Z"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<EventLine> lines = {{SkyEvent{c.julianDateUt, EventBody::Moon(5), EventKind::TransitStart, true}, "Titan",
+                                           std::nullopt}};
+    EventTableOptions options;
+    options.format = EventFormat::Csv;
+    EXPECT_EQ(FormatEvents(lines, options),
+              std::string("ut,moon,kind,seen,magnitudeLoss,utSeconds,by,contact,type,share,magnitudeDrop\n") +
+                  c.minute + ",Titan,transit-start,1,," + c.second + ",,centre,,,\n");
+    options.format = EventFormat::Text;
+    EXPECT_EQ(FormatEvents(lines, options).substr(56, 16), c.minute);
+    options.format = EventFormat::Ics;
+    EXPECT_NE(FormatEvents(lines, options).find(std::string(c.stamp) + "\r\n"), std::string::npos) << c.stamp;
+  }
+}
+
+// An eclipse's end gives the light lost at its middle: a number, inf (JSON
+// null) for a total eclipse, nothing when its start was not seen.
+TEST(EventFormats, MagnitudeLostAtAnEclipsesMiddle) {
+  SkyEvent partial{kTransit, EventBody::Moon(5), EventKind::EclipseEnd, true};
+  partial.magnitudeLoss = 1.1437;
+  SkyEvent total{kTransit, EventBody::Moon(0), EventKind::EclipseEnd, true};
+  total.magnitudeLoss = std::numeric_limits<double>::infinity();
+  const SkyEvent unknown{kTransit, EventBody::Moon(1), EventKind::EclipseEnd, true};
+  const std::vector<EventLine> lines = {
+      {partial, "Titan", std::nullopt}, {total, "Mimas", std::nullopt}, {unknown, "Enceladus", std::nullopt}};
+  EventTableOptions options;
+  options.format = EventFormat::Csv;
+  EXPECT_EQ(FormatEvents(lines, options),
+            "ut,moon,kind,seen,magnitudeLoss,utSeconds,by,contact,type,share,magnitudeDrop\n"
+            "2027-01-03 18:42,Titan,eclipse-end,1,1.144,2027-01-03 18:42:00,,centre,,,\n"
+            "2027-01-03 18:42,Mimas,eclipse-end,1,inf,2027-01-03 18:42:00,,centre,,,\n"
+            "2027-01-03 18:42,Enceladus,eclipse-end,1,,2027-01-03 18:42:00,,centre,,,\n");
+  options.format = EventFormat::Json;
+  const std::string json = FormatEvents(lines, options);
+  EXPECT_NE(json.find("\"moon\":\"Titan\",\"kind\":\"eclipse-end\",\"seen\":true,\"magnitudeLoss\":1.144,"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"moon\":\"Mimas\",\"kind\":\"eclipse-end\",\"seen\":true,\"magnitudeLoss\":null,"),
+            std::string::npos)
+      << json;
 }
 
 // A mutual event: three rows that name both moons, its circumstances at the
@@ -123,8 +184,8 @@ TEST(EventFormats, MutualEventsNameBothMoons) {
             "2027-01-03 18:50  Rhea       mutual-occultation    yes   Tethys occults Rhea (last)\n");
   options.format = EventFormat::Csv;
   EXPECT_EQ(FormatEvents(std::span(lines).subspan(1, 1), options),
-            "ut,moon,kind,seen,by,contact,type,share,magnitudeDrop\n"
-            "2027-01-03 18:46,Rhea,mutual-occultation,1,Tethys,maximum,partial,0.421,0.308\n");
+            "ut,moon,kind,seen,magnitudeLoss,utSeconds,by,contact,type,share,magnitudeDrop\n"
+            "2027-01-03 18:46,Rhea,mutual-occultation,1,,2027-01-03 18:46:00,Tethys,maximum,partial,0.421,0.308\n");
   options.format = EventFormat::Ics;
   const std::string ics = FormatEvents(lines, options);
   EXPECT_EQ(ics.find("BEGIN:VEVENT"), ics.rfind("BEGIN:VEVENT")) << ics;
@@ -142,8 +203,8 @@ TEST(EventWriter, TheFirstLineIsOutBeforeTheRestIsFoundAndTheWholeIsTheTable) {
     EventFormat format;
     const char* firstLineEnd;
   } cases[] = {{EventFormat::Text, "shadow-start          yes\n"},
-               {EventFormat::Csv, "2027-01-03 18:42,Titan,shadow-start,1,,centre,,,\n"},
-               {EventFormat::Json, "\"kind\":\"shadow-start\",\"seen\":true,"},
+               {EventFormat::Csv, "2027-01-03 18:42,Titan,shadow-start,1,,2027-01-03 18:42:00,,centre,,,\n"},
+               {EventFormat::Json, "\"seen\":true,\"magnitudeLoss\":null,\"utSeconds\":\"2027-01-03 18:42:00\","},
                {EventFormat::Ics, "SUMMARY:Titan shadow-start\r\n"}};
   for (const auto& c : cases) {
     EventTableOptions options;

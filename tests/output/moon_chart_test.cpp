@@ -129,6 +129,58 @@ TEST(MoonChart, CurvesPassThroughTheirElongationsOnTheSideOfEast) {
   }
 }
 
+// Iapetus beside Mimas runs off the page, whose scale Mimas sets: each place
+// it leaves a side or comes back, and the top where it starts beyond one,
+// has a mark in its colour just outside the frame, and nowhere else.
+TEST(MoonChart, WhereACurveLeavesThePageItIsMarked) {
+  constexpr int kIapetus = 7;
+  ChartSamples samples = MadeUpSamples();
+  samples.moons[kDione] = false;
+  samples.moons[kIapetus] = true;
+  // 20 radii either side, a period of 4 days, east greatest at day 0.
+  for (std::size_t k = 0; k < samples.ringEastRadii.size(); ++k) {
+    samples.ringEastRadii[k][kIapetus] = 20 * std::cos(std::numbers::pi / 2 * static_cast<double>(k) * samples.stepDays);
+  }
+  for (const bool eastOnRight : {true, false}) {
+    const ChartStyle style = Style(eastOnRight);
+    const Picture picture = Render(samples, style, eastOnRight ? "edges-east-right.png" : "edges-east-left.png");
+    const ChartFrame f = FrameFor(samples, style);
+    ASSERT_LT(f.halfRangeRadii, 4);  // Mimas's scale
+    const double east = eastOnRight ? f.right : f.left;
+    const double west = eastOnRight ? f.left : f.right;
+    const auto outside = [&](double edge) { return edge + (edge == f.left ? -3 : 3); };
+    // Where 20 cos(pi t / 2) crosses the edges' +-halfRangeRadii.
+    const double backEast = 2 / std::numbers::pi * std::acos(f.halfRangeRadii / 20);
+    const double offWest = 2 / std::numbers::pi * std::acos(-f.halfRangeRadii / 20);
+    const struct {
+      double edge;
+      double days;
+    } marks[] = {{east, 0}, {east, backEast}, {west, offWest}, {west, 4 - offWest}, {east, 4 - backEast}};
+    for (const auto& m : marks) {
+      EXPECT_LE(NearestColourDistance(picture, outside(m.edge), f.Y(kStart + m.days), MoonChartColour(kIapetus)), 40)
+          << "day " << m.days << (eastOnRight ? " east right" : " east left");
+    }
+    // Nothing at the sides between the crossings (half days, away from the
+    // ticks of midnight).
+    for (const double edge : {east, west}) {
+      for (const double days : {0.5, 1.5, 2.5, 3.5}) {
+        EXPECT_GT(NearestColourDistance(picture, outside(edge), f.Y(kStart + days), MoonChartColour(kIapetus)), 100)
+            << "day " << days;
+      }
+    }
+  }
+  // A chart whose curves all stay on the page has no marks.
+  const ChartSamples inside = MadeUpSamples();
+  const Picture plain = Render(inside, Style(true), "edges-none.png");
+  const ChartFrame f = FrameFor(inside, Style(true));
+  for (int y = static_cast<int>(f.top * chartPngPixelsPerPt); y < static_cast<int>(f.bottom * chartPngPixelsPerPt); ++y) {
+    for (const double edge : {f.left - 3, f.right + 3}) {
+      const platform::Rgb& c = plain.At(static_cast<int>(std::lround(edge * chartPngPixelsPerPt)), y);
+      ASSERT_TRUE(c.r == c.g && c.g == c.b) << "a coloured mark at y " << y;
+    }
+  }
+}
+
 // Pixels darker than the page's white.
 int InkedPixels(const Picture& p) {
   int inked = 0;

@@ -80,14 +80,21 @@ as_user "$root" 'talven chart --month 2027-01 -o chart.pdf && talven chart --mon
 od -A n -t x1 -j 16 -N 8 "$root/home/observer/chart.png" | grep -q '00 00 03 1a 00 00 04 63' ||
   fail "the PNG chart is not an A4 page of 794 x 1123"
 
+# Started by hand in a folder without the file, talven names the sample and
+# the menu entry.
+as_user "$root" talven 2>"$scratch/missing.err" && fail "talven started without TALVEN1.CFG"
+grep -q '/usr/share/talven/TALVEN1.CFG there, or start talven from the desktop menu' "$scratch/missing.err" ||
+  fail "the missing file's message: $(cat "$scratch/missing.err")"
 # The menu entry's launcher runs talven in the user's own folder, which gets
-# the sample configuration file; without a display talven says so and ends.
+# the sample configuration file with the offset of the user's zone; without
+# a display talven says so and ends.
 status=0
-as_user "$root" "$launcher" 2>"$scratch/launch.err" || status=$?
+as_user "$root" "TZ=Asia/Kolkata $launcher" 2>"$scratch/launch.err" || status=$?
 [ "$status" -eq 1 ] || fail "the launched talven ended with $status, expected 1 (no display)"
 grep -q 'talven --headless' "$scratch/launch.err" || fail "the launched talven did not explain: $(cat "$scratch/launch.err")"
-cmp -s "$root/home/observer/.local/share/talven/TALVEN1.CFG" "$root/usr/share/talven/TALVEN1.CFG" ||
-  fail "the launcher did not give the user the sample configuration file"
+[ "$(printf '%s\n' "$(head -n 1 "$root/usr/share/talven/TALVEN1.CFG")" "$(printf -- '-5.5 \r')")" = \
+  "$(cat "$root/home/observer/.local/share/talven/TALVEN1.CFG")" ] ||
+  fail "the launcher did not give the user the sample configuration file with Kolkata's offset"
 
 cp "$here/completion_test.sh" "$root/tmp/"
 as_user "$root" 'bash /tmp/completion_test.sh /usr/share/bash-completion/completions/talven' ||

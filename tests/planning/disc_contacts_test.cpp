@@ -83,7 +83,8 @@ std::vector<Flip> BruteForce(int moon, Path test, ShadowEdge shadow, double firs
   for (double t = first; t <= last; t += kSecondDays) {
     const PreciseEphemeris e = ComputePreciseEphemeris(t);
     const PreciseMoon& m = e.moons[moon];
-    const GlobeView globe(e.earthToSaturn, e.sunToSaturn, e.pole);
+    const GlobeView globe(e.earthToSaturn, e.sunToSaturn, e.pole, e.earthSaturnDistanceAU * kmPerAU,
+                          e.sunSaturnDistanceAU * kmPerAU);
     const Vector3 axis = test == Path::Earth ? e.earthToSaturn : e.sunToSaturn;
     // Any two axes across it will do; these are not the search's.
     const Vector3 a = Unit(Cross(axis, Vector3{1, 0, 0}));
@@ -161,25 +162,27 @@ TEST(DiscContacts, EachContactWithinFiveSecondsOfABruteForceSearchOfTheModel) {
 
 // IMCCE's prediction of Titan's shadow transit of 2024-11-20 (phenomena of
 // Saturn's satellites): the shadow first touches the disc at 19:38 UT; the
-// model's own positions start its egress at about 22:06. The centre's
-// times stay those the program always gave.
+// model's own positions start its egress at about 22:06. The shadow is the
+// cone of rays from the Sun's centre: against parallel sunlight the centre
+// comes on 14 s later and leaves 37 s earlier, the disc wholly on at 20:22
+// rather than 20:21.
 TEST(DiscContacts, TitansShadowTransitOf2024November20) {
   const std::vector<SkyEvent> events =
       Search(kTitan, Ut(2024, 11, 20, 18, 0), Ut(2024, 11, 21, 0, 0), ContactChoice::All, ShadowEdge::Umbra);
   std::vector<std::string> listed;
   for (const SkyEvent* e : Contacts(events, Path::Shadow)) listed.push_back(MinuteText(e->julianDateUt));
-  EXPECT_EQ(listed, (std::vector<std::string>{"2024-11-20 19:38", "2024-11-20 20:21", "2024-11-20 22:06",
-                                              "2024-11-20 22:50"}));
+  EXPECT_EQ(listed, (std::vector<std::string>{"2024-11-20 19:38", "2024-11-20 20:22", "2024-11-20 22:06",
+                                              "2024-11-20 22:49"}));
   std::vector<std::string> centre;
   for (const SkyEvent& e : events) {
     if (OfTest(e.kind, Path::Shadow) && e.contact == EventContact::Centre) centre.push_back(MinuteText(e.julianDateUt));
   }
-  EXPECT_EQ(centre, (std::vector<std::string>{"2024-11-20 19:57", "2024-11-20 22:31"}));
+  EXPECT_EQ(centre, (std::vector<std::string>{"2024-11-20 19:57", "2024-11-20 22:30"}));
 }
 
 // Titan's shadow of 2009-02-24 as the almanac's page has it, its centre
-// on the disc at 10:53 UT: the centre's contact keeps its minute, the
-// disc's come about it in order.
+// on the disc at 10:53 UT (to the minute): the centre's contact falls in
+// that minute, the disc's come about it in order.
 TEST(DiscContacts, TitansShadowOf2009February24) {
   const std::vector<SkyEvent> events =
       Search(kTitan, Ut(2009, 2, 24, 9, 0), Ut(2009, 2, 24, 15, 0), ContactChoice::All, ShadowEdge::Umbra);
@@ -188,7 +191,7 @@ TEST(DiscContacts, TitansShadowOf2009February24) {
     if (!OfTest(e.kind, Path::Shadow)) continue;
     order.push_back(e.contact);
     if (e.kind == EventKind::ShadowStart && e.contact == EventContact::Centre) {
-      EXPECT_EQ(MinuteText(e.julianDateUt), "2009-02-24 10:53");
+      EXPECT_EQ(SecondText(e.julianDateUt).substr(0, 16), "2009-02-24 10:53");
     }
   }
   EXPECT_EQ(order, (std::vector<EventContact>{EventContact::First, EventContact::Centre, EventContact::Second,
@@ -316,9 +319,11 @@ TEST(DiscContacts, TheModelsPartialFlagsHoldFromTheFirstToTheFourthContact) {
 
 // IMCCE's grazing eclipse of Titan of 2024-10-27 starts at 20:51 UT. The
 // model, with the cloud tops' radii and no atmosphere, has the disc touch
-// the penumbra at 21:02 and the sharp shadow at 21:07: the penumbra brings
-// it 5 minutes closer, and what is left (11 minutes) is more than the
-// penumbra can give. At the sharp edge the centre sees half the Sun.
+// the penumbra at 21:01 (21:02 with the Sun's disc round where the stretch
+// of the globe makes it an ellipse) and the sharp shadow at 21:07: the
+// penumbra brings it 5 minutes closer, and what is left (10 minutes) is
+// more than the penumbra can give. At the sharp edge, the cone of rays from
+// the Sun's centre, the centre sees half the Sun.
 TEST(DiscContacts, TitansGrazingEclipseOf2024October27InThePenumbra) {
   const double first = Ut(2024, 10, 27, 20, 0);
   const double last = Ut(2024, 10, 28, 0, 0);
@@ -332,7 +337,7 @@ TEST(DiscContacts, TitansGrazingEclipseOf2024October27InThePenumbra) {
   const auto sharp = start(ShadowEdge::Umbra, EventContact::First);
   const auto centre = start(ShadowEdge::Umbra, EventContact::Centre);
   ASSERT_TRUE(penumbra && sharp && centre);
-  EXPECT_EQ(MinuteText(penumbra->julianDateUt), "2024-10-27 21:02");
+  EXPECT_EQ(MinuteText(penumbra->julianDateUt), "2024-10-27 21:01");
   EXPECT_EQ(MinuteText(sharp->julianDateUt), "2024-10-27 21:07");
   EXPECT_LT(penumbra->julianDateUt, sharp->julianDateUt);
   EXPECT_NEAR(penumbra->sunlitFraction, 1, 1e-3);

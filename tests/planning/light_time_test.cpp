@@ -1,9 +1,9 @@
 // Titan's eclipse and shadow contacts of 2024 from the event search, against
 // the same sky traced light ray by light ray: the Earth, Saturn and the moon
 // straight from their theories at the moments the light passes each, with
-// no expansion in 1/c. Sunlight is taken parallel to the line from the Sun
-// to Saturn and the globe's edge sharp, as the model takes them, so that
-// only the light time is under test. Saturn's motion during the moon's
+// no expansion in 1/c. Sunlight comes from the Sun's centre and the globe's
+// edge is sharp, as the model takes them, so that only the light time is
+// under test. Saturn's motion during the moon's
 // extra light time alone moves these contacts by 6 to 28 seconds.
 #include <gtest/gtest.h>
 
@@ -64,11 +64,12 @@ double EmittedByTitan(double receivedTt) {
   return tt;
 }
 
-// Saturn-centred vector of the sunlight that meets a point: c s less
-// Saturn's velocity (km a day), from the Sun's direction s at the moment.
+// Saturn-centred vector of the sunlight that meets Titan: c s less
+// Saturn's velocity (km a day), s the direction from the Sun's centre to
+// Titan at the moment.
 Vector3 SunlightRelativeToSaturn(double tt) {
   const Vector3 velocity = Sub(SaturnKm(tt + 0.5), SaturnKm(tt - 0.5));
-  return Sub(Scale(Unit(SaturnKm(tt)), kLightKmPerDay), velocity);
+  return Sub(Scale(Unit(Add(SaturnKm(tt), TitanKm(tt))), kLightKmPerDay), velocity);
 }
 
 // Eclipse clearance (radii, negative in the shadow) of Titan as the Earth
@@ -105,9 +106,11 @@ CastShadow ShadowCastAt(double tt) {
   const double hitTt = tt + delta;
   CastShadow shadow;
   shadow.receivedTt = Received(hitTt, Add(SaturnKm(hitTt), hitKm));
-  const Vector3 u = Unit(Sub(SaturnKm(hitTt), EarthKm(shadow.receivedTt)));
-  const Vector3 fromEarth = Unit(StretchedRadii(u, pole));
-  shadow.clearance = discriminant > 0 && delta > 0 ? std::max(miss, Dot(hit, fromEarth)) : std::max(miss, 1e-3);
+  // The face the Earth sees: the globe's limb seen from the Earth's
+  // centre, a plane R^2/D toward it (stretched radii).
+  const Vector3 earthRadii = StretchedRadii(Sub(EarthKm(shadow.receivedTt), SaturnKm(hitTt)), pole);
+  const double limb = Dot(hit, Unit(earthRadii)) - 1 / Norm(earthRadii);
+  shadow.clearance = discriminant > 0 && delta > 0 ? std::max(miss, -limb) : std::max(miss, 1e-3);
   return shadow;
 }
 

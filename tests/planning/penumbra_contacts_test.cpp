@@ -2,9 +2,8 @@
 // brute force that looks from the moon toward the Sun: the Sun's rim as a
 // ring of directions, each a ray put to Saturn's oblate globe. The search
 // reaches the edge through the globe's clearances and a widening of the
-// shadow; the brute force through neither, only the rays. The model's
-// light is parallel (the Sun's centre along the Sun-to-Saturn line from
-// every point), and so is the brute force's.
+// shadow; the brute force through neither, only the rays, from the moon to
+// the Sun's centre and rim where they are.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,9 +45,10 @@ double RayMissKm(const Vector3& from, const Vector3& direction, const Vector3& p
 double SunMissKm(int moon, double julianDateUt, ShadowEdge edge) {
   const PreciseEphemeris e = ComputePreciseEphemeris(julianDateUt);
   const Vector3 point = Add(e.moons[moon].positionKm, e.moons[moon].eclipseShiftKm);
-  const Vector3 toSun = Scale(Unit(e.sunToSaturn), -1);
+  const Vector3 sunKm = Scale(e.sunToSaturn, -e.sunSaturnDistanceAU * kmPerAU);
+  const Vector3 toSun = Unit(Sub(sunKm, point));
   if (edge == ShadowEdge::Umbra) return RayMissKm(point, toSun, e.pole);
-  const double sunRadiusRad = std::asin(sunRadiusKm / (e.sunSaturnDistanceAU * kmPerAU));
+  const double sunRadiusRad = std::asin(sunRadiusKm / Norm(Sub(sunKm, point)));
   const Vector3 a = Unit(Cross(toSun, Vector3{0, 0, 1}));
   const Vector3 b = Cross(toSun, a);
   double least = INFINITY;

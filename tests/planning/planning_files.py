@@ -5,6 +5,7 @@ PDF through poppler's pdftoppm, whose rendering must show Titan's curve at
 its greatest eastern elongation of January 2027 as python3-ephem times it.
 Usage: planning_files.py TALVEN OUTPUT_DIR
 """
+import datetime
 import json
 import math
 import os
@@ -43,8 +44,11 @@ entries = [c for c in calendar.walk() if c.name == "VEVENT"]
 check(len(entries) == len(events) > 0, f"ics: {len(entries)} entries for {len(events)} events")
 for entry, event in zip(entries, events):
     start = entry.decoded("DTSTART")
-    check(start.strftime("%Y-%m-%d %H:%M") == event["ut"] and start.utcoffset().total_seconds() == 0,
-          f"ics: DTSTART {start} for {event['ut']}")
+    # DTSTART to the second, the listed minute its rounding.
+    check(start.strftime("%Y-%m-%d %H:%M:%S") == event["utSeconds"] and start.utcoffset().total_seconds() == 0,
+          f"ics: DTSTART {start} for {event['utSeconds']}")
+    minute = datetime.datetime.strptime(event["ut"], "%Y-%m-%d %H:%M").replace(tzinfo=start.tzinfo)
+    check(abs((start - minute).total_seconds()) <= 30.5, f"ics: {event['utSeconds']} is not near {event['ut']}")
     who = event["moon"] or "Saturn"
     check(str(entry["SUMMARY"]) == f"{who} {event['kind']}", f"ics: summary {entry['SUMMARY']}")
     check("DTSTAMP" in entry, "ics: no DTSTAMP")

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
 
+#include "ephemeris/calendar.h"
 #include "shell/config_file.h"
 #include "shell_test_support.h"
 
@@ -77,20 +82,72 @@ TEST(ParseHours, TakesDecimalHoursOfLessThanADay) {
   for (const Case& c : cases) EXPECT_EQ(ParseHours(c.text), c.hours) << '"' << c.text << '"';
 }
 
-TEST(ResolveHoursToUniversal, OptionThenConfigurationFileThenZero) {
-  const std::filesystem::path none = test::FreshDirectory("moment-none");
-  EXPECT_EQ(ResolveHoursToUniversal(std::nullopt, none), 0.0f);
-  EXPECT_EQ(ResolveHoursToUniversal(-3.5f, none), -3.5f);
+// The zone is the process's own: TZ is set for the case and put back.
+class ZoneOfTheProcess {
+ public:
+  explicit ZoneOfTheProcess(const char* zone) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~ZoneOfTheProcess() {
+    if (old_) {
+      setenv("TZ", old_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+  ZoneOfTheProcess(const ZoneOfTheProcess&) = delete;
+  ZoneOfTheProcess& operator=(const ZoneOfTheProcess&) = delete;
 
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST(ResolveHoursToUniversal, OptionThenConfigurationFileThenTheZoneAtTheMoment) {
+  const std::filesystem::path none = test::FreshDirectory("moment-none");
   const std::filesystem::path withFile = test::FreshDirectory("moment-file");
   const std::filesystem::path file = withFile / ConfigFileName();
-  test::WriteFile(file, "Observer\r\n-5 \r\n");
-  EXPECT_EQ(ResolveHoursToUniversal(std::nullopt, withFile), -5.0f);
-  EXPECT_EQ(ResolveHoursToUniversal(2.0f, withFile), 2.0f);
-  EXPECT_EQ(test::ReadFile(file), "Observer\r\n-5 \r\n");  // only read
+  const double january = *GregorianJulianDate(2027, 1, 15, 12, 0);
+  const double july = *GregorianJulianDate(2027, 7, 15, 12, 0);
+  // New York's summer time starts on 14 March 2027 at 02:00 EST, 07:00 UT.
+  const double beforeChange = *GregorianJulianDate(2027, 3, 14, 6, 59);
+  const double afterChange = *GregorianJulianDate(2027, 3, 14, 7, 0);
+  struct Case {
+    const char* zone;
+    double julianDateUt;
+    float hours;
+  };
+  const Case cases[] = {
+      {"UTC", january, 0.0f},
+      {"America/New_York", january, 5.0f},
+      {"America/New_York", july, 4.0f},
+      {"America/New_York", beforeChange, 5.0f},
+      {"America/New_York", afterChange, 4.0f},
+      {"Asia/Kolkata", january, -5.5f},
+      {"Asia/Kathmandu", july, -5.75f},
+      {"Australia/Adelaide", january, -10.5f},
+      {"Australia/Adelaide", july, -9.5f},
+  };
+  for (const Case& c : cases) {
+    const ZoneOfTheProcess zone(c.zone);
+    EXPECT_EQ(ResolveHoursToUniversal(std::nullopt, none, c.julianDateUt), c.hours) << c.zone << ' ' << c.julianDateUt;
+    EXPECT_EQ(ResolveHoursToUniversal(-3.5f, none, c.julianDateUt), -3.5f) << c.zone;
 
-  test::WriteFile(file, "Observer\r\nsoon\r\n");
-  EXPECT_EQ(ResolveHoursToUniversal(std::nullopt, withFile), 0.0f);
+    // A file that holds an offset is taken as it is, whatever the zone.
+    test::WriteFile(file, "Observer\r\n-5 \r\n");
+    EXPECT_EQ(ResolveHoursToUniversal(std::nullopt, withFile, c.julianDateUt), -5.0f) << c.zone;
+    EXPECT_EQ(ResolveHoursToUniversal(2.0f, withFile, c.julianDateUt), 2.0f) << c.zone;
+    EXPECT_EQ(test::ReadFile(file), "Observer\r\n-5 \r\n");  // only read
+    // One it cannot use is passed over for the zone.
+    test::WriteFile(file, "Observer\r\nsoon\r\n");
+    EXPECT_EQ(ResolveHoursToUniversal(std::nullopt, withFile, c.julianDateUt), c.hours) << c.zone;
+  }
+  // Without a moment, the zone's now: New York's is 4 or 5 at any time.
+  const ZoneOfTheProcess zone("America/New_York");
+  const float now = ResolveHoursToUniversal(std::nullopt, none, std::nullopt);
+  EXPECT_TRUE(now == 4.0f || now == 5.0f) << now;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // page's other browser tests by `make test-web`.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { dirname } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -249,6 +249,10 @@ test('the screen is kept awake on the running clock, let go when turned off, hid
 });
 
 test('after one visit the page installs and opens with the network gone; from file:// it runs too', async () => {
+  // The page's folder is what is served, and holds nothing else (the
+  // build's files and the Debian sources are kept apart).
+  assert.deepEqual(readdirSync(dirname(pagePath)).sort(),
+                   ['index.html', 'talven-192.png', 'talven-512.png', 'talven-offline.js', 'talven.webmanifest']);
   const address = `${origin}/`;
   await browser.navigate(address);
   await session.idle();

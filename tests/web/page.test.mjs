@@ -1,7 +1,7 @@
 // The page in a real browser against the program itself: the same session
 // typed into the page and run by `talven --headless` must give the same
 // pixels. Run by `make test-web` (node --test); TALVEN_BINARY names the
-// program, TALVEN_PAGE the page (build/talven and build-web/index.html by
+// program, TALVEN_PAGE the page (build/talven and build-web/site/index.html by
 // default), CHROMIUM the browser.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';

@@ -14,7 +14,7 @@ import { serve } from '../../tools/serve_web.mjs';
 
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const binary = resolve(process.env.TALVEN_BINARY || join(root, 'build/talven'));
-export const pagePath = resolve(process.env.TALVEN_PAGE || join(root, 'build-web/index.html'));
+export const pagePath = resolve(process.env.TALVEN_PAGE || join(root, 'build-web/site/index.html'));
 export const sampleConfig = readFileSync(join(root, 'TALVEN1.CFG'));
 export const clock = '03-15-2026 21:05:30';
 

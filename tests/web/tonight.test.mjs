@@ -22,7 +22,8 @@ after(async () => {
 const eventsListed = `new Promise(done => { const t = setInterval(() => {
   if (document.getElementById('events').children.length) { clearInterval(t); done(); } }, 20); })`;
 const layoutProbe = `new Promise(done => requestAnimationFrame(() => {
-  const buttons = [...document.querySelectorAll('button')].filter(b => b.offsetParent !== null);
+  // The buttons shown: not those of a closed form or a hidden panel.
+  const buttons = [...document.querySelectorAll('button')].filter(b => b.checkVisibility({ checkVisibilityCSS: true }));
   const unreachable = buttons.filter(b => {
     const r = b.getBoundingClientRect();
     const x = r.x + r.width / 2, y = r.y + r.height / 2;

@@ -6,8 +6,12 @@
 // so that a flag changes exactly at the contacts the search lists.
 //
 // The globe is made a sphere of the equatorial radius by stretching the
-// pole axis by equatorial / polar radius, which keeps lines straight, and
-// the light from the Earth and from the Sun is taken as parallel lines.
+// pole axis by equatorial / polar radius, which keeps lines straight. The
+// lines of sight diverge from the Earth's centre and the sunlight from the
+// Sun's, at their distances: a globe seen from D km hides a moon L km
+// behind it out to R (1 + L/D) from the centre line, and its shadow (the
+// cone of rays from the Sun's centre) reaches R (1 + L/S); with no
+// distances given, both are taken as parallel lines.
 #pragma once
 
 #include <array>
@@ -66,8 +70,10 @@ struct DiscClearance {
 class GlobeView {
  public:
   // Unit vectors on the points' axes: from the Earth and from the Sun
-  // toward Saturn, and Saturn's north pole.
-  GlobeView(const Vector3& earthToSaturn, const Vector3& sunToSaturn, const Vector3& pole);
+  // toward Saturn, and Saturn's north pole; the Earth's and the Sun's
+  // distances from Saturn's centre, km (0: infinitely far).
+  GlobeView(const Vector3& earthToSaturn, const Vector3& sunToSaturn, const Vector3& pole,
+            double earthDistanceKm = 0, double sunDistanceKm = 0);
 
   GlobeClearance Measure(const MoonPoints& points) const;
 
@@ -85,12 +91,19 @@ class GlobeView {
   DiscClearance MeasureDisc(DiscTest test, const Vector3& centreKm, double radiusKm, double sunRadiusRad) const;
 
   // The Sun's clearance of a point as Measure gives it, its edge widened
-  // as in MeasureDisc: how far outside the penumbra the point stands.
+  // as in MeasureDisc: how far outside the penumbra the point stands. With
+  // the Sun's distance, exactly where the point first loses part of the
+  // Sun's disc: the line from it to the Sun's limb nearest the globe
+  // grazes the (stretched) globe.
   double PenumbraClearanceRadii(const Vector3& eclipseKm, double sunRadiusRad) const;
 
-  // The fraction of the Sun's disc (of that angular radius) that a point
-  // sees past the globe, 1 in full sunlight and 0 in the umbra.
+  // The fraction of the Sun's disc (of that angular radius as Saturn's
+  // centre sees it) that a point sees past the globe, 1 in full sunlight
+  // and 0 in the umbra.
   double SunlitFraction(const Vector3& eclipseKm, double sunRadiusRad) const;
+  // The same over a moon's disc of that radius across the sunlight: the
+  // share of the sunlight it gets.
+  double DiscSunlitFraction(const Vector3& eclipseKm, double radiusKm, double sunRadiusRad) const;
 
   // The cloud top where the sunlight through a Saturn-centred point (km)
   // first meets the globe; where the light passes the globe, the point of
@@ -99,9 +112,18 @@ class GlobeView {
   Vector3 CloudTopUnderKm(const Vector3& pointKm) const;
 
  private:
+  // The sunlight's direction through a stretched point: from the Sun's
+  // centre, or along fromSun_ for a Sun infinitely far.
+  Vector3 RayThrough(const Vector3& stretchedKm) const;
+
   Vector3 pole_;
   Vector3 fromEarth_;  // stretched, unit
   Vector3 fromSun_;    // stretched, unit
+  // The Earth's and the Sun's distances from the centre, stretched, km (0:
+  // infinitely far), and the Sun's as given, for its angular size.
+  double earthKm_ = 0;
+  double sunKm_ = 0;
+  double sunScale_ = 0;
   // Unit vectors across the line of sight and across the sunlight (not
   // stretched), the rims' axes.
   std::array<Vector3, 2> earthRim_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ephemeris/precise/globe.h"
+#include "ephemeris/precise/magnitudes.h"
 #include "ephemeris/precise/ring_frame.h"
 
 namespace talven {
@@ -144,9 +145,11 @@ void FillMoons(PreciseEphemeris& e, const std::array<tass17::MoonState, 8>& stat
   const Vector3& sun = e.sunToSaturn;
   const SkyAxes axes = AxesOfSky(u);
   const double distanceKm = e.earthSaturnDistanceAU * kmPerAU;
-  const GlobeView globe(u, sun, e.pole);
+  const GlobeView globe(u, sun, e.pole, distanceKm, e.sunSaturnDistanceAU * kmPerAU);
   const double lightDaysPerKm = lightDaysPerAU / kmPerAU;
   const Vector3& saturnVelocity = e.saturnVelocityKmPerDay;
+  const double sunRadiusRad =
+      e.sunSaturnDistanceAU > 0 ? std::asin(sunRadiusKm / (e.sunSaturnDistanceAU * kmPerAU)) : 0;
   for (int m = 0; m < preciseMoonCount; ++m) {
     const tass17::MoonState& s = states[m];
     PreciseMoon& moon = e.moons[m];
@@ -181,6 +184,16 @@ void FillMoons(PreciseEphemeris& e, const std::array<tass17::MoonState, 8>& stat
     moon.transiting = clearance.Transiting();
     moon.eclipsed = clearance.Eclipsed();
     moon.shadowOnGlobe = clearance.ShadowOnGlobe();
+    const Vector3 eclipseKm = Add(atLightKm, moon.eclipseShiftKm);
+    moon.sunlitFraction = globe.SunlitFraction(eclipseKm, sunRadiusRad);
+    // Near the shadow's edges, the share of the sunlight over the moon's
+    // disc, which its magnitude goes by: within the disc's reach (the
+    // stretch makes a clearance up to 11% larger than the distance) and the
+    // penumbra's width (under 0.03 radii at Iapetus) of the sharp edge.
+    const double edgeReachRadii = 2 * preciseMoonRadiusKm[m] / saturnPolarRadiusKm + 0.06;
+    if (clearance.beyondFromSunRadii > 0 && std::fabs(clearance.sunClearanceRadii) < edgeReachRadii) {
+      moon.sunlitFraction = globe.DiscSunlitFraction(eclipseKm, preciseMoonRadiusKm[m], sunRadiusRad);
+    }
     // The disc's own edges, measured only where the centre is near enough
     // to an edge for the disc to reach it.
     const double reachRadii = 2 * preciseMoonRadiusKm[m] / saturnPolarRadiusKm;
@@ -205,6 +218,7 @@ void FillMoons(PreciseEphemeris& e, const std::array<tass17::MoonState, 8>& stat
     moon.q = s.elements.q;
     moon.p = s.elements.p;
   }
+  FillMagnitudes(e);
 }
 
 }  // namespace talven

@@ -16,8 +16,10 @@
 // The series' two hot loops (the sines and cosines, and the recurrence of
 // consecutive moments) are built on x86-64 for AVX2 and for the base
 // processor, the one to run chosen at load time; elsewhere (the page's
-// WebAssembly has one target) they are built once.
-#if defined(__x86_64__)
+// WebAssembly has one target) they are built once, and so they are under
+// ThreadSanitizer, whose runtime is not yet set up when the load-time
+// choice is made.
+#if defined(__x86_64__) && !defined(TALVEN_TSAN)
 #define TALVEN_TASS_LOOP __attribute__((target_clones("avx2", "default")))
 #else
 #define TALVEN_TASS_LOOP
