@@ -85,6 +85,33 @@ MutualScanner::MutualScanner(const std::array<bool, preciseMoonCount>& moons, bo
 // and Saturn's speeds over the light time between them), and the growth of
 // the nearer disc by its nearness, a few parts in a thousand.
 bool MutualScanner::Near(const MutualMoment& m, int a, int b, MutualKind kind, double stepDays) const {
+  const bool eclipse = kind == MutualKind::Eclipse;
+  {
+    // A first look from what Prepare worked out for each moon, across the
+    // Earth's line of sight (the very vectors of the test below) or across
+    // the Sun's direction from Saturn, with every term of the test below at
+    // its largest: a pair it puts out of reach is out of reach there too.
+    // The eclipse's axis through the caster stands off the Sun's direction
+    // by at most the caster's distance from Saturn over Saturn's from the
+    // Sun, which moves a vector's part across it by up to twice that angle
+    // times its length.
+    const MoonScreen& ma = moons_[a];
+    const MoonScreen& mb = moons_[b];
+    const Vector3 across = eclipse ? Sub(ma.acrossSun, mb.acrossSun) : Sub(ma.acrossSight, mb.acrossSight);
+    const Vector3 moving =
+        eclipse ? Sub(ma.movingAcrossSun, mb.movingAcrossSun) : Sub(ma.movingAcrossSight, mb.movingAcrossSight);
+    const double apartKm = ma.distanceKm + mb.distanceKm;
+    const double radiiKm = preciseMoonRadiusKm[a] + preciseMoonRadiusKm[b];
+    double reachKm = radiiKm + 0.6 * (ma.accelerationKmPerDay2 + mb.accelerationKmPerDay2) * stepDays * stepDays + 2 +
+                     0.01 * radiiKm + 2 * observerKm_ * apartKm / m.earthSaturnKm + Norm(moving) * stepDays;
+    if (eclipse) {
+      const double tilt = m.sunSaturnKm > 0 ? 2.02 * std::max(ma.distanceKm, mb.distanceKm) / m.sunSaturnKm : 0;
+      reachKm += apartKm * tanSunRadius_ * 1.01 +
+                 2 * (ma.speedKmPerDay + mb.speedKmPerDay + saturnSpeedKmPerDay_) * apartKm / kLightKmPerDay +
+                 tilt * (apartKm + ma.shiftKm + mb.shiftKm) + tilt * (ma.speedKmPerDay + mb.speedKmPerDay) * stepDays;
+    }
+    if (Dot(across, across) > reachKm * reachKm) return false;
+  }
   const Vector3& pa = m.positionKm[a];
   const Vector3& pb = m.positionKm[b];
   const Vector3 apart = Sub(pa, pb);
@@ -95,7 +122,6 @@ bool MutualScanner::Near(const MutualMoment& m, int a, int b, MutualKind kind, d
   double marginKm = 0.6 * (moons_[a].accelerationKmPerDay2 + moons_[b].accelerationKmPerDay2) * stepDays * stepDays +
                     2 + 0.01 * radiiKm + 2 * observerKm_ * Norm(apart) / m.earthSaturnKm;
   // The eclipse's along the light from the Sun through the moon nearer it.
-  const bool eclipse = kind == MutualKind::Eclipse;
   const Vector3& axis = !eclipse                            ? m.earthToSaturn
                         : Dot(apart, m.sunToSaturn) <= 0 ? moons_[a].sunlight
                                                             : moons_[b].sunlight;
@@ -123,6 +149,13 @@ void MutualScanner::Prepare(const MutualMoment& m) {
     moons_[i].speedKmPerDay = Norm(v);
     moons_[i].sunlight =
         m.sunSaturnKm > 0 ? Unit(Add(Scale(m.sunToSaturn, m.sunSaturnKm), m.positionKm[i])) : m.sunToSaturn;
+    moons_[i].distanceKm = Norm(m.positionKm[i]);
+    moons_[i].shiftKm = Norm(m.seenShiftKm[i]);
+    const Vector3 seen = Add(m.positionKm[i], m.seenShiftKm[i]);
+    moons_[i].acrossSight = Across(seen, m.earthToSaturn);
+    moons_[i].movingAcrossSight = Across(v, m.earthToSaturn);
+    moons_[i].acrossSun = Across(seen, m.sunToSaturn);
+    moons_[i].movingAcrossSun = Across(v, m.sunToSaturn);
   }
   tanSunRadius_ = std::tan(m.sunRadiusRad);
   observerKm_ = Norm(m.observerKm);

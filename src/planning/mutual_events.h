@@ -72,6 +72,14 @@ class MutualScanner {
     double accelerationKmPerDay2 = 0;
     double speedKmPerDay = 0;
     Vector3 sunlight{};
+    // For a first look: its distance from Saturn and its light-time shift's
+    // length, and its place as seen (with that shift) and its velocity
+    // across the Earth's line of sight and across the Sun's direction from
+    // Saturn.
+    double distanceKm = 0;
+    double shiftKm = 0;
+    Vector3 acrossSight{}, movingAcrossSight{};
+    Vector3 acrossSun{}, movingAcrossSun{};
   };
   void Prepare(const MutualMoment& m);
   bool Near(const MutualMoment& m, int a, int b, MutualKind kind, double stepDays) const;

@@ -21,7 +21,7 @@ namespace talven {
 // months keeps the margins' share of the work to a few per cent and what is
 // held, some threads' pieces, to a few MB.
 inline constexpr double eventPieceDays = 120;
-inline constexpr double eventPieceMarginDays = 2;
+inline constexpr double eventPieceMarginDays = 1;
 // The first piece's: searched in a few milliseconds.
 inline constexpr double eventFirstPieceDays = 2;
 
