@@ -131,10 +131,10 @@ std::string UsageText() {
          "Keys: 1-8 identify a moon, d set date, c current time, o orbits, Z/z zoom\n"
          "in/out, t data table, m classic/precise model, v turn the view (inverted,\n"
          "mirrored, direct), n night vision on/off, l the moons' names on/off, f the\n"
-         "eyepiece's field, s observing site, p the night at the site, h help, x exit;\n"
-         "D, C, O, T, M, V, N, L, F, S, P, H and X do the same as their lower case. In\n"
-         "the window F11 or Alt+Enter toggle fullscreen; closing the window, Ctrl+C or\n"
-         "SIGTERM end the session (exit 0).\n";
+         "eyepiece's field, s observing site, p the night at the site, h help, ? a page\n"
+         "of the keys h does not list, x exit; D, C, O, T, M, V, N, L, F, S, P, H and X\n"
+         "do the same as their lower case. In the window F11 or Alt+Enter toggle\n"
+         "fullscreen; closing the window, Ctrl+C or SIGTERM end the session (exit 0).\n";
 }
 
 std::string CommandUsageText(std::string_view command) {
