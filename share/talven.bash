@@ -63,7 +63,7 @@ _talven() {
   local moons="Mimas Enceladus Tethys Dione Rhea Titan Hyperion Iapetus"
   local kinds="transit-start transit-end shadow-start shadow-end occultation-start occultation-end
     eclipse-start eclipse-end elongation-east elongation-west conjunction-inferior
-    conjunction-superior opposition solar-conjunction earth-ring-crossing sun-ring-crossing"
+    conjunction-superior mutual-occultation mutual-eclipse opposition solar-conjunction earth-ring-crossing sun-ring-crossing"
   case $prev in
     --model) mapfile -t COMPREPLY < <(compgen -W "classic precise" -- "$cur"); return ;;
     --orientation) mapfile -t COMPREPLY < <(compgen -W "inverted mirrored direct" -- "$cur"); return ;;

@@ -13,6 +13,7 @@
 #include "cli/choice_options.h"
 #include "ephemeris/precise/precise_ephemeris.h"
 #include "night/page_list.h"
+#include "planning/site_sky.h"
 #include "platform/screen.h"
 #include "platform/virtual_host.h"
 #include "platform/web_host.h"
@@ -65,13 +66,30 @@ std::string PrepareConfigFile(talven::platform::WebHost& host, const talven::pla
   return problem;
 }
 
-// The list under the picture from a moment: the next 24 hours of events,
-// the contacts in progress marked.
-std::string EventsAt(double julianDateUt, float hoursToUniversal) {
+// The list under the picture from a moment: the night at the site the
+// preferences file keeps, or the next 24 hours.
+std::string EventsAt(double julianDateUt, float hoursToUniversal, bool wholeDay) {
   talven::PageListRequest request;
   request.julianDateUt = julianDateUt;
   request.hoursToUniversal = hoursToUniversal;
+  request.wholeDay = wholeDay;
+  std::string warning;
+  request.site = talven::ReadPreferences(talven::PreferencesFileName(), warning).site;
   return talven::PageListJson(request);
+}
+
+// The site the page's form or the browser's position gives ("" for none),
+// written into the preferences file as the window's dialog writes it.
+std::string ChooseSite(const std::string& text) {
+  std::optional<talven::ObserverSite> site;
+  if (!text.empty() && !(site = talven::ParseObserverSite(text))) {
+    return "The site \"" + text + "\" is not " + std::string(talven::siteFormatText) + ".";
+  }
+  std::string warning;
+  const talven::DisplayChoices choices = talven::ReadPreferences(talven::PreferencesFileName(), warning).choices;
+  std::string error;
+  if (!talven::UpdatePreferencesFile(talven::PreferencesFileName(), choices, choices, error, &site)) return error;
+  return "";
 }
 
 // The page's form as the options would give it: none of the three for no
@@ -95,6 +113,7 @@ int main() {
   talven::platform::WebOptions options;
   options.keptFiles = {talven::ConfigFileName(), talven::PreferencesFileName()};
   options.eventsAt = EventsAt;
+  options.siteChosen = ChooseSite;
   options.fieldFrom = FieldFromForm;
   const std::string clockSetting = talven::platform::PageClockSetting();
   if (!clockSetting.empty()) {

@@ -1,8 +1,13 @@
 #include "night/night_plan.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "ephemeris/precise/precise_ephemeris.h"
 #include "planning/event_kinds.h"
 #include "planning/precise_sky_source.h"
+#include "planning/threaded_events.h"
+#include "platform/ordered_work.h"
 
 namespace talven {
 
@@ -18,6 +23,8 @@ int ContactPair(EventContact contact) {
     case EventContact::Second:
     case EventContact::Third: return 1;
     case EventContact::Centre: return 2;
+    case EventContact::Maximum:
+    case EventContact::Last: return 0;
   }
   return 2;
 }
@@ -25,6 +32,12 @@ int ContactPair(EventContact contact) {
 }  // namespace
 
 bool ProgressTracker::Feed(const SkyEvent& event) {
+  if (IsMutualKind(event.kind)) {
+    // Its rows carry the whole event's contacts: the last is in progress
+    // when the first had come by the moment.
+    return event.contact == EventContact::Last && event.mutualFirstJulianDateUt <= moment_ &&
+           event.julianDateUt > moment_;
+  }
   const EventKindInfo& kind = InfoOf(event.kind);
   if (kind.role == EventRole::Start) {
     open_[{event.body, static_cast<int>(event.kind), ContactPair(event.contact)}] = event.julianDateUt;
@@ -50,14 +63,17 @@ std::vector<bool> InProgressFlags(std::span<const SkyEvent> events, double range
   return flags;
 }
 
-void PlanNight(const NightQuery& query, SkySource& sky, const std::function<void(const PlannedEvent&)>& planned) {
+namespace {
+
+// The night from the events a search hands on in order.
+void PlanFrom(const NightQuery& query,
+              const std::function<void(const std::function<void(const SkyEvent&)>&)>& search,
+              const std::function<void(const PlannedEvent&)>& planned) {
   const double rangeStart = query.events.firstJulianDateUt;
   ProgressTracker progress(rangeStart, query.progressJulianDateUt.value_or(rangeStart));
   std::optional<SiteSky> siteSky;
   if (query.site) siteSky.emplace(*query.site);
-  EventQuery events = query.events;
-  events.site = query.site;
-  FindEvents(events, sky, [&](const SkyEvent& event) {
+  search([&](const SkyEvent& event) {
     PlannedEvent plan{event, event.body.IsSaturn() ? std::string_view() : PreciseMoonName(event.body.moon),
                       std::nullopt, false, progress.Feed(event)};
     if (siteSky) {
@@ -72,9 +88,40 @@ void PlanNight(const NightQuery& query, SkySource& sky, const std::function<void
   });
 }
 
+// More threads than this search no faster: the writing of the events
+// takes over.
+constexpr int kMostThreads = 8;
+
+// The search's query: its contacts with the globe and the mutual
+// occultations seen from the site.
+EventQuery SearchOf(const NightQuery& query) {
+  EventQuery events = query.events;
+  events.site = query.site;
+  return events;
+}
+
+}  // namespace
+
+void PlanNight(const NightQuery& query, SkySource& sky, const std::function<void(const PlannedEvent&)>& planned) {
+  PlanFrom(
+      query, [&](const std::function<void(const SkyEvent&)>& found) { FindEvents(SearchOf(query), sky, found); },
+      planned);
+}
+
 void PlanNight(const NightQuery& query, const std::function<void(const PlannedEvent&)>& planned) {
-  PreciseSky sky;
-  PlanNight(query, sky, planned);
+  // A long range on several threads, each its own precise sky.
+  const int threads = std::min(kMostThreads, platform::AvailableThreads());
+  PlanFrom(
+      query,
+      [&](const std::function<void(const SkyEvent&)>& found) {
+        FindEventsOnThreads(
+            SearchOf(query), threads, [] { return std::make_unique<PreciseSky>(); },
+            [&](const SkyEvent& event) {
+              found(event);
+              return true;
+            });
+      },
+      planned);
 }
 
 std::vector<PlannedEvent> PlanNight(const NightQuery& query) {

@@ -5,6 +5,8 @@
 
 #include "ephemeris/calendar.h"
 #include "night/night_plan.h"
+#include "night/night_report.h"
+#include "night/night_times.h"
 #include "output/column_writer.h"
 #include "output/event_formats.h"
 #include "planning/site_sky.h"
@@ -13,18 +15,6 @@ namespace talven {
 
 namespace {
 
-// "YYYY-MM-DD HH:MM:SS" of a moment, UTC, to the nearest second: counted
-// from a day near the moment's, so that the second does not drown in the
-// Julian date's digits.
-std::string MomentText(double julianDateUt) {
-  const double day = std::floor(julianDateUt);
-  const long long seconds = std::llround((julianDateUt - day) * 86400.0);
-  const long long minuteSeconds = seconds - seconds % 60;
-  std::string text = MinuteText(day + static_cast<double>(minuteSeconds) / 86400.0);
-  const long long second = seconds % 60;
-  return text + (second < 10 ? ":0" : ":") + std::to_string(second);
-}
-
 std::string NumberOrNull(std::optional<double> value, int places) {
   return value && std::isfinite(*value) ? FixedText(*value, places) : "null";
 }
@@ -32,13 +22,6 @@ std::string NumberOrNull(std::optional<double> value, int places) {
 }  // namespace
 
 std::string PageListJson(const PageListRequest& request) {
-  NightQuery night;
-  night.events.moons.fill(true);
-  night.events.kinds.fill(true);
-  night.events.firstJulianDateUt = request.julianDateUt;
-  night.events.lastJulianDateUt = request.julianDateUt + 1;
-  night.site = request.site;
-
   EventTableOptions table;
   table.format = EventFormat::Json;
   table.hoursToUniversal = request.hoursToUniversal;
@@ -46,7 +29,31 @@ std::string PageListJson(const PageListRequest& request) {
   table.progressMarks = true;
   std::ostringstream events;
   EventWriter writer(events, table);
-  PlanNight(night, [&writer](const PlannedEvent& event) { writer.Add(EventLineOf(event)); });
+  std::string night = "null";
+  if (request.site && !request.wholeDay) {
+    // The night under way at the site, its events those of its window.
+    int year = 0, month = 0, day = 0;
+    NightDateAt(*request.site, request.julianDateUt, year, month, day);
+    std::optional<NightReport> report = MakeNightReport(*request.site, year, month, day, NightLimits{});
+    if (report) {
+      night = NightJson(*report, request.hoursToUniversal);
+      const double rangeStart =
+          report->times.windowStartJulianDateUt.value_or(report->times.firstJulianDateUt);
+      ProgressTracker progress(rangeStart, request.julianDateUt);
+      for (EventLine& line : report->events) {
+        line.inProgress = progress.Feed(line.event);
+        writer.Add(line);
+      }
+    }
+  } else {
+    NightQuery query;
+    query.events.moons.fill(true);
+    query.events.kinds.fill(true);
+    query.events.firstJulianDateUt = request.julianDateUt;
+    query.events.lastJulianDateUt = request.julianDateUt + 1;
+    query.site = request.site;
+    PlanNight(query, [&writer](const PlannedEvent& event) { writer.Add(EventLineOf(event)); });
+  }
   writer.Finish();
 
   std::optional<double> saturnNowDeg;
@@ -55,12 +62,14 @@ std::string PageListJson(const PageListRequest& request) {
     SiteSky sky(*request.site);
     saturnNowDeg = sky.AltitudesAt(request.julianDateUt).saturnDeg;
     site = "{\"latitudeDeg\": " + FixedText(request.site->latitudeDeg, 4) +
-           ", \"longitudeDeg\": " + FixedText(request.site->longitudeDeg, 4) + "}";
+           ", \"longitudeDeg\": " + FixedText(request.site->longitudeDeg, 4) +
+           ", \"heightM\": " + FixedText(request.site->heightM, 0) + "}";
   }
-  std::string json = "{\"now\": \"" + MomentText(request.julianDateUt) + "\", \"hoursToUniversal\": ";
+  std::string json = "{\"now\": \"" + SecondText(request.julianDateUt) + "\", \"hoursToUniversal\": ";
   json += FixedText(request.hoursToUniversal, 2);
   json += ", \"site\": " + site + ", \"saturnAltitudeDeg\": " + NumberOrNull(saturnNowDeg, 1);
-  json += ", \"events\": " + events.str() + "}";
+  json += std::string(", \"list\": \"") + (night == "null" ? "day" : "night") + "\"";
+  json += ", \"night\": " + night + ", \"events\": " + events.str() + "}";
   return json;
 }
 

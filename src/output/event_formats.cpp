@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ephemeris/calendar.h"
+#include "ephemeris/precise/precise_ephemeris.h"
 #include "output/column_writer.h"
 
 #include "platform/number_text.h"
@@ -51,7 +52,22 @@ std::string PartialText(const SkyEvent& event) {
   return "partial " + FixedText(event.crossingFraction * 100, 0) + "%";
 }
 
+// "Tethys occults Rhea", "Dione eclipses Rhea".
+std::string MutualPhrase(const SkyEvent& event) {
+  const std::string by(PreciseMoonName(event.body.by.value_or(saturnItself)));
+  const std::string moon(PreciseMoonName(event.body.moon));
+  return by + (event.kind == EventKind::MutualOccultation ? " occults " : " eclipses ") + moon;
+}
+
+// "total, 100% covered, 0.24 mag" (of its light lost, for an eclipse).
+std::string MutualCircumstances(const SkyEvent& event) {
+  return std::string(MutualTypeName(event.mutualType)) + ", " + FixedText(event.mutualShare * 100, 0) + "% " +
+         (event.kind == EventKind::MutualOccultation ? "covered" : "of its light lost") + ", " +
+         FixedText(event.magnitudeDrop, 2) + " mag";
+}
+
 std::string Summary(const EventLine& line, const EventTableOptions& options) {
+  if (IsMutualKind(line.event.kind)) return MutualPhrase(line.event);
   const std::string_view kind = EventKindName(line.event.kind);
   std::string summary = std::string(line.moonName.empty() ? "Saturn" : line.moonName) + " " + std::string(kind);
   if (options.contacts && !line.event.body.IsSaturn()) {
@@ -96,6 +112,11 @@ std::string TextRow(const EventLine& line, const EventTableOptions& options) {
     }
   }
   if (options.contacts && line.event.partial) row += "  " + PartialText(line.event);
+  if (IsMutualKind(line.event.kind)) {
+    row += "  " + MutualPhrase(line.event) + " (" + std::string(EventContactName(line.event.contact));
+    if (line.event.contact == EventContact::Maximum) row += ": " + MutualCircumstances(line.event);
+    row += ")";
+  }
   while (!row.empty() && row.back() == ' ') row.pop_back();
   return row + '\n';
 }
@@ -115,6 +136,12 @@ std::vector<RecordColumn> RecordColumns(const EventTableOptions& options) {
   // last, so that the columns before keep their places.
   columns.push_back({"magnitudeLoss", ""});
   columns.push_back({"utSeconds", ""});
+  // The mutual events' last, so that the columns before keep their places;
+  // the contact among them when the contacts' columns do not give it (a
+  // mutual event is three rows whatever the contacts asked for).
+  columns.push_back({"by", ""});
+  if (!options.contacts) columns.push_back({"contact", ""});
+  for (const char* name : {"type", "share", "magnitudeDrop"}) columns.push_back({name, ""});
   return columns;
 }
 
@@ -128,6 +155,13 @@ void WriteRecord(ColumnWriter& writer, const EventLine& line, const EventTableOp
   };
   writer.Text(MinuteText(line.event.julianDateUt));
   if (options.hoursToUniversal) writer.Text(LocalText(line, options));
+  const bool mutual = IsMutualKind(line.event.kind);
+  // A text a line does not have: empty in CSV, null in JSON.
+  const auto textOrNone = [&](bool has, std::string_view text) {
+    if (has) writer.Text(text);
+    else if (json) writer.Fixed(std::nan(""), 0);
+    else writer.Text("");
+  };
   writer.Text(line.moonName);
   writer.Text(EventKindName(line.event.kind));
   writer.Flag(line.event.seen);
@@ -155,6 +189,11 @@ void WriteRecord(ColumnWriter& writer, const EventLine& line, const EventTableOp
     fixedOrNone(line.event.kind == EventKind::EclipseEnd && std::isfinite(loss), loss, 3);
   }
   writer.Text(SecondText(line.event.julianDateUt));
+  textOrNone(mutual, mutual ? PreciseMoonName(line.event.body.by.value_or(saturnItself)) : std::string_view());
+  if (!options.contacts) writer.Text(EventContactName(line.event.contact));
+  textOrNone(mutual, MutualTypeName(line.event.mutualType));
+  fixedOrNone(mutual, line.event.mutualShare, 3);
+  fixedOrNone(mutual, line.event.magnitudeDrop, 3);
   writer.EndRecord();
 }
 
@@ -165,16 +204,27 @@ std::string IcsHeader(const EventTableOptions& options) {
 }
 
 std::string IcsEvent(const EventLine& line, const EventTableOptions& options, const std::string& stamp) {
+  const bool mutual = IsMutualKind(line.event.kind);
+  // A mutual event is one entry, written at its maximum's row, from its
+  // first contact to its last (each of them given).
+  if (mutual && line.event.contact != EventContact::Maximum) return {};
   std::string out;
   const auto add = [&out](std::string_view text) { out += FoldContentLine(text); };
-  const std::string start = CalendarStampText(NearestGregorianMinute(line.event.julianDateUt));
+  const bool spans = mutual && std::isfinite(line.event.mutualFirstJulianDateUt) &&
+                     std::isfinite(line.event.mutualLastJulianDateUt);
+  const std::string start = CalendarStampText(
+      NearestGregorianMinute(spans ? line.event.mutualFirstJulianDateUt : line.event.julianDateUt));
   std::string who(line.moonName.empty() ? "saturn" : line.moonName);
   for (char& c : who) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   add("BEGIN:VEVENT");
   // The same event found again (the same moon, kind and minute) keeps its
   // UID, so that a calendar imported twice updates rather than doubles.
   std::string uid = start + "-" + who + "-" + std::string(EventKindName(line.event.kind));
-  if (options.contacts) {
+  if (mutual) {
+    std::string by(PreciseMoonName(line.event.body.by.value_or(saturnItself)));
+    for (char& c : by) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    uid += "-by-" + by;
+  } else if (options.contacts) {
     uid += '-';
     uid += EventContactName(line.event.contact);
   }
@@ -182,9 +232,16 @@ std::string IcsEvent(const EventLine& line, const EventTableOptions& options, co
   add("DTSTAMP:" + stamp);
   // An instant: without DTEND the event ends as it starts (RFC 5545,
   // 3.6.1); a DTEND must lie after DTSTART.
-  add("DTSTART:" + CalendarSecondStampText(line.event.julianDateUt));
+  add("DTSTART:" + CalendarSecondStampText(spans ? line.event.mutualFirstJulianDateUt : line.event.julianDateUt));
+  // A mutual event lasts from its first contact to its last.
+  if (spans && line.event.mutualLastJulianDateUt > line.event.mutualFirstJulianDateUt) {
+    add("DTEND:" + CalendarSecondStampText(line.event.mutualLastJulianDateUt));
+  }
   add("SUMMARY:" + CalendarText(Summary(line, options)));
   std::string description = line.event.seen ? "Can be seen." : "Cannot be seen: the moon is hidden then.";
+  if (mutual) {
+    description += " Greatest at " + MinuteText(line.event.julianDateUt) + " UT: " + MutualCircumstances(line.event) + ".";
+  }
   if (options.site && line.altitudes) {
     description += " Saturn at " + FixedText(line.altitudes->saturnDeg, 1) + " deg, the Sun at " +
                    FixedText(line.altitudes->sunDeg, 1) + " deg.";

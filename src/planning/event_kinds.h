@@ -26,12 +26,16 @@ enum class EventKind {
   ElongationWest,
   ConjunctionInferior,
   ConjunctionSuperior,
+  // One moon in front of another, or in its shadow (mutual_events.h): the
+  // event's body is the pair, the moon hidden or darkened first.
+  MutualOccultation,
+  MutualEclipse,
   Opposition,
   SolarConjunction,
   EarthRingCrossing,
   SunRingCrossing,
 };
-inline constexpr int eventKindCount = 16;
+inline constexpr int eventKindCount = 18;
 
 // Whether a kind begins a phenomenon that lasts (the moon in front of the
 // globe, in its shadow...), ends one, or is a moment with no duration.
@@ -42,8 +46,19 @@ enum class EventRole { Start, End, Moment };
 // (transits, occultations), from the Sun (eclipses) and its shadow's on
 // the face the Earth sees, in DiscTest's order; then the moon's offset
 // along the rings' major axis, and Saturn's longitude from the Sun and
-// the ring tilts toward the Earth and the Sun.
-enum class EventTest { Earth, Sun, Shadow, RingAxis, LongitudeFromSun, EarthRingTilt, SunRingTilt };
+// the ring tilts toward the Earth and the Sun; last two moons' discs seen
+// from the Earth, and one moon's against the other's shadow.
+enum class EventTest {
+  Earth,
+  Sun,
+  Shadow,
+  RingAxis,
+  LongitudeFromSun,
+  EarthRingTilt,
+  SunRingTilt,
+  MutualSight,
+  MutualShadow
+};
 
 struct EventKindInfo {
   EventKind kind;
@@ -83,6 +98,10 @@ inline constexpr std::array<EventKindInfo, eventKindCount> eventKinds = {{
      false, "the moon passes Saturn's centre on the near side"},
     {EventKind::ConjunctionSuperior, "conjunction-superior", EventRole::Moment, EventTest::RingAxis, std::nullopt,
      false, "the moon passes Saturn's centre on the far side"},
+    {EventKind::MutualOccultation, "mutual-occultation", EventRole::Moment, EventTest::MutualSight, std::nullopt,
+     false, "another moon passes in front of the moon: first, maximum and last contact"},
+    {EventKind::MutualEclipse, "mutual-eclipse", EventRole::Moment, EventTest::MutualShadow, std::nullopt, false,
+     "the moon passes through another's shadow: first, maximum and last contact"},
     {EventKind::Opposition, "opposition", EventRole::Moment, EventTest::LongitudeFromSun, std::nullopt, true,
      "Saturn opposite the Sun in ecliptic longitude"},
     {EventKind::SolarConjunction, "solar-conjunction", EventRole::Moment, EventTest::LongitudeFromSun, std::nullopt,

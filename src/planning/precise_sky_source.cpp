@@ -11,6 +11,8 @@ void PreciseSky::StartSeries(double firstJulianDateUt, double stepDays) {
 
 const PreciseEphemeris& PreciseSky::Next() { return series_->Next(); }
 
+void PreciseSky::SkipTo(long long index) { series_->SkipTo(index); }
+
 EarthPlace PreciseSky::Earth(double julianDateTt) { return planets_.Earth(julianDateTt); }
 
 }  // namespace talven

@@ -16,6 +16,7 @@ class PreciseSky final : public SkySource {
   PreciseEphemeris At(double julianDateUt) override;
   void StartSeries(double firstJulianDateUt, double stepDays) override;
   const PreciseEphemeris& Next() override;
+  void SkipTo(long long index) override;
   EarthPlace Earth(double julianDateTt) override;
 
  private:

@@ -14,6 +14,7 @@
 
 #include "planning/moon_geometry.h"
 #include "planning/moon_scan.h"
+#include "planning/mutual_events.h"
 #include "planning/partial_events.h"
 #include "planning/saturn_events.h"
 #include "planning/site_place.h"
@@ -22,7 +23,8 @@ namespace talven {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kContactNames = {"first", "second", "centre", "third", "fourth"};
+constexpr std::array<std::string_view, 7> kContactNames = {"first",  "second",  "centre", "third",
+                                                            "fourth", "maximum", "last"};
 
 // Where Saturn's own kinds start in EventKind, after every moon's.
 constexpr std::ptrdiff_t kFirstSaturnKind = static_cast<std::ptrdiff_t>(EventKind::Opposition);
@@ -37,6 +39,8 @@ bool EarlierEvent(const SkyEvent& a, const SkyEvent& b) {
 bool Listed(const EventQuery& query, const SkyEvent& event) {
   if (!query.kinds[static_cast<std::size_t>(event.kind)]) return false;
   if (event.julianDateUt < query.firstJulianDateUt || event.julianDateUt > query.lastJulianDateUt) return false;
+  // A mutual event's three rows whatever contacts are asked for.
+  if (IsMutualKind(event.kind)) return true;
   const bool centre = event.contact == EventContact::Centre;
   if (centre && query.contacts == ContactChoice::Disc) return false;
   return centre || query.contacts != ContactChoice::Centre;
@@ -55,6 +59,24 @@ void Release(const EventQuery& query, std::vector<SkyEvent>& pending, double bef
   pending.erase(pending.begin(), end);
 }
 
+// A mutual event's three rows (Listed keeps those in the range).
+void AddMutualRows(const MutualEvent& e, std::vector<SkyEvent>& pending) {
+  const EventKind kind = e.kind == MutualKind::Occultation ? EventKind::MutualOccultation : EventKind::MutualEclipse;
+  for (const auto& [t, contact] : {std::pair{e.firstJulianDateUt, EventContact::First},
+                                   std::pair{e.maximumJulianDateUt, EventContact::Maximum},
+                                   std::pair{e.lastJulianDateUt, EventContact::Last}}) {
+    if (!std::isfinite(t)) continue;
+    SkyEvent row{t, EventBody::Pair(e.moon, e.by), kind, e.seen};
+    row.contact = contact;
+    row.mutualFirstJulianDateUt = e.firstJulianDateUt;
+    row.mutualLastJulianDateUt = e.lastJulianDateUt;
+    row.mutualType = e.type;
+    row.mutualShare = e.share;
+    row.magnitudeDrop = e.magnitudeDrop;
+    pending.push_back(row);
+  }
+}
+
 // With the disc's contacts, the moons' scan starts and ends this much
 // beyond the range: a partial event's closest approach, which marks its
 // first and fourth contacts, may lie outside the range that holds one of
@@ -62,7 +84,16 @@ void Release(const EventQuery& query, std::vector<SkyEvent>& pending, double bef
 // that a range on the scan's grid keeps it.
 constexpr long long kPartialMarginSteps = 144;
 
+long long MarginSteps(const EventQuery& query) {
+  return query.contacts == ContactChoice::Centre ? 0 : kPartialMarginSteps;
+}
+
 }  // namespace
+
+double ScanSeriesOrigin(const EventQuery& query) {
+  return ScanGridMoment(query.firstJulianDateUt, scanStepDays) -
+         static_cast<double>(1 + MarginSteps(query)) * scanStepDays;
+}
 
 std::string_view EventContactName(EventContact contact) {
   return kContactNames[static_cast<std::size_t>(contact)];
@@ -83,25 +114,49 @@ void FindEvents(const EventQuery& query, SkySource& sky, const std::function<voi
   if (anyMoon && anyMoonKind) {
     // One step either side, so that a turn or a sign change at either end
     // of the range is bracketed.
-    const long long margin = query.contacts == ContactChoice::Centre ? 0 : kPartialMarginSteps;
-    const double first =
-        ScanGridMoment(query.firstJulianDateUt, scanStepDays) - static_cast<double>(1 + margin) * scanStepDays;
-    const auto steps =
-        static_cast<long long>(std::ceil((query.lastJulianDateUt - first) / scanStepDays)) + 2 + margin;
+    const double first = ScanSeriesOrigin(query);
+    auto steps = static_cast<long long>(std::ceil((query.lastJulianDateUt - first) / scanStepDays)) + 2 +
+                 MarginSteps(query);
     std::vector<PartialApproach> partials;
     MoonScanner scanner(query, sky, pending, partials);
+    const bool occultations = query.kinds[static_cast<std::size_t>(EventKind::MutualOccultation)];
+    const bool eclipses = query.kinds[static_cast<std::size_t>(EventKind::MutualEclipse)];
+    std::optional<MutualScanner> mutual;
+    if (occultations || eclipses) mutual.emplace(query.moons, occultations, eclipses);
     std::optional<SitePlace> site;
     if (query.site) site.emplace(*query.site);
-    sky.StartSeries(first, scanStepDays);
+    const auto mutualFound = [&pending](const MutualEvent& e) { AddMutualRows(e, pending); };
+    if (query.seriesOriginJulianDateUt && *query.seriesOriginJulianDateUt <= first) {
+      // From the start of the origin's window that holds the range's first
+      // moment.
+      const auto index = std::llround((first - *query.seriesOriginJulianDateUt) / scanStepDays);
+      const long long window = PreciseEphemerisSeries::WindowSteps(scanStepDays);
+      const long long from = index / window * window;
+      steps += index - from;
+      sky.StartSeries(*query.seriesOriginJulianDateUt, scanStepDays);
+      sky.SkipTo(from);
+    } else {
+      sky.StartSeries(first, scanStepDays);
+    }
     for (long long k = 0; k < steps; ++k) {
-      const PreciseEphemeris& e = sky.Next();
-      scanner.Add(site ? TakeMoment(e, site->FromEarthCentreKm(e.julianDateUt, e.julianDateTt)) : TakeMoment(e));
-      const double horizon = HeldForPartials(pending, scanner.Horizon());
+      const PreciseEphemeris& moment = sky.Next();
+      // The lines of sight of both scans start at the site, where there is
+      // one.
+      const std::optional<Vector3> siteKm =
+          site ? std::optional(site->FromEarthCentreKm(moment.julianDateUt, moment.julianDateTt)) : std::nullopt;
+      scanner.Add(siteKm ? TakeMoment(moment, *siteKm) : TakeMoment(moment));
+      double scanned = scanner.Horizon();
+      if (mutual) {
+        mutual->Scan(TakeMutualMoment(moment, siteKm.value_or(Vector3{})), mutualFound);
+        scanned = std::min(scanned, mutual->Horizon());
+      }
+      const double horizon = HeldForPartials(pending, scanned);
       saturn.AdvanceTo(horizon);
       MarkPartials(partials, pending);
       ForgetPartials(partials, horizon);
       Release(query, pending, std::min(horizon, saturn.Horizon()), found);
     }
+    if (mutual) mutual->Finish(mutualFound);
     MarkPartials(partials, pending);
   }
   saturn.AdvanceTo(std::numeric_limits<double>::infinity());

@@ -18,6 +18,8 @@
 #include "model/observer_site.h"
 #include "planning/event_body.h"
 #include "planning/event_kinds.h"
+#include "model/observer_site.h"
+#include "planning/mutual_geometry.h"
 
 namespace talven {
 
@@ -25,8 +27,10 @@ namespace talven {
 // edge, lies wholly inside it, the centre crosses it, the disc starts to
 // leave, and last touches it. A moon's kinds start at the first and second
 // and end at the third and fourth; every other event (an elongation, a
-// conjunction, Saturn's own) is a centre one.
-enum class EventContact { First, Second, Centre, Third, Fourth };
+// conjunction, Saturn's own) is a centre one. A mutual event is three rows:
+// the discs (or the disc and the penumbra) begin to overlap (first), are
+// closest (maximum) and last overlap (last).
+enum class EventContact { First, Second, Centre, Third, Fourth, Maximum, Last };
 std::string_view EventContactName(EventContact contact);
 
 // Which contacts a search lists: the centre's alone (what the screens and
@@ -56,6 +60,15 @@ struct SkyEvent {
   // For an eclipse's contacts: the fraction of the Sun's disc the moon's
   // centre sees past the globe then, 1 in full sunlight.
   double sunlitFraction = 1;
+  // A mutual event's (its body the pair): its first and last contacts,
+  // and at its maximum its type, the share of the moon's disc covered or
+  // of its light lost, and the fall in magnitude of the two moons' light
+  // together.
+  double mutualFirstJulianDateUt = 0;
+  double mutualLastJulianDateUt = 0;
+  MutualType mutualType = MutualType::Partial;
+  double mutualShare = 0;
+  double magnitudeDrop = 0;
   // For an eclipse's end contacts: the magnitudes the moon has lost at the
   // middle of the eclipse (halfway from the paired start contact: first
   // and fourth, second and third, centre and centre), from the sunlight
@@ -64,6 +77,11 @@ struct SkyEvent {
   double magnitudeLoss = std::numeric_limits<double>::quiet_NaN();
 };
 
+// Whether a kind is a mutual event's.
+constexpr bool IsMutualKind(EventKind kind) {
+  return kind == EventKind::MutualOccultation || kind == EventKind::MutualEclipse;
+}
+
 struct EventQuery {
   double firstJulianDateUt = 0;
   double lastJulianDateUt = 0;
@@ -71,10 +89,17 @@ struct EventQuery {
   std::array<bool, eventKindCount> kinds{};
   ContactChoice contacts = ContactChoice::Centre;
   ShadowEdge shadow = ShadowEdge::Umbra;
+  // Where the scan's series of moments starts (ScanSeriesOrigin of a
+  // longer range that holds this one): the scan then skips to the series'
+  // window that holds its own start, so that a piece of a range searched
+  // on its own reads the very records, to the last bit, of one search of
+  // the whole (threaded_events.h).
+  std::optional<double> seriesOriginJulianDateUt;
   // Where the Earth's tests (the globe hiding a moon, a moon or its shadow
-  // on the disc as seen) are timed from: the lines of sight diverge from
-  // the site, or from the Earth's centre without one. The Sun's tests do
-  // not depend on it.
+  // on the disc as seen) and the mutual occultations are seen from: the
+  // lines of sight diverge from the site, or from the Earth's centre
+  // without one. The Sun's tests and the mutual eclipses do not depend on
+  // it.
   std::optional<ObserverSite> site;
 };
 
@@ -89,6 +114,13 @@ class SkySource {
   // step later at each call.
   virtual void StartSeries(double firstJulianDateUt, double stepDays) = 0;
   virtual const PreciseEphemeris& Next() = 0;
+  // Right after StartSeries: the next Next gives moment `index` (0 the
+  // first). The precise model's series computes it afresh, the same records
+  // as going through every moment before where index is a multiple of its
+  // windows' steps.
+  virtual void SkipTo(long long index) {
+    for (long long k = 0; k < index; ++k) Next();
+  }
   // The Earth at a moment in TT, for the Sun's direction.
   virtual EarthPlace Earth(double julianDateTt) { return EarthAt(julianDateTt); }
 };
@@ -121,6 +153,8 @@ double AberratedRingTiltSunDeg(const PreciseEphemeris& e);
 void FindEvents(const EventQuery& query, SkySource& sky, const std::function<void(const SkyEvent&)>& found);
 // The same, all of them collected.
 std::vector<SkyEvent> FindEvents(const EventQuery& query, SkySource& sky);
+// The first moment of the moons' scan for a query.
+double ScanSeriesOrigin(const EventQuery& query);
 
 // The scan step: short against Mimas's transits (about two hours), the
 // shorter grazing ones found from the closest approach; long enough to scan

@@ -93,6 +93,11 @@ EM_JS(int, talven_take_wanted_site, (char* text, int size), {
   return site === null ? -1 : stringToUTF8(site, text, size);
 });
 
+// Whether the observer asked for all of the next 24 hours in place of the
+// night at the site, and whether that changed since last asked.
+EM_JS(int, talven_whole_day, (), { return talvenPage.wholeDay() ? 1 : 0; });
+EM_JS(int, talven_take_list_change, (), { return talvenPage.takeListChange() ? 1 : 0; });
+
 // The list as WebOptions::eventsAt gives it.
 EM_JS(void, talven_show_events, (const char* text), { talvenPage.showEvents(UTF8ToString(text)); });
 
@@ -206,7 +211,8 @@ ClockReading WebHost::ReadClock() { return options_.stillClock ? *options_.still
 
 void WebHost::Idle(const Screen& screen) {
   Show(screen);
-  StoreChangedFiles();
+  // A site or a choice saved changes what the list holds.
+  if (StoreChangedFiles()) eventsStale_ = true;
   NoticeOffsetChange();
   talven_following(options_.stillClock ? 0 : 1);
   char site[128];
@@ -218,13 +224,16 @@ void WebHost::Idle(const Screen& screen) {
     StoreChangedFiles();
     eventsStale_ = true;
   }
-  if (eventsStale_ && options_.eventsAt) {
+  if (talven_take_list_change() != 0) eventsStale_ = true;
+  // Nothing to list before the program has shown a moment (the prompt).
+  if (eventsStale_ && momentShown_ && options_.eventsAt) {
     // The picture first: the browser paints it and a key already pressed
     // is answered before the day's events are searched (tens of
     // milliseconds); the program comes back here when it has nothing to do.
     talven_wait(0);
     if (talven_key_waiting() != 0) return;
-    talven_show_events(options_.eventsAt(momentJulianDateUt_, momentHoursToUniversal_).c_str());
+    talven_show_events(
+        options_.eventsAt(momentJulianDateUt_, momentHoursToUniversal_, talven_whole_day() != 0).c_str());
     eventsStale_ = false;
     return;
   }
@@ -265,6 +274,7 @@ void WebHost::ShowMoment(double julianDateUt, float hoursToUniversal) {
   if (julianDateUt == momentJulianDateUt_ && hoursToUniversal == momentHoursToUniversal_) return;
   momentJulianDateUt_ = julianDateUt;
   momentHoursToUniversal_ = hoursToUniversal;
+  momentShown_ = true;
   eventsStale_ = true;
 }
 
@@ -309,7 +319,8 @@ void WebHost::Show(const Screen& screen) {
   coloursChanged_ = false;
 }
 
-void WebHost::StoreChangedFiles() {
+bool WebHost::StoreChangedFiles() {
+  bool stored = false;
   for (const std::string& name : options_.keptFiles) {
     if (held_.contains(name)) continue;
     const std::optional<std::string> contents = ReadWhole(name);
@@ -329,7 +340,9 @@ void WebHost::StoreChangedFiles() {
       continue;
     }
     stored_[name] = *contents;
+    stored = true;
   }
+  return stored;
 }
 
 }  // namespace talven::platform

@@ -23,8 +23,9 @@ struct WebOptions {
   // Files of the working directory kept in the browser's storage.
   std::vector<std::string> keptFiles;
   // What comes next from a moment (Julian date UT), with the observer's
-  // hours to UT: the list under the picture as JSON (night/page_list.h).
-  std::function<std::string(double julianDateUt, float hoursToUniversal)> eventsAt;
+  // hours to UT: the list under the picture as JSON (night/page_list.h),
+  // the night at the kept site or, with wholeDay, all of the next 24 hours.
+  std::function<std::string(double julianDateUt, float hoursToUniversal, bool wholeDay)> eventsAt;
   // The site the observer gave on the page ("LAT,LON", "" for none): ""
   // when it is kept, else what was wrong with it.
   std::function<std::string(const std::string& siteText)> siteChosen;
@@ -88,7 +89,8 @@ class WebHost final : public Host {
 
  private:
   void Show(const Screen& screen);
-  void StoreChangedFiles();
+  // True when a file was stored.
+  bool StoreChangedFiles();
   void NoticeOffsetChange();
   void NoticeOnce(const std::string& name, const std::string& text);
 
@@ -102,6 +104,7 @@ class WebHost final : public Host {
   float deviceHours_;  // the device's offset when last looked at
   double momentJulianDateUt_ = 0;
   float momentHoursToUniversal_ = 0;
+  bool momentShown_ = false;
   bool eventsStale_ = false;
 };
 

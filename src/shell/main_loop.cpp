@@ -132,6 +132,11 @@ bool KeyStep(Program& program) {
     ShowHelp(program);
     Redraw(program, Clear::First);
   }
+  // The keys the help pages do not know, on a page of their own.
+  if (key == "?") {
+    ShowMoreCommands(program);
+    Redraw(program, Clear::First);
+  }
   if (Is(key, 'T', 't')) {
     ShowDataTable(state, program.screen, program.host);
     Redraw(program, Clear::First);

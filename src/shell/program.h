@@ -156,6 +156,10 @@ bool EnterEyepieceField(Program& program);
 // The two help pages, each waiting for any key.
 void ShowHelp(Program& program);
 
+// The page of the keys beyond those the help pages explain, drawn as their
+// commands page is and waiting for any key in the same way.
+void ShowMoreCommands(Program& program);
+
 // The 80 x 25 text screen with the four credit lines; the program has ended.
 void ShowExitScreen(Program& program);
 

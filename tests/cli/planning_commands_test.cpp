@@ -76,7 +76,7 @@ TEST(EventsCommand, MoonsByNameOrNumberKindsAndLocalTime) {
   std::istringstream lines(named.out);
   std::string line;
   std::getline(lines, line);
-  EXPECT_EQ(line, "ut,moon,kind,seen,magnitudeLoss,utSeconds");
+  EXPECT_EQ(line, "ut,moon,kind,seen,magnitudeLoss,utSeconds,by,contact,type,share,magnitudeDrop");
   int count = 0;
   while (std::getline(lines, line)) {
     ++count;
@@ -93,7 +93,7 @@ TEST(EventsCommand, MoonsByNameOrNumberKindsAndLocalTime) {
   const CommandRun withLocal = Invoke(RunEventsCommand, local);
   std::istringstream localLines(withLocal.out);
   std::getline(localLines, line);
-  EXPECT_EQ(line, "ut,local,moon,kind,seen,magnitudeLoss,utSeconds");
+  EXPECT_EQ(line, "ut,local,moon,kind,seen,magnitudeLoss,utSeconds,by,contact,type,share,magnitudeDrop");
   std::getline(localLines, line);
   // Local time is universal time less the offset.
   const std::string ut = line.substr(0, 16);
@@ -110,19 +110,21 @@ TEST(EventsCommand, VisibleKeepsTheNightsWithSaturnUp) {
   std::istringstream lines(run.out);
   std::string line;
   std::getline(lines, line);
-  EXPECT_EQ(line, "ut,moon,kind,seen,saturnAltitudeDeg,sunAltitudeDeg,magnitudeLoss,utSeconds");
+  EXPECT_EQ(line,
+            "ut,moon,kind,seen,saturnAltitudeDeg,sunAltitudeDeg,magnitudeLoss,utSeconds,by,contact,type,share,"
+            "magnitudeDrop");
   int count = 0;
   while (std::getline(lines, line)) {
     ++count;
-    // The altitudes stand before an eclipse's loss and the moment to the
-    // second.
-    const std::size_t seconds = line.rfind(',');
-    const std::size_t loss = line.rfind(',', seconds - 1);
-    const std::size_t sun = line.rfind(',', loss - 1);
-    const std::size_t saturn = line.rfind(',', sun - 1);
-    EXPECT_EQ(line.size() - seconds - 1, std::string("YYYY-MM-DD HH:MM:SS").size()) << line;
-    EXPECT_GE(std::stod(line.substr(saturn + 1, sun - saturn - 1)), 10) << line;
-    EXPECT_LE(std::stod(line.substr(sun + 1, loss - sun - 1)), -12) << line;
+    // The altitudes stand after the seen flag, the moment to the second
+    // after an eclipse's loss.
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+    ASSERT_GE(fields.size(), 8u) << line;
+    EXPECT_EQ(fields[7].size(), std::string("YYYY-MM-DD HH:MM:SS").size()) << line;
+    EXPECT_GE(std::stod(fields[4]), 10) << line;
+    EXPECT_LE(std::stod(fields[5]), -12) << line;
     EXPECT_NE(line.find(",1,"), std::string::npos) << line;  // seen
   }
   // Saturn stands in the evening sky in January 2027: some events each night.

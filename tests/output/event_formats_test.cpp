@@ -49,14 +49,16 @@ TEST(EventFormats, CsvAndJsonCarryTheFieldsForTools) {
   options.format = EventFormat::Csv;
   options.site = true;
   EXPECT_EQ(FormatEvents(Lines(), options),
-            "ut,moon,kind,seen,saturnAltitudeDeg,sunAltitudeDeg,magnitudeLoss,utSeconds\n"
-            "2027-01-03 18:42,Titan,shadow-start,1,35.24,-25.06,,2027-01-03 18:42:00\n"
-            "2027-01-03 20:12,Dione,eclipse-end,0,20.00,-0.04,,2027-01-03 20:12:00\n"
-            "2027-01-05 06:42,,opposition,1,-5.50,12.00,,2027-01-05 06:42:00\n");
+            "ut,moon,kind,seen,saturnAltitudeDeg,sunAltitudeDeg,magnitudeLoss,utSeconds,by,contact,type,share,"
+            "magnitudeDrop\n"
+            "2027-01-03 18:42,Titan,shadow-start,1,35.24,-25.06,,2027-01-03 18:42:00,,centre,,,\n"
+            "2027-01-03 20:12,Dione,eclipse-end,0,20.00,-0.04,,2027-01-03 20:12:00,,centre,,,\n"
+            "2027-01-05 06:42,,opposition,1,-5.50,12.00,,2027-01-05 06:42:00,,centre,,,\n");
   options.format = EventFormat::Json;
   options.site = false;
   EXPECT_EQ(FormatEvents(std::span(lines).first(1), options),
-            "[\n{\"ut\":\"2027-01-03 18:42\",\"moon\":\"Titan\",\"kind\":\"shadow-start\",\"seen\":true,\"magnitudeLoss\":null,\"utSeconds\":\"2027-01-03 18:42:00\"}\n]\n");
+            "[\n{\"ut\":\"2027-01-03 18:42\",\"moon\":\"Titan\",\"kind\":\"shadow-start\",\"seen\":true,\"magnitudeLoss\":null,\"utSeconds\":\"2027-01-03 18:42:00\","
+            "\"by\":null,\"contact\":\"centre\",\"type\":null,\"share\":null,\"magnitudeDrop\":null}\n]\n");
   EXPECT_EQ(FormatEvents({}, options), "[]\n");
 }
 
@@ -84,10 +86,11 @@ TEST(EventFormats, ContactsAndPartialEvents) {
             "2027-01-03 19:12  Dione      eclipse-start         centre  no\n");
   options.format = EventFormat::Csv;
   EXPECT_EQ(FormatEvents(lines, options),
-            "ut,moon,kind,seen,contact,partial,crossingFraction,sunlitFraction,magnitudeLoss,utSeconds\n"
-            "2027-01-03 18:42,Titan,transit-start,1,first,1,0.084,,,2027-01-03 18:42:00\n"
-            "2027-01-03 19:12,Dione,eclipse-start,0,second,0,,0.000,,2027-01-03 19:12:00\n"
-            "2027-01-03 19:12,Dione,eclipse-start,0,centre,0,,0.500,,2027-01-03 19:12:00\n");
+            "ut,moon,kind,seen,contact,partial,crossingFraction,sunlitFraction,magnitudeLoss,utSeconds,by,type,share,"
+            "magnitudeDrop\n"
+            "2027-01-03 18:42,Titan,transit-start,1,first,1,0.084,,,2027-01-03 18:42:00,,,,\n"
+            "2027-01-03 19:12,Dione,eclipse-start,0,second,0,,0.000,,2027-01-03 19:12:00,,,,\n"
+            "2027-01-03 19:12,Dione,eclipse-start,0,centre,0,,0.500,,2027-01-03 19:12:00,,,,\n");
   options.format = EventFormat::Json;
   EXPECT_NE(FormatEvents(std::span(lines).first(1), options)
                 .find("\"contact\":\"first\",\"partial\":true,\"crossingFraction\":0.084,\"sunlitFraction\":null,\"magnitudeLoss\":null,"),
@@ -121,7 +124,8 @@ TEST(EventFormats, TimesToTheSecond) {
     EventTableOptions options;
     options.format = EventFormat::Csv;
     EXPECT_EQ(FormatEvents(lines, options),
-              std::string("ut,moon,kind,seen,magnitudeLoss,utSeconds\n") + c.minute + ",Titan,transit-start,1,," + c.second + "\n");
+              std::string("ut,moon,kind,seen,magnitudeLoss,utSeconds,by,contact,type,share,magnitudeDrop\n") +
+                  c.minute + ",Titan,transit-start,1,," + c.second + ",,centre,,,\n");
     options.format = EventFormat::Text;
     EXPECT_EQ(FormatEvents(lines, options).substr(56, 16), c.minute);
     options.format = EventFormat::Ics;
@@ -142,10 +146,10 @@ TEST(EventFormats, MagnitudeLostAtAnEclipsesMiddle) {
   EventTableOptions options;
   options.format = EventFormat::Csv;
   EXPECT_EQ(FormatEvents(lines, options),
-            "ut,moon,kind,seen,magnitudeLoss,utSeconds\n"
-            "2027-01-03 18:42,Titan,eclipse-end,1,1.144,2027-01-03 18:42:00\n"
-            "2027-01-03 18:42,Mimas,eclipse-end,1,inf,2027-01-03 18:42:00\n"
-            "2027-01-03 18:42,Enceladus,eclipse-end,1,,2027-01-03 18:42:00\n");
+            "ut,moon,kind,seen,magnitudeLoss,utSeconds,by,contact,type,share,magnitudeDrop\n"
+            "2027-01-03 18:42,Titan,eclipse-end,1,1.144,2027-01-03 18:42:00,,centre,,,\n"
+            "2027-01-03 18:42,Mimas,eclipse-end,1,inf,2027-01-03 18:42:00,,centre,,,\n"
+            "2027-01-03 18:42,Enceladus,eclipse-end,1,,2027-01-03 18:42:00,,centre,,,\n");
   options.format = EventFormat::Json;
   const std::string json = FormatEvents(lines, options);
   EXPECT_NE(json.find("\"moon\":\"Titan\",\"kind\":\"eclipse-end\",\"seen\":true,\"magnitudeLoss\":1.144,"),
@@ -154,6 +158,40 @@ TEST(EventFormats, MagnitudeLostAtAnEclipsesMiddle) {
   EXPECT_NE(json.find("\"moon\":\"Mimas\",\"kind\":\"eclipse-end\",\"seen\":true,\"magnitudeLoss\":null,"),
             std::string::npos)
       << json;
+}
+
+// A mutual event: three rows that name both moons, its circumstances at the
+// maximum, and one calendar entry from the first contact to the last.
+TEST(EventFormats, MutualEventsNameBothMoons) {
+  std::vector<EventLine> lines;
+  for (const auto& [minutes, contact] : {std::pair{0, EventContact::First}, std::pair{4, EventContact::Maximum},
+                                         std::pair{8, EventContact::Last}}) {
+    SkyEvent row{kTransit + minutes * kMinute, EventBody::Pair(4, 2), EventKind::MutualOccultation, true};
+    row.contact = contact;
+    row.mutualFirstJulianDateUt = kTransit;
+    row.mutualLastJulianDateUt = kTransit + 8 * kMinute;
+    row.mutualType = MutualType::Partial;
+    row.mutualShare = 0.4213;
+    row.magnitudeDrop = 0.3081;
+    lines.push_back({row, "Rhea", std::nullopt});
+  }
+  EventTableOptions options;
+  EXPECT_EQ(FormatEvents(lines, options),
+            "UT                Moon       Event                 Seen\n"
+            "2027-01-03 18:42  Rhea       mutual-occultation    yes   Tethys occults Rhea (first)\n"
+            "2027-01-03 18:46  Rhea       mutual-occultation    yes   Tethys occults Rhea (maximum: partial, 42% "
+            "covered, 0.31 mag)\n"
+            "2027-01-03 18:50  Rhea       mutual-occultation    yes   Tethys occults Rhea (last)\n");
+  options.format = EventFormat::Csv;
+  EXPECT_EQ(FormatEvents(std::span(lines).subspan(1, 1), options),
+            "ut,moon,kind,seen,magnitudeLoss,utSeconds,by,contact,type,share,magnitudeDrop\n"
+            "2027-01-03 18:46,Rhea,mutual-occultation,1,,2027-01-03 18:46:00,Tethys,maximum,partial,0.421,0.308\n");
+  options.format = EventFormat::Ics;
+  const std::string ics = FormatEvents(lines, options);
+  EXPECT_EQ(ics.find("BEGIN:VEVENT"), ics.rfind("BEGIN:VEVENT")) << ics;
+  EXPECT_NE(ics.find("DTSTART:20270103T184200Z\r\nDTEND:20270103T185000Z\r\nSUMMARY:Tethys occults Rhea\r\n"),
+            std::string::npos)
+      << ics;
 }
 
 TEST(EventWriter, TheFirstLineIsOutBeforeTheRestIsFoundAndTheWholeIsTheTable) {
@@ -165,8 +203,8 @@ TEST(EventWriter, TheFirstLineIsOutBeforeTheRestIsFoundAndTheWholeIsTheTable) {
     EventFormat format;
     const char* firstLineEnd;
   } cases[] = {{EventFormat::Text, "shadow-start          yes\n"},
-               {EventFormat::Csv, "2027-01-03 18:42,Titan,shadow-start,1,,2027-01-03 18:42:00\n"},
-               {EventFormat::Json, "\"seen\":true,\"magnitudeLoss\":null,\"utSeconds\":\"2027-01-03 18:42:00\"}"},
+               {EventFormat::Csv, "2027-01-03 18:42,Titan,shadow-start,1,,2027-01-03 18:42:00,,centre,,,\n"},
+               {EventFormat::Json, "\"seen\":true,\"magnitudeLoss\":null,\"utSeconds\":\"2027-01-03 18:42:00\","},
                {EventFormat::Ics, "SUMMARY:Titan shadow-start\r\n"}};
   for (const auto& c : cases) {
     EventTableOptions options;

@@ -27,13 +27,13 @@ while IFS='|' read -r line expected; do
   [ "$got" = "$expected" ] || fail "\"$line\" offers \"$got\", expected \"$expected\""
 done <<'EOF'
 talven ev|events
-talven --|--clock --headless --help --model --orientation --palette --scale --version
-talven table -|--model --offset --orientation --ut
-talven snapshot --zoom 3 --orbits --|--identify --model --offset --orientation --palette --screen --text --ut
-talven --model precise --|--clock --orientation --palette --scale
+talven --|--clock --eyepiece --field --headless --help --labels --model --orientation --palette --scale --site --telescope --version
+talven table -|--model --offset --orientation --screen --site --ut
+talven snapshot --zoom 3 --orbits --|--eyepiece --field --identify --labels --model --offset --orientation --palette --screen --site --telescope --text --ut
+talven --model precise --|--clock --eyepiece --field --labels --orientation --palette --scale --site --telescope
 talven --model = p|precise
 talven --headless --palette |day night
-talven snapshot --screen |observation table
+talven snapshot --screen |night observation table
 talven ephemeris --format |csv json
 talven events --format |csv ics json text
 talven events --moons Mimas,T|Mimas,Tethys Mimas,Titan
@@ -46,7 +46,9 @@ EOF
 
 # The options of each command as --help lists them: the lines from
 # "  talven COMMAND" to the next command's; VIEW OPTIONS are --model,
-# --orientation and --palette, which table does not take (as --help says).
+# --orientation and --palette with the eyepiece's aids (--labels, --field,
+# --telescope, --eyepiece), of which table takes neither the palette nor the
+# aids (as --help says).
 help=$(talven --help)
 for command in window --headless snapshot table ephemeris events chart; do
   case $command in
@@ -59,9 +61,11 @@ for command in window --headless snapshot table ephemeris events chart; do
     on && /^$/ { exit }
     on { print }' | grep -o -- '-\(-[a-z]\+\|o\)\b\|VIEW OPTIONS' | sort -u)
   [ -n "$listed" ] || { fail "--help lists no options for $command"; continue; }
-  listed=$(printf '%s\n' "$listed" | sed 's/^VIEW OPTIONS$/--model\n--orientation\n--palette/')
+  listed=$(printf '%s\n' "$listed" |
+           sed 's/^VIEW OPTIONS$/--model\n--orientation\n--palette\n--labels\n--field\n--telescope\n--eyepiece/')
   listed=$(printf '%s\n' "$listed" | grep -v -x -- "$command")
-  [ "$command" = table ] && listed=$(printf '%s\n' "$listed" | grep -v -x -- --palette)
+  [ "$command" = table ] && listed=$(printf '%s\n' "$listed" | grep -v -x -e --palette -e --labels -e --field \
+                                     -e --telescope -e --eyepiece)
   offered=$(_talven_options "$command")
   for option in $listed; do
     [[ " $offered " == *" $option "* ]] || fail "--help lists $option for $command, the completion does not offer it"

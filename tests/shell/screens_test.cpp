@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <set>
+#include <vector>
 
 #include "ephemeris/saturn_ephemeris.h"
 #include "program_harness.h"
@@ -178,6 +181,105 @@ TEST_F(HelpTest, FramesOnTheMapStayWhole) {
   ShowHelp(help);
   EXPECT_GE(frames.checked, 1);
   EXPECT_TRUE(frames.whole);
+}
+
+// Records the pixels of every screen that waits for a key, beside its text.
+struct PixelsAtIdle : test::SteppingHost {
+  std::vector<platform::Surface> pixels;
+  void Idle(const platform::Screen& screen) override {
+    pixels.push_back(screen.Pixels());
+    SteppingHost::Idle(screen);
+  }
+};
+
+TEST_F(HelpTest, QuestionMarkShowsTheNewerKeysAndAnyKeyReturns) {
+  struct Case {
+    Palette palette;
+    const char* leavingKey;
+  };
+  const Case cases[] = {{Palette::Day, "\r"}, {Palette::Night, "\r"}, {Palette::Day, "x"}};
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.palette == Palette::Day ? "day" : "night") + " palette, key " +
+                             (c.leavingKey[0] == '\r' ? "Enter" : c.leavingKey);
+    PixelsAtIdle pages;
+    pages.stopWhenOutOfKeys = false;
+    ASSERT_TRUE(pages.clock.Set("03-15-2026 21:05:30"));
+    Program session(screen, pages, out, err);
+    StartProgram(session);
+    session.state.choices.palette = c.palette;
+    pages.UseColours(PaletteColours(c.palette));
+    Restart(session);
+    for (const char* key : {"3", "o"}) {
+      pages.keys.Push(key);
+      RunPass(session);
+    }
+    const DrawCounts before = session.draws;
+
+    pages.keys.Push("?");
+    pages.later = {c.leavingKey};
+    RunPass(session);
+    ASSERT_EQ(pages.seenAtIdle.size(), 1u) << what;
+    const std::string& page = pages.seenAtIdle[0];
+    EXPECT_EQ(Row(page, 2), "             M O R E   C O M M A N D S") << what;
+    EXPECT_EQ(Row(page, 27), "                           Press Enter.") << what;
+    // Each key added beside the classic ones at the head of its entry, in
+    // the commands page's column, the page's own key among them.
+    for (const char* key : {"?", "m", "v", "n", "l", "f", "s", "p", "F11"}) {
+      const std::string entry = std::string(6 - std::strlen(key), ' ') + key + " - ";
+      int rows = 0;
+      for (int row = 1; row <= 30; ++row) rows += Row(page, row).starts_with(entry);
+      EXPECT_EQ(rows, 1) << what << ": " << key;
+    }
+    EXPECT_NE(page.find("Alt+Enter"), std::string::npos) << what;
+    EXPECT_NE(page.find("M, V, N, L, F, S and P do the same as their lower case"), std::string::npos) << what;
+    // Drawn as the text of the commands page: white on black, nothing else.
+    const platform::Surface& drawn = pages.pixels[0];
+    std::set<int> colours;
+    for (int y = 0; y < platform::kSurfaceHeight; ++y) {
+      for (int x = 0; x < platform::kSurfaceWidth; ++x) colours.insert(drawn.At(x, y));
+    }
+    EXPECT_EQ(colours, (std::set<int>{0, 15})) << what;
+
+    // The key that left the page was used up; the observation screen is
+    // back, drawn afresh with the settings as they were, in the same colours.
+    EXPECT_FALSE(session.ended) << what;
+    EXPECT_TRUE(pages.keys.Empty()) << what;
+    EXPECT_EQ(session.draws.cleared, before.cleared + 1) << what;
+    EXPECT_EQ(session.draws.last, Clear::First) << what;
+    EXPECT_EQ(screen.Mode(), platform::ScreenMode::Graphics) << what;
+    EXPECT_NE(ScreenRow(screen, 21).find("No. SATELLITE"), std::string::npos) << what;
+    EXPECT_EQ(session.state.view.identifiedSatellite, 3) << what;
+    EXPECT_EQ(session.state.view.orbitsShown, 1) << what;
+    EXPECT_EQ(session.state.choices.palette, c.palette) << what;
+    EXPECT_EQ(pages.colours, PaletteColours(c.palette)) << what;
+  }
+}
+
+TEST_F(HelpTest, HelpPagesStayTheClassicOnesBesideTheNewPage) {
+  // "h" still shows the two pages and no more: the page behind "?" is not a
+  // third one, and its "Press Enter." stands where the commands page has it.
+  PixelsAtIdle pages;
+  pages.stopWhenOutOfKeys = false;
+  Program session(screen, pages, out, err);
+  StartProgram(session);
+  Restart(session);
+  pages.keys.Push("h");
+  pages.later = {"\r", "\r"};
+  RunPass(session);
+  pages.keys.Push("?");
+  pages.later = {"\r"};
+  RunPass(session);
+  ASSERT_EQ(pages.seenAtIdle.size(), 3u);
+  const std::string& commands = pages.seenAtIdle[1];
+  EXPECT_EQ(Row(commands, 2), "             C O M M A N D S");
+  EXPECT_EQ(commands.find('?'), std::string::npos);
+  EXPECT_EQ(commands.find("M O R E"), std::string::npos);
+  const int top = 26 * platform::kCellHeight;
+  for (int y = top; y < top + platform::kCellHeight; ++y) {
+    for (int x = 0; x < platform::kSurfaceWidth; ++x) {
+      ASSERT_EQ(pages.pixels[2].At(x, y), pages.pixels[1].At(x, y)) << x << ", " << y;
+    }
+  }
 }
 
 TEST(ExitScreenTest, CentresFourCreditLinesOnTheTextScreen) {

@@ -129,12 +129,17 @@ test('stored files the program cannot take are said once and kept; text is store
 });
 
 test('the buttons under the picture send the keys', async () => {
-  const expected = headless([scriptKeys('\rZo3'), 'screenshot keys.png', scriptKeys('d2\r28\r2024\r'),
+  const expected = headless([scriptKeys('\rZo3'), 'screenshot keys.png', scriptKeys('?'), 'screenshot more.png',
+                             scriptKeys('\r'), scriptKeys('d2\r28\r2024\r'),
                              scriptKeys('\b\b1\r45\r'), 'screenshot date.png']);
   await freshPage();
   for (const key of ['Enter', 'Z', 'o', '3']) await browser.click(`button[data-key="${key}"]`);
   await idle();
   assertSamePixels(await canvasRgb(), expected['keys.png'], 'after Enter, Z, o, 3 by buttons');
+  await browser.click('button[data-key="?"]');
+  await idle();
+  assertSamePixels(await canvasRgb(), expected['more.png'], 'the page of more commands by its button');
+  await browser.click('button[data-key="Enter"]');
   for (const key of 'd|2|Enter|2|8|Enter|2|0|2|4|Enter|7|Backspace|Backspace|1|Enter|4|5|Enter'.split('|')) {
     await browser.click(`button[data-key="${key}"]`);
   }
