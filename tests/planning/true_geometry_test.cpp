@@ -360,6 +360,7 @@ TEST(TrueGeometry, ContactsSeenFromASiteAsTheBruteForceSeesThem) {
       {*GregorianJulianDate(1980, 2, 26, 17, 0), 1},  // its occultation
       {*GregorianJulianDate(1993, 2, 11, 3, 0), 1},   // Iapetus's occultation
       {*GregorianJulianDate(1993, 3, 22, 0, 0), 1},   // its shadow and transit
+      {*GregorianJulianDate(2026, 9, 9, 6, 0), 1},    // Dione's grazing transit, moved 3 s from 48 north
   };
   std::array<int, preciseMoonCount> perMoon{};
   std::array<double, preciseMoonCount> worstSeconds{}, worstShiftErrorSeconds{}, largestShiftSeconds{};
