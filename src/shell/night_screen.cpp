@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "display/eyepiece_aids.h"
 #include "night/night_report.h"
 #include "shell/program.h"
 
@@ -27,7 +28,13 @@ std::vector<std::string> NightLines(const ProgramState& state) {
   NightDateAt(*state.site, state.ephemeris.julianDate, year, month, day);
   const std::optional<NightReport> report = MakeNightReport(*state.site, year, month, day, NightLimits{});
   if (!report) return {"The observation moment is not a date of the calendar."};
-  return NightTextLines(*report, state.clock.hoursToUniversal, EventTimes::UniversalOnly);
+  std::vector<std::string> lines = NightTextLines(*report, state.clock.hoursToUniversal, EventTimes::UniversalOnly);
+  // With the eyepiece's field kept: which moons it leaves out at the
+  // observation moment.
+  if (const std::string outside = OutsideFieldText(state); !outside.empty()) {
+    lines.insert(lines.begin() + 1, {"", outside.substr(0, platform::kTextColumns), ""});
+  }
+  return lines;
 }
 
 }  // namespace

@@ -99,6 +99,21 @@ TEST_F(SiteTest, TheNightScreenShowsTheNightOfTheMomentAtTheSiteAPageAtATime) {
   EXPECT_NE(test::Row(pages[1], 28).find("page 2 of 2"), std::string::npos);
   // Back on the observation screen, drawn afresh.
   EXPECT_EQ(program.draws.last, Clear::First);
+
+  // With the eyepiece's field kept, the night names the moons it leaves
+  // out, under the heading.
+  state.choices.fieldArcmin = 3;
+  Restart(program);
+  host.seenAtIdle.clear();
+  Type("p");
+  host.later = {"\r", "\r"};
+  RunPass(program);
+  bool named = false;
+  for (const std::string& text : host.seenAtIdle) {
+    named = named || (test::Row(text, 4).starts_with("Outside the 3.0' field: ") &&
+                      test::Row(text, 4).find("Iapetus") != std::string::npos);
+  }
+  EXPECT_TRUE(named);
 }
 
 TEST(PreferencesSite, TheSiteLineIsReadAndRewrittenInPlace) {
