@@ -64,6 +64,16 @@ class MutualScanner {
   struct Track {
     bool open = false;
     std::vector<MutualMoment> moments;
+    // While closed: the screen puts the pair out of reach at every step
+    // before this moment, for steps up to quietStepDays long.
+    double quietUntilJulianDateUt = 0;
+    double quietStepDays = 0;
+  };
+  // The screen of a pair at one step: whether its discs may meet before
+  // the next, and if not, for how many days from then on they cannot.
+  struct Screened {
+    bool near = false;
+    double quietDays = 0;
   };
   // What the screen of every pair shares at one moment, each moon's:
   // its acceleration (its speed squared over its distance from Saturn),
@@ -81,12 +91,17 @@ class MutualScanner {
     Vector3 acrossSight{}, movingAcrossSight{};
     Vector3 acrossSun{}, movingAcrossSun{};
   };
+  // The shared values of one step, and each moon's once a pair of it is
+  // screened in that step.
   void Prepare(const MutualMoment& m);
-  bool Near(const MutualMoment& m, int a, int b, MutualKind kind, double stepDays) const;
+  void PrepareMoon(const MutualMoment& m, int moon);
+  Screened Near(const MutualMoment& m, int a, int b, MutualKind kind, double stepDays) const;
   void Close(Track& track, int a, int b, MutualKind kind, const std::function<void(const MutualEvent&)>& found) const;
 
   std::array<bool, preciseMoonCount> chosen_{};
   std::array<MoonScreen, preciseMoonCount> moons_{};
+  std::array<bool, preciseMoonCount> prepared_{};
+  bool stepPrepared_ = false;
   double tanSunRadius_ = 0;
   double observerKm_ = 0;
   double saturnSpeedKmPerDay_ = 0;
