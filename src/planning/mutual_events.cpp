@@ -83,8 +83,18 @@ class TrackSky {
 
 }  // namespace
 
-MutualScanner::MutualScanner(const std::array<bool, preciseMoonCount>& moons, bool occultations, bool eclipses)
-    : chosen_(moons), kinds_{occultations, eclipses}, tracks_(2 * kPairCount) {}
+MutualScanner::MutualScanner(const std::array<bool, preciseMoonCount>& moons, bool occultations, bool eclipses) {
+  for (const auto [a, b] : kPairs) {
+    if (!moons[a] && !moons[b]) continue;
+    for (const MutualKind kind : {MutualKind::Occultation, MutualKind::Eclipse}) {
+      if (!(kind == MutualKind::Occultation ? occultations : eclipses)) continue;
+      Track& track = tracks_.emplace_back();
+      track.a = a;
+      track.b = b;
+      track.kind = kind;
+    }
+  }
+}
 
 // Straight motion from m over the step, against the contact distance with
 // margins: the curve of the two orbits over the step (at most half their
@@ -197,39 +207,33 @@ void MutualScanner::Scan(const MutualMoment& moment, const std::function<void(co
     const double now = previous_.julianDateUt;
     stepPrepared_ = false;
     prepared_.fill(false);
-    for (int pair = 0; pair < kPairCount; ++pair) {
-      const auto [a, b] = kPairs[pair];
-      if (!chosen_[a] && !chosen_[b]) continue;
-      for (int k = 0; k < 2; ++k) {
-        if (!kinds_[k]) continue;
-        const auto kind = static_cast<MutualKind>(k);
-        Track& track = tracks_[2 * pair + k];
-        // Most steps of most pairs end here, without a look.
-        if (!track.open && now < track.quietUntilJulianDateUt && stepDays <= track.quietStepDays) continue;
-        if (!stepPrepared_) {
-          Prepare(previous_);
-          stepPrepared_ = true;
-        }
-        for (const int moon : {a, b}) {
-          if (!prepared_[moon]) {
-            PrepareMoon(previous_, moon);
-            prepared_[moon] = true;
-          }
-        }
-        const Screened screened = Near(previous_, a, b, kind, stepDays);
-        if (screened.near) {
-          if (!track.open) {
-            track.open = true;
-            track.moments.clear();
-            track.moments.push_back(previous_);
-          }
-          track.moments.push_back(moment);
-          continue;
-        }
-        track.quietUntilJulianDateUt = now + screened.quietDays;
-        track.quietStepDays = stepDays;
-        if (track.open) Close(track, a, b, kind, found);
+    for (Track& track : tracks_) {
+      // Most steps of most pairs end here, without a look.
+      if (!track.open && now < track.quietUntilJulianDateUt && stepDays <= track.quietStepDays) continue;
+      if (!stepPrepared_) {
+        Prepare(previous_);
+        stepPrepared_ = true;
       }
+      for (const int moon : {track.a, track.b}) {
+        if (!prepared_[moon]) {
+          PrepareMoon(previous_, moon);
+          prepared_[moon] = true;
+        }
+      }
+      const Screened screened = Near(previous_, track.a, track.b, track.kind, stepDays);
+      if (screened.near) {
+        if (!track.open) {
+          track.open = true;
+          ++openTracks_;
+          track.moments.clear();
+          track.moments.push_back(previous_);
+        }
+        track.moments.push_back(moment);
+        continue;
+      }
+      track.quietUntilJulianDateUt = now + screened.quietDays;
+      track.quietStepDays = stepDays;
+      if (track.open) Close(track, found);
     }
   }
   previous_ = moment;
@@ -237,25 +241,26 @@ void MutualScanner::Scan(const MutualMoment& moment, const std::function<void(co
 }
 
 void MutualScanner::Finish(const std::function<void(const MutualEvent&)>& found) {
-  for (int pair = 0; pair < kPairCount; ++pair) {
-    for (int k = 0; k < 2; ++k) {
-      Track& track = tracks_[2 * pair + k];
-      if (track.open) Close(track, kPairs[pair].a, kPairs[pair].b, static_cast<MutualKind>(k), found);
-    }
+  for (Track& track : tracks_) {
+    if (track.open) Close(track, found);
   }
 }
 
 double MutualScanner::Horizon() const {
   double horizon = started_ ? previous_.julianDateUt : -kInfinity;
+  if (openTracks_ == 0) return horizon;
   for (const Track& track : tracks_) {
     if (track.open) horizon = std::min(horizon, track.moments.front().julianDateUt);
   }
   return horizon;
 }
 
-void MutualScanner::Close(Track& track, int a, int b, MutualKind kind,
-                          const std::function<void(const MutualEvent&)>& found) const {
+void MutualScanner::Close(Track& track, const std::function<void(const MutualEvent&)>& found) {
   track.open = false;
+  --openTracks_;
+  const int a = track.a;
+  const int b = track.b;
+  const MutualKind kind = track.kind;
   const std::vector<MutualMoment>& moments = track.moments;
   const TrackSky sky(moments);
   const auto separation = [&](double t) { return Measure(sky.At(t), a, b, kind).separationKm; };

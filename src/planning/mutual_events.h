@@ -61,7 +61,11 @@ class MutualScanner {
   double Horizon() const;
 
  private:
+  // One for each pair and kind asked for, in the order of the pairs.
   struct Track {
+    int a = 0;
+    int b = 1;
+    MutualKind kind = MutualKind::Occultation;
     bool open = false;
     std::vector<MutualMoment> moments;
     // While closed: the screen puts the pair out of reach at every step
@@ -96,20 +100,18 @@ class MutualScanner {
   void Prepare(const MutualMoment& m);
   void PrepareMoon(const MutualMoment& m, int moon);
   Screened Near(const MutualMoment& m, int a, int b, MutualKind kind, double stepDays) const;
-  void Close(Track& track, int a, int b, MutualKind kind, const std::function<void(const MutualEvent&)>& found) const;
+  void Close(Track& track, const std::function<void(const MutualEvent&)>& found);
 
-  std::array<bool, preciseMoonCount> chosen_{};
   std::array<MoonScreen, preciseMoonCount> moons_{};
   std::array<bool, preciseMoonCount> prepared_{};
   bool stepPrepared_ = false;
   double tanSunRadius_ = 0;
   double observerKm_ = 0;
   double saturnSpeedKmPerDay_ = 0;
-  std::array<bool, 2> kinds_{};
   bool started_ = false;
   MutualMoment previous_;
-  // One for each pair and kind.
   std::vector<Track> tracks_;
+  int openTracks_ = 0;
 };
 
 // Every mutual event of the moons and kinds asked for with a contact in
