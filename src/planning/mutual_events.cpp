@@ -106,7 +106,7 @@ MutualScanner::Screened MutualScanner::Near(const MutualMoment& m, int a, int b,
                                             double stepDays) const {
   const bool eclipse = kind == MutualKind::Eclipse;
   {
-    // A first look from what Prepare worked out for each moon, across the
+    // A first look from what PrepareMoon worked out for each moon, across the
     // Earth's line of sight (the very vectors of the test below) or across
     // the Sun's direction from Saturn, with every term of the test below at
     // its largest: a pair it puts out of reach is out of reach there too.

@@ -7,9 +7,11 @@
 // Found from the same scan moments as the other events (scanStepDays
 // apart): at each step a pair whose discs may meet before the next one,
 // by their straight motion from the first and a margin for the curve of
-// their orbits and for light time, is followed until they part; the moments
-// followed are then refined between the scan moments (mutual_geometry.h) to
-// the first contact, the closest approach (the maximum) and the last.
+// their orbits and for light time, is followed until they part (a pair
+// far out of reach is not looked at again until its two moons' speeds
+// could have brought it near); the moments followed are then refined
+// between the scan moments (mutual_geometry.h) to the first contact, the
+// closest approach (the maximum) and the last.
 #pragma once
 
 #include <array>
