@@ -82,7 +82,11 @@ std::string TwilightAbsence(const SunCrossings& crossings, double depthDeg) {
 }
 
 std::string JsonMoment(const std::optional<double>& julianDateUt) {
-  return julianDateUt ? "\"" + SecondText(*julianDateUt) + "\"" : "null";
+  if (!julianDateUt) return "null";
+  std::string text = "\"";
+  text += SecondText(*julianDateUt);
+  text += '"';
+  return text;
 }
 
 std::string JsonNumber(const std::optional<double>& value, int places) {

@@ -15,6 +15,14 @@ namespace {
 constexpr double kLightKmPerDay = 299792.458 * 86400.0;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr int kPairCount = preciseMoonCount * (preciseMoonCount - 1) / 2;
+// How fast the Earth's line of sight to Saturn and the Sun's direction
+// from it can turn: the Earth's and Saturn's speeds across at least 8 AU,
+// under 0.003 rad a day, with room.
+constexpr double kTurnRadPerDay = 0.01;
+// The longest a pair is left unscreened, so that the slow terms of the
+// screen (the distances to the Earth and the Sun, the site's parallax)
+// barely move meanwhile.
+constexpr double kLongestQuietDays = 1;
 
 struct Pair {
   int a = 0;
@@ -76,8 +84,18 @@ class TrackSky {
 
 }  // namespace
 
-MutualScanner::MutualScanner(const std::array<bool, preciseMoonCount>& moons, bool occultations, bool eclipses)
-    : chosen_(moons), kinds_{occultations, eclipses}, tracks_(2 * kPairCount) {}
+MutualScanner::MutualScanner(const std::array<bool, preciseMoonCount>& moons, bool occultations, bool eclipses) {
+  for (const auto [a, b] : kPairs) {
+    if (!moons[a] && !moons[b]) continue;
+    for (const MutualKind kind : {MutualKind::Occultation, MutualKind::Eclipse}) {
+      if (!(kind == MutualKind::Occultation ? occultations : eclipses)) continue;
+      Track& track = tracks_.emplace_back();
+      track.a = a;
+      track.b = b;
+      track.kind = kind;
+    }
+  }
+}
 
 // Straight motion from m over the step, against the contact distance with
 // margins: the curve of the two orbits over the step (at most half their
@@ -85,10 +103,11 @@ MutualScanner::MutualScanner(const std::array<bool, preciseMoonCount>& moons, bo
 // straight motion leaves out can move the eclipse's caster (the two moons'
 // and Saturn's speeds over the light time between them), and the growth of
 // the nearer disc by its nearness, a few parts in a thousand.
-bool MutualScanner::Near(const MutualMoment& m, int a, int b, MutualKind kind, double stepDays) const {
+MutualScanner::Screened MutualScanner::Near(const MutualMoment& m, int a, int b, MutualKind kind,
+                                            double stepDays) const {
   const bool eclipse = kind == MutualKind::Eclipse;
   {
-    // A first look from what Prepare worked out for each moon, across the
+    // A first look from what PrepareMoon worked out for each moon, across the
     // Earth's line of sight (the very vectors of the test below) or across
     // the Sun's direction from Saturn, with every term of the test below at
     // its largest: a pair it puts out of reach is out of reach there too.
@@ -111,7 +130,25 @@ bool MutualScanner::Near(const MutualMoment& m, int a, int b, MutualKind kind, d
                  2 * (ma.speedKmPerDay + mb.speedKmPerDay + saturnSpeedKmPerDay_) * apartKm / kLightKmPerDay +
                  tilt * (apartKm + ma.shiftKm + mb.shiftKm) + tilt * (ma.speedKmPerDay + mb.speedKmPerDay) * stepDays;
     }
-    if (Dot(across, across) > reachKm * reachKm) return false;
+    if (Dot(across, across) > reachKm * reachKm) {
+      // How long the first look stays false from here: the separation
+      // across closes at most at the two moons' speeds and the line's
+      // turn times their distance, and the reach grows with its terms,
+      // each slow beside that (a moon's speed and acceleration vary by a
+      // fifth at most along its orbit, Hyperion's). So at one and a half
+      // times their speeds, with the terms of the reach that follow their
+      // accelerations and distances allowed to double.
+      const double rateKmPerDay = 1.5 * (ma.speedKmPerDay + mb.speedKmPerDay) +
+                                  2 * (ma.accelerationKmPerDay2 + mb.accelerationKmPerDay2) * stepDays +
+                                  2 * kTurnRadPerDay * (apartKm + ma.shiftKm + mb.shiftKm);
+      double slackKm = 0.6 * (ma.accelerationKmPerDay2 + mb.accelerationKmPerDay2) * stepDays * stepDays +
+                       2 * observerKm_ * apartKm / m.earthSaturnKm;
+      if (eclipse) {
+        slackKm += 2 * (ma.speedKmPerDay + mb.speedKmPerDay + saturnSpeedKmPerDay_) * apartKm / kLightKmPerDay;
+      }
+      const double quietDays = (Norm(across) - reachKm - slackKm) / rateKmPerDay;
+      return {false, std::clamp(quietDays, 0.0, kLongestQuietDays)};
+    }
   }
   const Vector3& pa = m.positionKm[a];
   const Vector3& pb = m.positionKm[b];
@@ -139,52 +176,65 @@ bool MutualScanner::Near(const MutualMoment& m, int a, int b, MutualKind kind, d
   // Most steps are decided here: the pair is farther apart than it can
   // close in a step.
   const double quickKm = reachKm + Norm(moving) * stepDays;
-  if (Dot(across, across) > quickKm * quickKm) return false;
-  return LeastAhead(across, moving, stepDays) < reachKm;
+  if (Dot(across, across) > quickKm * quickKm) return {};
+  return {LeastAhead(across, moving, stepDays) < reachKm, 0};
 }
 
 void MutualScanner::Prepare(const MutualMoment& m) {
-  for (int i = 0; i < preciseMoonCount; ++i) {
-    const Vector3& v = m.velocityKmPerDay[i];
-    moons_[i].accelerationKmPerDay2 = Dot(v, v) / Norm(m.positionKm[i]);
-    moons_[i].speedKmPerDay = Norm(v);
-    moons_[i].sunlight =
-        m.sunSaturnKm > 0 ? Unit(Add(Scale(m.sunToSaturn, m.sunSaturnKm), m.positionKm[i])) : m.sunToSaturn;
-    moons_[i].distanceKm = Norm(m.positionKm[i]);
-    moons_[i].shiftKm = Norm(m.seenShiftKm[i]);
-    const Vector3 seen = Add(m.positionKm[i], m.seenShiftKm[i]);
-    moons_[i].acrossSight = Across(seen, m.earthToSaturn);
-    moons_[i].movingAcrossSight = Across(v, m.earthToSaturn);
-    moons_[i].acrossSun = Across(seen, m.sunToSaturn);
-    moons_[i].movingAcrossSun = Across(v, m.sunToSaturn);
-  }
   tanSunRadius_ = std::tan(m.sunRadiusRad);
   observerKm_ = Norm(m.observerKm);
   saturnSpeedKmPerDay_ = Norm(m.saturnVelocityKmPerDay);
 }
 
+void MutualScanner::PrepareMoon(const MutualMoment& m, int moon) {
+  MoonScreen& screen = moons_[moon];
+  const Vector3& v = m.velocityKmPerDay[moon];
+  screen.accelerationKmPerDay2 = Dot(v, v) / Norm(m.positionKm[moon]);
+  screen.speedKmPerDay = Norm(v);
+  screen.sunlight =
+      m.sunSaturnKm > 0 ? Unit(Add(Scale(m.sunToSaturn, m.sunSaturnKm), m.positionKm[moon])) : m.sunToSaturn;
+  screen.distanceKm = Norm(m.positionKm[moon]);
+  screen.shiftKm = Norm(m.seenShiftKm[moon]);
+  const Vector3 seen = Add(m.positionKm[moon], m.seenShiftKm[moon]);
+  screen.acrossSight = Across(seen, m.earthToSaturn);
+  screen.movingAcrossSight = Across(v, m.earthToSaturn);
+  screen.acrossSun = Across(seen, m.sunToSaturn);
+  screen.movingAcrossSun = Across(v, m.sunToSaturn);
+}
+
 void MutualScanner::Scan(const MutualMoment& moment, const std::function<void(const MutualEvent&)>& found) {
   if (started_) {
     const double stepDays = moment.julianDateUt - previous_.julianDateUt;
-    Prepare(previous_);
-    for (int pair = 0; pair < kPairCount; ++pair) {
-      const auto [a, b] = kPairs[pair];
-      if (!chosen_[a] && !chosen_[b]) continue;
-      for (int k = 0; k < 2; ++k) {
-        if (!kinds_[k]) continue;
-        const auto kind = static_cast<MutualKind>(k);
-        Track& track = tracks_[2 * pair + k];
-        if (Near(previous_, a, b, kind, stepDays)) {
-          if (!track.open) {
-            track.open = true;
-            track.moments.clear();
-            track.moments.push_back(previous_);
-          }
-          track.moments.push_back(moment);
-        } else if (track.open) {
-          Close(track, a, b, kind, found);
+    const double now = previous_.julianDateUt;
+    stepPrepared_ = false;
+    prepared_.fill(false);
+    for (Track& track : tracks_) {
+      // Most steps of most pairs end here, without a look.
+      if (!track.open && now < track.quietUntilJulianDateUt && stepDays <= track.quietStepDays) continue;
+      if (!stepPrepared_) {
+        Prepare(previous_);
+        stepPrepared_ = true;
+      }
+      for (const int moon : {track.a, track.b}) {
+        if (!prepared_[moon]) {
+          PrepareMoon(previous_, moon);
+          prepared_[moon] = true;
         }
       }
+      const Screened screened = Near(previous_, track.a, track.b, track.kind, stepDays);
+      if (screened.near) {
+        if (!track.open) {
+          track.open = true;
+          ++openTracks_;
+          track.moments.clear();
+          track.moments.push_back(previous_);
+        }
+        track.moments.push_back(moment);
+        continue;
+      }
+      track.quietUntilJulianDateUt = now + screened.quietDays;
+      track.quietStepDays = stepDays;
+      if (track.open) Close(track, found);
     }
   }
   previous_ = moment;
@@ -192,25 +242,26 @@ void MutualScanner::Scan(const MutualMoment& moment, const std::function<void(co
 }
 
 void MutualScanner::Finish(const std::function<void(const MutualEvent&)>& found) {
-  for (int pair = 0; pair < kPairCount; ++pair) {
-    for (int k = 0; k < 2; ++k) {
-      Track& track = tracks_[2 * pair + k];
-      if (track.open) Close(track, kPairs[pair].a, kPairs[pair].b, static_cast<MutualKind>(k), found);
-    }
+  for (Track& track : tracks_) {
+    if (track.open) Close(track, found);
   }
 }
 
 double MutualScanner::Horizon() const {
   double horizon = started_ ? previous_.julianDateUt : -kInfinity;
+  if (openTracks_ == 0) return horizon;
   for (const Track& track : tracks_) {
     if (track.open) horizon = std::min(horizon, track.moments.front().julianDateUt);
   }
   return horizon;
 }
 
-void MutualScanner::Close(Track& track, int a, int b, MutualKind kind,
-                          const std::function<void(const MutualEvent&)>& found) const {
+void MutualScanner::Close(Track& track, const std::function<void(const MutualEvent&)>& found) {
   track.open = false;
+  --openTracks_;
+  const int a = track.a;
+  const int b = track.b;
+  const MutualKind kind = track.kind;
   const std::vector<MutualMoment>& moments = track.moments;
   const TrackSky sky(moments);
   const auto separation = [&](double t) { return Measure(sky.At(t), a, b, kind).separationKm; };

@@ -7,9 +7,11 @@
 // Found from the same scan moments as the other events (scanStepDays
 // apart): at each step a pair whose discs may meet before the next one,
 // by their straight motion from the first and a margin for the curve of
-// their orbits and for light time, is followed until they part; the moments
-// followed are then refined between the scan moments (mutual_geometry.h) to
-// the first contact, the closest approach (the maximum) and the last.
+// their orbits and for light time, is followed until they part (a pair
+// far out of reach is not looked at again until its two moons' speeds
+// could have brought it near); the moments followed are then refined
+// between the scan moments (mutual_geometry.h) to the first contact, the
+// closest approach (the maximum) and the last.
 #pragma once
 
 #include <array>
@@ -61,9 +63,23 @@ class MutualScanner {
   double Horizon() const;
 
  private:
+  // One for each pair and kind asked for, in the order of the pairs.
   struct Track {
+    int a = 0;
+    int b = 1;
+    MutualKind kind = MutualKind::Occultation;
     bool open = false;
     std::vector<MutualMoment> moments;
+    // While closed: the screen puts the pair out of reach at every step
+    // before this moment, for steps up to quietStepDays long.
+    double quietUntilJulianDateUt = 0;
+    double quietStepDays = 0;
+  };
+  // The screen of a pair at one step: whether its discs may meet before
+  // the next, and if not, for how many days from then on they cannot.
+  struct Screened {
+    bool near = false;
+    double quietDays = 0;
   };
   // What the screen of every pair shares at one moment, each moon's:
   // its acceleration (its speed squared over its distance from Saturn),
@@ -81,20 +97,23 @@ class MutualScanner {
     Vector3 acrossSight{}, movingAcrossSight{};
     Vector3 acrossSun{}, movingAcrossSun{};
   };
+  // The shared values of one step, and each moon's once a pair of it is
+  // screened in that step.
   void Prepare(const MutualMoment& m);
-  bool Near(const MutualMoment& m, int a, int b, MutualKind kind, double stepDays) const;
-  void Close(Track& track, int a, int b, MutualKind kind, const std::function<void(const MutualEvent&)>& found) const;
+  void PrepareMoon(const MutualMoment& m, int moon);
+  Screened Near(const MutualMoment& m, int a, int b, MutualKind kind, double stepDays) const;
+  void Close(Track& track, const std::function<void(const MutualEvent&)>& found);
 
-  std::array<bool, preciseMoonCount> chosen_{};
   std::array<MoonScreen, preciseMoonCount> moons_{};
+  std::array<bool, preciseMoonCount> prepared_{};
+  bool stepPrepared_ = false;
   double tanSunRadius_ = 0;
   double observerKm_ = 0;
   double saturnSpeedKmPerDay_ = 0;
-  std::array<bool, 2> kinds_{};
   bool started_ = false;
   MutualMoment previous_;
-  // One for each pair and kind.
   std::vector<Track> tracks_;
+  int openTracks_ = 0;
 };
 
 // Every mutual event of the moons and kinds asked for with a contact in

@@ -1,6 +1,7 @@
 #include "planning/mutual_geometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -167,13 +168,20 @@ double EclipsedShare(const PairEclipse& g) {
   // its own radius, both in km at the target.
   const double sunKm = std::max(g.behindKm, 0.0) * std::tan(g.sunRadiusRad);
   const double sunArea = std::numbers::pi * sunKm * sunKm;
+  // Every ring's points at the same angles.
+  std::array<double, kEclipseRingPoints> cosines{};
+  std::array<double, kEclipseRingPoints> sines{};
+  for (int point = 0; point < kEclipseRingPoints; ++point) {
+    const double angle = std::numbers::pi * (point + 0.5) / kEclipseRingPoints;
+    cosines[point] = std::cos(angle);
+    sines[point] = std::sin(angle);
+  }
   double lost = 0;
   for (int ring = 0; ring < kEclipseRings; ++ring) {
     const double radius = g.targetRadiusKm * std::sqrt((ring + 0.5) / kEclipseRings);
     for (int point = 0; point < kEclipseRingPoints; ++point) {
-      const double angle = std::numbers::pi * (point + 0.5) / kEclipseRingPoints;
-      const double x = g.separationKm - radius * std::cos(angle);
-      const double y = radius * std::sin(angle);
+      const double x = g.separationKm - radius * cosines[point];
+      const double y = radius * sines[point];
       const double fromAxis = std::hypot(x, y);
       if (sunArea <= 0) {
         lost += fromAxis < g.casterRadiusKm ? 1 : 0;

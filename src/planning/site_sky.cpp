@@ -55,8 +55,13 @@ std::string ObserverSiteText(const ObserverSite& site) {
     char digits[32];
     return std::string(digits, platform::WriteShortest(digits, digits + sizeof digits, value));
   };
-  std::string text = shortest(site.latitudeDeg) + "," + shortest(site.longitudeDeg);
-  if (site.heightM != 0) text += "," + shortest(site.heightM);
+  std::string text = shortest(site.latitudeDeg);
+  text += ',';
+  text += shortest(site.longitudeDeg);
+  if (site.heightM != 0) {
+    text += ',';
+    text += shortest(site.heightM);
+  }
   return text;
 }
 

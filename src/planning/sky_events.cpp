@@ -47,11 +47,17 @@ bool Listed(const EventQuery& query, const SkyEvent& event) {
 }
 
 // Hands on, in order, the pending events before `before` that the query
-// lists.
+// lists. What a step adds follows what earlier steps left, already in
+// order: the mutual events' horizon can hold hundreds back while a pair
+// is followed, so only the newcomers are sorted and merged in.
 void Release(const EventQuery& query, std::vector<SkyEvent>& pending, double before,
              const std::function<void(const SkyEvent&)>& found) {
   if (pending.empty()) return;
-  std::sort(pending.begin(), pending.end(), EarlierEvent);
+  const auto added = std::is_sorted_until(pending.begin(), pending.end(), EarlierEvent);
+  if (added != pending.end()) {
+    std::sort(added, pending.end(), EarlierEvent);
+    std::inplace_merge(pending.begin(), added, pending.end(), EarlierEvent);
+  }
   auto end = pending.begin();
   for (; end != pending.end() && end->julianDateUt < before; ++end) {
     if (Listed(query, *end)) found(*end);
