@@ -15,16 +15,22 @@ from pathlib import Path
 SCRIPT_TAG = '<script async type="text/javascript" src="{}"></script>'
 
 # Started by the runtime in place of its own loading: the same instantiation,
-# from the unpacked bytes; a failure stops the program as a failed load does.
+# from the unpacked bytes. A browser that cannot unpack them (no
+# DecompressionStream) is told on the page, and the program stops as on a
+# failed load.
 LOADER = """<script>
 var Module = {
   instantiateWasm(imports, receive) {
-    const text = atob(document.getElementById('talven-wasm').textContent);
-    const packed = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; i++) packed[i] = text.charCodeAt(i);
-    new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer()
-      .then(bytes => WebAssembly.instantiate(bytes, imports))
-      .then(result => receive(result.instance, result.module), reason => abort(reason));
+    Promise.resolve().then(() => {
+      const text = atob(document.getElementById('talven-wasm').textContent);
+      const packed = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; i++) packed[i] = text.charCodeAt(i);
+      return new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
+    }).then(bytes => WebAssembly.instantiate(bytes, imports))
+      .then(result => receive(result.instance, result.module), reason => {
+        talvenPage.notice(`This browser cannot start the program (${reason}).`);
+        abort(reason);
+      });
     return {};
   },
 };
