@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
+#include <memory>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -24,10 +26,73 @@
 #include <vector>
 
 #include "platform/quoted.h"
+#include "platform/shared_library.h"
 
 namespace talven::platform {
 
 namespace {
+
+// libpng, opened the first time a picture is written or read: the commands
+// that write none (tonight, events, table, ephemeris) start without it and
+// zlib, a tenth of a millisecond sooner. Its functions, found once and never
+// changed after, serve every picture of the process.
+struct PngLibrary {
+  std::unique_ptr<SharedLibrary> library;
+  std::string error;  // why it could not be opened, or ""
+  decltype(&png_create_write_struct) createWriteStruct = nullptr;
+  decltype(&png_create_info_struct) createInfoStruct = nullptr;
+  decltype(&png_destroy_write_struct) destroyWriteStruct = nullptr;
+  decltype(&png_set_longjmp_fn) setLongjmpFn = nullptr;
+  decltype(&png_longjmp) longjmpTo = nullptr;
+  decltype(&png_get_error_ptr) getErrorPtr = nullptr;
+  decltype(&png_get_io_ptr) getIoPtr = nullptr;
+  decltype(&png_set_write_fn) setWriteFn = nullptr;
+  decltype(&png_set_IHDR) setIhdr = nullptr;
+  decltype(&png_set_PLTE) setPlte = nullptr;
+  decltype(&png_write_info) writeInfo = nullptr;
+  decltype(&png_write_row) writeRow = nullptr;
+  decltype(&png_write_end) writeEnd = nullptr;
+  decltype(&png_image_begin_read_from_file) imageBeginReadFromFile = nullptr;
+  decltype(&png_image_finish_read) imageFinishRead = nullptr;
+  decltype(&png_image_free) imageFree = nullptr;
+};
+
+PngLibrary OpenPng() {
+  PngLibrary png;
+  png.library = SharedLibrary::Open("libpng16.so.16", png.error);
+  if (!png.library) return png;
+  const SharedLibrary& l = *png.library;
+  std::string& e = png.error;
+  const bool found = l.Find("png_create_write_struct", png.createWriteStruct, e) &&
+                     l.Find("png_create_info_struct", png.createInfoStruct, e) &&
+                     l.Find("png_destroy_write_struct", png.destroyWriteStruct, e) &&
+                     l.Find("png_set_longjmp_fn", png.setLongjmpFn, e) && l.Find("png_longjmp", png.longjmpTo, e) &&
+                     l.Find("png_get_error_ptr", png.getErrorPtr, e) && l.Find("png_get_io_ptr", png.getIoPtr, e) &&
+                     l.Find("png_set_write_fn", png.setWriteFn, e) && l.Find("png_set_IHDR", png.setIhdr, e) &&
+                     l.Find("png_set_PLTE", png.setPlte, e) && l.Find("png_write_info", png.writeInfo, e) &&
+                     l.Find("png_write_row", png.writeRow, e) && l.Find("png_write_end", png.writeEnd, e) &&
+                     l.Find("png_image_begin_read_from_file", png.imageBeginReadFromFile, e) &&
+                     l.Find("png_image_finish_read", png.imageFinishRead, e) &&
+                     l.Find("png_image_free", png.imageFree, e);
+  if (!found) png.library.reset();
+  return png;
+}
+
+// The library, or nullptr with the reason in error.
+const PngLibrary* Png(std::string& error) {
+  static const PngLibrary png = OpenPng();
+  if (!png.library) {
+    error = png.error;
+    return nullptr;
+  }
+  return &png;
+}
+
+// The library once a picture is under way (Png has opened it).
+const PngLibrary& OpenedPng() {
+  std::string ignored;
+  return *Png(ignored);
+}
 
 // What the libpng error callback leaves for the caller before it jumps back.
 struct PngFailure {
@@ -35,50 +100,53 @@ struct PngFailure {
 };
 
 [[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
-  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+  const PngLibrary& lib = OpenedPng();
+  auto* failure = static_cast<PngFailure*>(lib.getErrorPtr(png));
   std::snprintf(failure->message, sizeof failure->message, "%s", message);
-  png_longjmp(png, 1);
+  lib.longjmpTo(png, 1);
+  std::abort();  // png_longjmp does not come back
 }
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
 void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+  static_cast<std::string*>(OpenedPng().getIoPtr(png))->append(reinterpret_cast<const char*>(data), length);
 }
 
 void FlushNothing(png_structp) {}
 
 // Into `bytes`. Holds no object with a destructor, so that libpng's longjmp
 // out of any call below skips nothing that needed to run.
-bool EncodePng(std::string* bytes, const std::uint8_t* pixels, const std::array<Rgb, 16>& colours,
-               PngFailure* failure) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, OnPngError, OnPngWarning);
+bool EncodePng(const PngLibrary& lib, std::string* bytes, const std::uint8_t* pixels,
+               const std::array<Rgb, 16>& colours, PngFailure* failure) {
+  png_structp png = lib.createWriteStruct(PNG_LIBPNG_VER_STRING, failure, OnPngError, OnPngWarning);
   if (png == nullptr) {
     std::snprintf(failure->message, sizeof failure->message, "libpng could not start");
     return false;
   }
-  png_infop info = png_create_info_struct(png);
+  png_infop info = lib.createInfoStruct(png);
   if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
+    lib.destroyWriteStruct(&png, nullptr);
     std::snprintf(failure->message, sizeof failure->message, "libpng could not start");
     return false;
   }
-  if (setjmp(png_jmpbuf(png)) != 0) {
-    png_destroy_write_struct(&png, &info);
+  // png_jmpbuf's own expansion, through the library opened.
+  if (setjmp(*lib.setLongjmpFn(png, std::longjmp, sizeof(std::jmp_buf))) != 0) {
+    lib.destroyWriteStruct(&png, &info);
     return false;
   }
-  png_set_write_fn(png, bytes, AppendPngBytes, FlushNothing);
-  png_set_IHDR(png, info, kSurfaceWidth, kSurfaceHeight, 8, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  lib.setWriteFn(png, bytes, AppendPngBytes, FlushNothing);
+  lib.setIhdr(png, info, kSurfaceWidth, kSurfaceHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+              PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
   for (std::size_t i = 0; i < 16; ++i) palette[i] = {colours[i].r, colours[i].g, colours[i].b};
-  png_set_PLTE(png, info, palette, 16);
-  png_write_info(png, info);
+  lib.setPlte(png, info, palette, 16);
+  lib.writeInfo(png, info);
   for (int y = 0; y < kSurfaceHeight; ++y) {
-    png_write_row(png, pixels + static_cast<std::size_t>(y) * kSurfaceWidth);
+    lib.writeRow(png, pixels + static_cast<std::size_t>(y) * kSurfaceWidth);
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+  lib.writeEnd(png, nullptr);
+  lib.destroyWriteStruct(&png, &info);
   return true;
 }
 
@@ -116,7 +184,13 @@ std::optional<PendingFile> PreparePng(const Surface& surface, const std::string&
                                       const std::array<Rgb, 16>& colours) {
   std::string bytes;
   PngFailure failure{};
-  if (!EncodePng(&bytes, surface.Data(), colours, &failure)) {
+  std::string why;
+  const PngLibrary* png = Png(why);
+  if (png == nullptr) {
+    error = "cannot write " + Printable(path) + ": " + why;
+    return std::nullopt;
+  }
+  if (!EncodePng(*png, &bytes, surface.Data(), colours, &failure)) {
     error = "cannot write " + Printable(path) + ": " + failure.message;
     return std::nullopt;
   }
@@ -164,24 +238,30 @@ bool NamesKind(std::string_view name, std::string_view extension) {
 
 bool ReadPngRgb(const std::string& path, std::vector<Rgb>& pixels, int& width, int& height,
                 std::string& error) {
+  std::string why;
+  const PngLibrary* png = Png(why);
+  if (png == nullptr) {
+    error = "cannot read " + path + ": " + why;
+    return false;
+  }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+  if (png->imageBeginReadFromFile(&image, path.c_str()) == 0) {
     error = "cannot read " + path + ": " + image.message;
     return false;
   }
   // A picture is compared with the surface; anything vastly larger is not one.
   constexpr png_uint_32 kMaxPixels = 1U << 26;
   if (image.width == 0 || image.height == 0 || image.width > kMaxPixels / image.height) {
-    png_image_free(&image);
+    png->imageFree(&image);
     error = "cannot read " + path + ": picture too large";
     return false;
   }
   image.format = PNG_FORMAT_RGB;
   std::vector<png_byte> buffer(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr) == 0) {
+  if (png->imageFinishRead(&image, nullptr, buffer.data(), 0, nullptr) == 0) {
     error = "cannot read " + path + ": " + image.message;
-    png_image_free(&image);
+    png->imageFree(&image);
     return false;
   }
   width = static_cast<int>(image.width);
