@@ -89,10 +89,6 @@ std::string JsonMoment(const std::optional<double>& julianDateUt) {
   return text;
 }
 
-std::string JsonNumber(const std::optional<double>& value, int places) {
-  return value ? FixedText(*value, places) : "null";
-}
-
 EventTableOptions EventOptions(EventFormat format, std::optional<double> hoursToUniversal) {
   EventTableOptions options;
   options.format = format;
@@ -102,6 +98,10 @@ EventTableOptions EventOptions(EventFormat format, std::optional<double> hoursTo
 }
 
 }  // namespace
+
+std::string JsonNumber(const std::optional<double>& value, int places) {
+  return value ? FixedText(*value, places) : "null";
+}
 
 std::optional<NightReport> MakeNightReport(const ObserverSite& site, int year, int month, int day,
                                            const NightLimits& limits) {

@@ -40,6 +40,10 @@ enum class EventTimes { WithLocal, UniversalOnly };
 std::vector<std::string> NightTextLines(const NightReport& report, std::optional<double> hoursToUniversal,
                                         EventTimes eventTimes = EventTimes::WithLocal);
 
+// A number to that many decimals, or null for one that does not happen:
+// the JSON of the night's figures.
+std::string JsonNumber(const std::optional<double>& value, int places);
+
 // The report as one JSON object: times UTC as SecondText writes them, null
 // for what does not happen; the events as `talven events --format json
 // --site` writes its records.

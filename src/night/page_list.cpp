@@ -1,6 +1,5 @@
 #include "night/page_list.h"
 
-#include <cmath>
 #include <sstream>
 
 #include "ephemeris/calendar.h"
@@ -12,14 +11,6 @@
 #include "planning/site_sky.h"
 
 namespace talven {
-
-namespace {
-
-std::string NumberOrNull(std::optional<double> value, int places) {
-  return value && std::isfinite(*value) ? FixedText(*value, places) : "null";
-}
-
-}  // namespace
 
 std::string PageListJson(const PageListRequest& request) {
   EventTableOptions table;
@@ -67,7 +58,7 @@ std::string PageListJson(const PageListRequest& request) {
   }
   std::string json = "{\"now\": \"" + SecondText(request.julianDateUt) + "\", \"hoursToUniversal\": ";
   json += FixedText(request.hoursToUniversal, 2);
-  json += ", \"site\": " + site + ", \"saturnAltitudeDeg\": " + NumberOrNull(saturnNowDeg, 1);
+  json += ", \"site\": " + site + ", \"saturnAltitudeDeg\": " + JsonNumber(saturnNowDeg, 1);
   json += std::string(", \"list\": \"") + (night == "null" ? "day" : "night") + "\"";
   json += ", \"night\": " + night + ", \"events\": " + events.str() + "}";
   return json;
