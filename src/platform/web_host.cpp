@@ -11,6 +11,7 @@
 
 #include "platform/browser_keys.h"
 #include "platform/number_text.h"
+#include "platform/text_lines.h"
 
 // The page's side of the host lives in the page (talvenPage, see
 // web_page.html); these calls hand it pixels, colours and files and take its
@@ -250,17 +251,17 @@ std::optional<float> WebHost::TakeWantedField() {
   char text[256];
   const int length = talven_take_wanted_field(text, sizeof text);
   if (length < 0 || !options_.fieldFrom) return std::nullopt;
-  std::string values[3];
-  std::size_t k = 0;
-  for (int i = 0; i < length; ++i) {
-    if (text[i] == '\n' && k < 2) {
-      ++k;
-    } else {
-      values[k] += text[i];
-    }
-  }
+  // The field, the telescope and the eyepiece, a line each.
+  TextLines lines(std::string_view(text, static_cast<std::size_t>(length)));
+  const auto nextLine = [&lines] {
+    const std::optional<TextLine> line = lines.Next();
+    return line ? std::string(line->text) : std::string();
+  };
+  const std::string fieldText = nextLine();
+  const std::string telescope = nextLine();
+  const std::string eyepiece(lines.Rest());
   std::string complaint;
-  const std::optional<float> field = options_.fieldFrom(values[0], values[1], values[2], complaint);
+  const std::optional<float> field = options_.fieldFrom(fieldText, telescope, eyepiece, complaint);
   talven_field_complaint(complaint.c_str());
   return field;
 }
